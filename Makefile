@@ -1,0 +1,55 @@
+# Glimmerline: `make test` and `make demo` install what is missing, build and
+# run. See README.md.
+SHELL := /bin/bash
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps native x64 x86 test test-native test-windows demo bench fuzz clean
+
+all: x64 x86
+
+deps:
+	@scripts/install-deps.sh
+
+native: deps
+	cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DGLIMMERLINE_SANITIZE=ON
+	cmake --build $(BUILD)/native -j $(JOBS)
+
+x64: deps
+	cmake -S . -B $(BUILD)/x64 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/Toolchain-mingw-x86_64.cmake -DGLIMMERLINE_OUT_DIR=$(CURDIR)/out/x64
+	cmake --build $(BUILD)/x64 -j $(JOBS)
+
+# Only 64-bit Windows code runs here: the 32-bit module is built and checked, not run.
+x86: deps
+	cmake -S . -B $(BUILD)/x86 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/Toolchain-mingw-i686.cmake -DGLIMMERLINE_OUT_DIR=$(CURDIR)/out/x86
+	cmake --build $(BUILD)/x86 -j $(JOBS)
+
+test-native: native
+	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS)
+
+test-windows: x64 x86
+	ctest --test-dir $(BUILD)/x86 --output-on-failure
+	ctest --test-dir $(BUILD)/x64 --output-on-failure
+
+test: test-native test-windows
+
+demo: x64
+	scripts/demo.sh $(CURDIR)/out/x64/glimmerline.scr $(BUILD)/demo
+
+bench: deps
+	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
+	  -DGLIMMERLINE_BENCHMARKS=ON
+	cmake --build $(BUILD)/bench -j $(JOBS) --target benchmarks
+
+fuzz: deps
+	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \
+	  -DGLIMMERLINE_FUZZ=ON -DGLIMMERLINE_FUZZ_RUNS=1000000 \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	ctest --test-dir $(BUILD)/fuzz --output-on-failure
+
+clean:
+	rm -rf $(BUILD) out

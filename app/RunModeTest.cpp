@@ -1,0 +1,62 @@
+#include "app/RunMode.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+struct ModeCase {
+  std::string commandLine;
+  RunMode expected;
+};
+
+class ChooseRunModeTest : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(ChooseRunModeTest, PicksTheModeFromTheFirstArgument) {
+  auto words = SplitCommandLine(GetParam().commandLine);
+  ASSERT_FALSE(words.empty());
+  words.erase(words.begin());
+  EXPECT_EQ(ChooseRunMode(words), GetParam().expected) << GetParam().commandLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ChooseRunModeTest,
+    testing::Values(ModeCase{"g.scr", RunMode::Configuration},
+                    ModeCase{"g.scr /s", RunMode::Saver}, ModeCase{"g.scr /S", RunMode::Saver},
+                    ModeCase{"g.scr -s", RunMode::Saver}, ModeCase{"g.scr s", RunMode::Saver},
+                    ModeCase{"g.scr /c", RunMode::Configuration},
+                    ModeCase{"g.scr /c:1234", RunMode::Configuration},
+                    ModeCase{"g.scr /C:1234", RunMode::Configuration},
+                    ModeCase{"g.scr /p 1234", RunMode::Preview},
+                    ModeCase{"g.scr /P 1234", RunMode::Preview},
+                    ModeCase{"g.scr /l", RunMode::Preview},
+                    // P is looked for first, then L, then C, then S.
+                    ModeCase{"g.scr /sp", RunMode::Preview}, ModeCase{"g.scr setup", RunMode::Preview},
+                    ModeCase{"g.scr /cs", RunMode::Configuration},
+                    ModeCase{"g.scr /sl", RunMode::Preview},
+                    ModeCase{"g.scr /a", RunMode::None}, ModeCase{"g.scr /x", RunMode::None},
+                    // Only the first argument counts.
+                    ModeCase{"g.scr /a /s", RunMode::None},
+                    // Only a to z change case: a byte above 127 is no letter.
+                    ModeCase{"g.scr \xF3", RunMode::None},
+                    ModeCase{"\"C:\\Program Files\\g.scr\" /s", RunMode::Saver},
+                    ModeCase{"g.scr \"\" /s", RunMode::Saver}));
+
+TEST(SplitCommandLineTest, BlanksAndControlCharactersSeparate) {
+  EXPECT_EQ(SplitCommandLine("a\tb\x01"
+                             "c  d\r\ne"),
+            (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+TEST(SplitCommandLineTest, QuotesGroupAndAreDropped) {
+  EXPECT_EQ(SplitCommandLine(R"("C:\My Files\g.scr" /p "12 34" a"b c"d "unclosed x)"),
+            (std::vector<std::string>{R"(C:\My Files\g.scr)", "/p", "12 34", "ab cd", "unclosed x"}));
+}
+
+TEST(SplitCommandLineTest, EmptyLineHasNoWords) {
+  EXPECT_TRUE(SplitCommandLine("").empty());
+  EXPECT_TRUE(SplitCommandLine("   \"\"  ").empty());
+}
+
+}  // namespace
+}  // namespace app

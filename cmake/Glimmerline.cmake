@@ -1,0 +1,105 @@
+# Helpers shared by every folder's CMakeLists: one static library per
+# subsystem, its Windows-only sources left out of native builds, and the
+# three kinds of test executables.
+
+function(glimmer_warnings target)
+  set(flags -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wcast-qual -Wformat=2 -Wimplicit-fallthrough -Wundef)
+  if(GLIMMERLINE_WERROR)
+    list(APPEND flags -Werror)
+  endif()
+  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${flags}>")
+endfunction()
+
+# glimmer_module(<name> [PORTABLE src...] [WINDOWS src...] [DEPENDS module...]
+#                [WINDOWS_LIBS lib...])
+# Creates glimmer_<name>. PORTABLE sources must not include windows.h; they
+# are built natively too. WINDOWS sources are only built for Windows.
+function(glimmer_module name)
+  cmake_parse_arguments(M "" "" "PORTABLE;WINDOWS;DEPENDS;WINDOWS_LIBS" ${ARGN})
+  set(sources ${M_PORTABLE})
+  if(WIN32)
+    list(APPEND sources ${M_WINDOWS})
+  endif()
+  set(lib glimmer_${name})
+  if(sources)
+    add_library(${lib} STATIC ${sources})
+    target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+    glimmer_warnings(${lib})
+    set(scope PUBLIC)
+  else()
+    add_library(${lib} INTERFACE)
+    target_include_directories(${lib} INTERFACE ${PROJECT_SOURCE_DIR})
+    set(scope INTERFACE)
+  endif()
+  foreach(dep IN LISTS M_DEPENDS)
+    target_link_libraries(${lib} ${scope} glimmer_${dep})
+  endforeach()
+  if(WIN32 AND M_WINDOWS_LIBS)
+    target_link_libraries(${lib} ${scope} ${M_WINDOWS_LIBS})
+  endif()
+endfunction()
+
+# glimmer_native_test(<name> SOURCES src... [LIBS lib...])
+# A GoogleTest executable of portable code, built and run natively only.
+function(glimmer_native_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT GLIMMERLINE_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  glimmer_warnings(${name})
+  add_test(NAME native.${name} COMMAND ${name})
+endfunction()
+
+# glimmer_benchmark(<name> SOURCES src... [LIBS lib...]): Google Benchmark, native.
+function(glimmer_benchmark name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT GLIMMERLINE_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
+  glimmer_warnings(${name})
+  add_custom_target(run_${name} COMMAND ${name} --benchmark_min_time=0.2 DEPENDS ${name} USES_TERMINAL)
+  add_dependencies(benchmarks run_${name})
+endfunction()
+
+# glimmer_fuzzer(<name> SOURCES src... [LIBS lib...]): a libFuzzer target,
+# built only with clang and GLIMMERLINE_FUZZ on.
+function(glimmer_fuzzer name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT GLIMMERLINE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${GLIMMERLINE_FUZZ_RUNS} -max_len=4096)
+endfunction()
+
+# glimmer_wine_test(<name> SOURCES src... [LIBS lib...] [RESOURCES rc...] [E2E])
+# A GoogleTest executable for Windows, run under the build tree's Wine
+# prefix on the harness's Xvfb display. E2E tests drive the real module,
+# whose Windows path they find in GLIMMERLINE_SCR.
+function(glimmer_wine_test name)
+  cmake_parse_arguments(T "E2E" "" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  if(NOT WIN32 OR NOT GLIMMERLINE_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES} ${T_RESOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_options(${name} PRIVATE -static)
+  glimmer_warnings(${name})
+  add_test(NAME wine.${name} COMMAND ${name})
+  # Windows under test share one screen, cursor and foreground: one at a time.
+  set_tests_properties(wine.${name} PROPERTIES
+    FIXTURES_REQUIRED wine RESOURCE_LOCK desktop TIMEOUT 300)
+  if(T_E2E)
+    add_dependencies(${name} glimmerline)
+    set_tests_properties(wine.${name} PROPERTIES
+      ENVIRONMENT "GLIMMERLINE_SCR=Z:$<TARGET_FILE:glimmerline>")
+  endif()
+endfunction()

@@ -1,0 +1,690 @@
+#include "platform/Controls.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Forms.h"
+#include "platform/ScopeExit.h"
+
+namespace {
+
+const char kControlProp[] = "Glimmerline.Control";
+
+bool IsMouseMessage(UINT message) {
+  return message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK;
+}
+
+bool IsButtonDown(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+         message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+}
+
+bool IsButtonUp(UINT message) {
+  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+
+void RegisterOwnClass(const std::string& name, WNDPROC proc) {
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  if (::GetClassInfoExA(instance, name.c_str(), &wc)) return;
+  wc = WNDCLASSEXA{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  wc.hIcon = ::LoadIconA(instance, "MAINICON");
+  wc.lpszClassName = name.c_str();
+  if (!::RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the window class " + name);
+}
+
+}  // namespace
+
+TShiftState KeysToShiftState(WPARAM keys) {
+  TShiftState s;
+  s.Shift = (keys & MK_SHIFT) != 0;
+  s.Ctrl = (keys & MK_CONTROL) != 0;
+  s.Left = (keys & MK_LBUTTON) != 0;
+  s.Right = (keys & MK_RBUTTON) != 0;
+  s.Middle = (keys & MK_MBUTTON) != 0;
+  s.Alt = ::GetKeyState(VK_MENU) < 0;
+  return s;
+}
+
+TShiftState KeyboardShiftState() {
+  TShiftState s;
+  s.Shift = ::GetKeyState(VK_SHIFT) < 0;
+  s.Ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  s.Alt = ::GetKeyState(VK_MENU) < 0;
+  return s;
+}
+
+// ---- TControl ----
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  font_.OnChange = [this](TObject*) { FontChanged(); };
+}
+
+TControl::~TControl() { SetParent(nullptr); }
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) parent_->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+TForm* TControl::ParentForm() const {
+  const TControl* c = this;
+  while (c->parent_) c = c->parent_;
+  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::SetBoundsFields(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  Invalidate();
+  SetBoundsFields(left, top, width, height);
+  Invalidate();
+  BoundsChanged();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  if (!visible) Invalidate();
+  visible_ = visible;
+  VisibleChanged();
+}
+
+void TControl::VisibleChanged() { Invalidate(); }
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  EnabledChanged();
+}
+
+void TControl::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  parentColor_ = false;
+  ColorChanged();
+}
+
+void TControl::SetParentColor(bool parentColor) {
+  if (parentColor == parentColor_) return;
+  parentColor_ = parentColor;
+  if (parent_) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (!parentColor_ || !parent_) return;
+  if (parent_->Color() != color_) {
+    color_ = parent_->Color();
+    ColorChanged();
+  }
+}
+
+void TControl::ColorChanged() { Invalidate(); }
+
+void TControl::SetParentFont(bool parentFont) {
+  if (parentFont == parentFont_) return;
+  parentFont_ = parentFont;
+  if (parent_) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!parentFont_ || !parent_) return;
+  takingParentFont_ = true;
+  font_.Assign(parent_->Font());
+  takingParentFont_ = false;
+}
+
+void TControl::FontChanged() {
+  if (!takingParentFont_) parentFont_ = false;
+  Invalidate();
+}
+
+void TControl::SetBiDiMode(TBiDiMode mode) {
+  if (mode == biDiMode_) return;
+  biDiMode_ = mode;
+  parentBiDiMode_ = false;
+  BiDiModeChanged();
+}
+
+void TControl::SetParentBiDiMode(bool parentBiDiMode) {
+  if (parentBiDiMode == parentBiDiMode_) return;
+  parentBiDiMode_ = parentBiDiMode;
+  if (parent_) ParentBiDiModeChanged();
+}
+
+void TControl::ParentBiDiModeChanged() {
+  if (!parentBiDiMode_ || !parent_) return;
+  if (parent_->BiDiMode() != biDiMode_) {
+    biDiMode_ = parent_->BiDiMode();
+    BiDiModeChanged();
+  }
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  CaptionChanged();
+}
+
+void TControl::Invalidate() {
+  if (!visible_ || !parent_ || !parent_->HandleAllocated()) return;
+  RECT r{left_, top_, left_ + width_, top_ + height_};
+  ::InvalidateRect(parent_->Handle(), &r, (ControlStyle & csOpaque) ? FALSE : TRUE);
+}
+
+void TControl::Repaint() {
+  if (!visible_ || !parent_ || !parent_->HandleAllocated()) return;
+  if (ControlStyle & csOpaque) {
+    WindowDC dc(parent_->Handle());
+    ::IntersectClipRect(dc.get(), left_, top_, left_ + width_, top_ + height_);
+    parent_->PaintControls(dc.get(), this);
+  } else {
+    Invalidate();
+    ::UpdateWindow(parent_->Handle());
+  }
+}
+
+LRESULT TControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsMouseMessage(message)) return MouseMessage(message, wParam, lParam);
+  return 0;
+}
+
+LRESULT TControl::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  const TShiftState shift = KeysToShiftState(wParam);
+  switch (message) {
+    case WM_MOUSEMOVE:
+      MouseMove(shift, x, y);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (ControlStyle & csClickEvents) ControlState |= csClicked;
+      MouseDown(TMouseButton::mbLeft, shift, x, y);
+      break;
+    case WM_LBUTTONUP:
+      if (ControlState & csClicked) {
+        ControlState &= ~csClicked;
+        const TRect r = ClientRect();
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) Click();
+      }
+      MouseUp(TMouseButton::mbLeft, shift, x, y);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      MouseDown(TMouseButton::mbRight, shift, x, y);
+      break;
+    case WM_RBUTTONUP:
+      MouseUp(TMouseButton::mbRight, shift, x, y);
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      MouseDown(TMouseButton::mbMiddle, shift, x, y);
+      break;
+    case WM_MBUTTONUP:
+      MouseUp(TMouseButton::mbMiddle, shift, x, y);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+// ---- TGraphicControl ----
+
+TGraphicControl::TGraphicControl(TComponent* owner)
+    : TControl(owner), canvas_(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+LRESULT TGraphicControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return TControl::Perform(message, wParam, lParam);
+  auto dc = reinterpret_cast<HDC>(wParam);
+  if (!dc) return 0;
+  canvas_->SetHandle(dc);
+  ScopeExit unbind([this] { canvas_->SetHandle(nullptr); });
+  Paint();
+  return 0;
+}
+
+// ---- TWinControl ----
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  DestroyHandle();
+  // Children go with their parent, whoever owns them.
+  while (!controls_.empty() || !winControls_.empty()) {
+    TControl* child = !winControls_.empty() ? winControls_.back() : controls_.back();
+    RemoveControl(child);
+    TComponent::Free(child);
+  }
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+  if (!window) return nullptr;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process != ::GetCurrentProcessId()) return nullptr;
+  return static_cast<TWinControl*>(::GetPropA(window, kControlProp));
+}
+
+TControl* TWinControl::Controls(int index) const {
+  const auto graphic = static_cast<int>(controls_.size());
+  if (index < graphic) return controls_.at(static_cast<std::size_t>(index));
+  return winControls_.at(static_cast<std::size_t>(index - graphic));
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  control->parent_ = this;
+  if (dynamic_cast<TWinControl*>(control))
+    winControls_.push_back(control);
+  else
+    controls_.push_back(control);
+  control->ParentColorChanged();
+  control->ParentFontChanged();
+  control->ParentBiDiModeChanged();
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    if (HandleAllocated()) win->HandleNeeded();
+  } else {
+    control->Invalidate();
+  }
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    win->DestroyHandle();
+    std::erase(winControls_, control);
+  } else {
+    control->Invalidate();
+    std::erase(controls_, control);
+  }
+  if (captureControl_ == control) captureControl_ = nullptr;
+  control->parent_ = nullptr;
+}
+
+HWND TWinControl::Handle() {
+  if (!handle_) {
+    if (Parent() && !Parent()->HandleAllocated()) Parent()->HandleNeeded();
+    if (!handle_) CreateWnd();
+  }
+  return handle_.get();
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+  params.WinClassName = "TWinControl";
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+  if (Visible()) params.Style |= WS_VISIBLE;
+  if (!Enabled()) params.Style |= WS_DISABLED;
+  if (TabStop) params.Style |= WS_TABSTOP;
+  params.X = Left();
+  params.Y = Top();
+  params.Width = Width();
+  params.Height = Height();
+  params.WndParent = Parent() ? Parent()->Handle() : nullptr;
+}
+
+void TWinControl::CreateWnd() {
+  TCreateParams p;
+  CreateParams(p);
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  HWND window;
+  if (!p.SubclassOf.empty()) {
+    window = ::CreateWindowExA(p.ExStyle, p.SubclassOf.c_str(), Caption().c_str(), p.Style, p.X, p.Y,
+                               p.Width, p.Height, p.WndParent, p.Id, instance, nullptr);
+    if (!window) throw std::runtime_error("Cannot create a " + p.SubclassOf + " control");
+    handle_.reset(window);
+    ::SetPropA(window, kControlProp, this);
+    defaultProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
+  } else {
+    RegisterOwnClass(p.WinClassName, &WindowProc);
+    window = ::CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), Caption().c_str(), p.Style, p.X, p.Y,
+                               p.Width, p.Height, p.WndParent, p.Id, instance, this);
+    if (!window) throw std::runtime_error("Cannot create the window " + p.WinClassName);
+  }
+  ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+  UpdateBoundsFromWindow();
+  HandleCreated();
+  CreateChildHandles();
+}
+
+void TWinControl::CreateChildHandles() {
+  for (TControl* child : std::vector<TControl*>(winControls_))
+    static_cast<TWinControl*>(child)->HandleNeeded();
+}
+
+void TWinControl::DestroyHandle() {
+  if (!handle_) return;
+  for (TControl* child : winControls_) static_cast<TWinControl*>(child)->DestroyHandle();
+  // The handle stays set while the window is being destroyed, so that its
+  // last messages still reach the default handling; WM_NCDESTROY lets it go.
+  ::DestroyWindow(handle_.get());
+  handle_.release();
+}
+
+void TWinControl::UpdateBoundsFromWindow() {
+  if (!handle_) return;
+  RECT window{};
+  ::GetWindowRect(handle_.get(), &window);
+  HWND parentWindow = ::GetAncestor(handle_.get(), GA_PARENT);
+  if ((::GetWindowLongA(handle_.get(), GWL_STYLE) & WS_CHILD) && parentWindow)
+    ::MapWindowPoints(HWND_DESKTOP, parentWindow, reinterpret_cast<POINT*>(&window), 2);
+  SetBoundsFields(window.left, window.top, window.right - window.left, window.bottom - window.top);
+  RECT client{};
+  ::GetClientRect(handle_.get(), &client);
+  clientWidth_ = client.right;
+  clientHeight_ = client.bottom;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  if (handle_) {
+    ::SetWindowPos(handle_.get(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateBoundsFromWindow();
+  } else {
+    SetBoundsFields(left, top, width, height);
+    TCreateParams p;
+    CreateParams(p);
+    RECT r{0, 0, 0, 0};
+    ::AdjustWindowRectEx(&r, p.Style, FALSE, p.ExStyle);
+    clientWidth_ = std::max(0, width - static_cast<int>(r.right - r.left));
+    clientHeight_ = std::max(0, height - static_cast<int>(r.bottom - r.top));
+  }
+  BoundsChanged();
+}
+
+void TWinControl::BoundsChanged() {}
+
+void TWinControl::SetClientSize(int width, int height) {
+  TCreateParams p;
+  CreateParams(p);
+  RECT r{0, 0, width, height};
+  ::AdjustWindowRectEx(&r, p.Style, FALSE, p.ExStyle);
+  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+}
+
+void TWinControl::SetFocus() {
+  if (Handle()) ::SetFocus(handle_.get());
+}
+
+bool TWinControl::Focused() const { return handle_ && ::GetFocus() == handle_.get(); }
+
+void TWinControl::Invalidate() {
+  if (handle_) ::InvalidateRect(handle_.get(), nullptr, TRUE);
+}
+
+void TWinControl::Repaint() {
+  Invalidate();
+  if (handle_) ::UpdateWindow(handle_.get());
+}
+
+void TWinControl::VisibleChanged() {
+  if (!handle_) return;
+  ::ShowWindow(handle_.get(), Visible() ? SW_SHOW : SW_HIDE);
+}
+
+void TWinControl::EnabledChanged() {
+  if (handle_) ::EnableWindow(handle_.get(), Enabled() ? TRUE : FALSE);
+}
+
+HBRUSH TWinControl::ColorBrush() {
+  if (!colorBrush_ || colorBrushColor_ != Color()) {
+    colorBrush_.reset(::CreateSolidBrush(ColorToRGB(Color())));
+    colorBrushColor_ = Color();
+  }
+  return colorBrush_.get();
+}
+
+void TWinControl::ColorChanged() {
+  Invalidate();
+  NotifyChildrenColor();
+}
+
+void TWinControl::NotifyChildrenColor() {
+  for (TControl* c : controls_) c->ParentColorChanged();
+  for (TControl* c : winControls_) c->ParentColorChanged();
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  if (handle_) ::SendMessageA(handle_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
+  NotifyChildrenFont();
+}
+
+void TWinControl::NotifyChildrenFont() {
+  for (TControl* c : controls_) c->ParentFontChanged();
+  for (TControl* c : winControls_) c->ParentFontChanged();
+}
+
+void TWinControl::BiDiModeChanged() {
+  Invalidate();
+  NotifyChildrenBiDiMode();
+}
+
+void TWinControl::NotifyChildrenBiDiMode() {
+  for (TControl* c : controls_) c->ParentBiDiModeChanged();
+  for (TControl* c : winControls_) c->ParentBiDiModeChanged();
+}
+
+void TWinControl::CaptionChanged() {
+  if (handle_) ::SetWindowTextA(handle_.get(), Caption().c_str());
+}
+
+TControl* TWinControl::ControlAtPos(TPoint point) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (point.X >= c->Left() && point.X < c->Left() + c->Width() && point.Y >= c->Top() &&
+        point.Y < c->Top() + c->Height())
+      return c;
+  }
+  return nullptr;
+}
+
+void TWinControl::PaintControls(HDC dc, TControl* first) {
+  auto it = controls_.begin();
+  if (first) {
+    it = std::find(controls_.begin(), controls_.end(), first);
+    if (it == controls_.end()) return;
+  }
+  // Copy: painting may not change the list, but a handler might.
+  const std::vector<TControl*> toPaint(it, controls_.end());
+  for (TControl* c : toPaint) {
+    if (!c->Visible()) continue;
+    RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    if (!::RectVisible(dc, &bounds)) continue;
+    if (ControlState & csPaintCopy) c->ControlState |= csPaintCopy;
+    {
+      SavedDC saved(dc);
+      POINT origin{};
+      ::GetWindowOrgEx(dc, &origin);
+      ::SetWindowOrgEx(dc, origin.x - c->Left(), origin.y - c->Top(), nullptr);
+      ::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
+      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    }
+    c->ControlState &= ~csPaintCopy;
+  }
+}
+
+void TWinControl::PaintWindow(HDC) {}
+
+LRESULT TWinControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
+  return WndProc(message, wParam, lParam);
+}
+
+LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!handle_) return 0;
+  if (defaultProc_) return ::CallWindowProcA(defaultProc_, handle_.get(), message, wParam, lParam);
+  return ::DefWindowProcA(handle_.get(), message, wParam, lParam);
+}
+
+LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      return WMPaint(reinterpret_cast<HDC>(wParam));
+    case WM_ERASEBKGND:
+      return WMEraseBkgnd(reinterpret_cast<HDC>(wParam));
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      return WMKey(message, wParam, lParam);
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+      return WMReflect(message, wParam, lParam, reinterpret_cast<HWND>(lParam));
+    case WM_VSCROLL:
+      return WMReflect(message, wParam, lParam, reinterpret_cast<HWND>(lParam));
+    case WM_NOTIFY:
+      return WMReflect(message, wParam, lParam, reinterpret_cast<NMHDR*>(lParam)->hwndFrom);
+    case CN_CTLCOLORSTATIC:
+    case CN_CTLCOLOREDIT: {
+      auto dc = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(dc, ColorToRGB(Font().Color()));
+      ::SetBkColor(dc, ColorToRGB(Color()));
+      return reinterpret_cast<LRESULT>(ColorBrush());
+    }
+    case WM_WINDOWPOSCHANGED:
+      return WMWindowPosChanged(wParam, lParam);
+    case WM_NCDESTROY:
+      return WMNcDestroy(wParam, lParam);
+    default:
+      if (IsMouseMessage(message)) return WMMouse(message, wParam, lParam);
+      if (message >= CN_BASE && message < CN_BASE + 0x400) return 0;
+      return DefaultHandler(message, wParam, lParam);
+  }
+}
+
+LRESULT TWinControl::WMPaint(HDC given) {
+  if (defaultProc_) return DefaultHandler(WM_PAINT, reinterpret_cast<WPARAM>(given), 0);
+  if (given) {
+    PaintWindow(given);
+    PaintControls(given, nullptr);
+    return 0;
+  }
+  PaintDC dc(handle_.get());
+  {
+    // Opaque controls paint all of their rectangle: leave it to them.
+    SavedDC saved(dc.get());
+    for (TControl* c : controls_)
+      if (c->Visible() && (c->ControlStyle & csOpaque))
+        ::ExcludeClipRect(dc.get(), c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    PaintWindow(dc.get());
+  }
+  PaintControls(dc.get(), nullptr);
+  return 0;
+}
+
+LRESULT TWinControl::WMEraseBkgnd(HDC dc) {
+  if (defaultProc_) return DefaultHandler(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT r{0, 0, clientWidth_, clientHeight_};
+  ::FillRect(dc, &r, ColorBrush());
+  return 1;
+}
+
+LRESULT TWinControl::WMMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+  const TPoint point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  TControl* target = captureControl_ ? captureControl_ : ControlAtPos(point);
+  if (target) {
+    if (IsButtonDown(message) && (target->ControlStyle & csCaptureMouse)) {
+      captureControl_ = target;
+      ::SetCapture(handle_.get());
+    }
+    const LPARAM local = MAKELPARAM(point.X - target->Left(), point.Y - target->Top());
+    LRESULT result = target->Perform(message, wParam, local);
+    if (IsButtonUp(message) && captureControl_) {
+      captureControl_ = nullptr;
+      if (::GetCapture() == handle_.get()) ::ReleaseCapture();
+    }
+    return result;
+  }
+  if (!defaultProc_ && (ControlStyle & csCaptureMouse)) {
+    if (IsButtonDown(message)) ::SetCapture(handle_.get());
+    if (IsButtonUp(message) && ::GetCapture() == handle_.get()) ::ReleaseCapture();
+  }
+  MouseMessage(message, wParam, lParam);
+  return DefaultHandler(message, wParam, lParam);
+}
+
+bool TWinControl::DoKeyDown(WORD& key, TShiftState shift) {
+  TForm* form = ParentForm();
+  if (form && form != this && form->KeyPreview &&
+      static_cast<TWinControl*>(form)->DoKeyDown(key, shift))
+    return true;
+  KeyDown(key, shift);
+  return key == 0;
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+LRESULT TWinControl::WMKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  WORD key = static_cast<WORD>(wParam);
+  if (DoKeyDown(key, KeyboardShiftState())) return 0;
+  return DefaultHandler(message, key, lParam);
+}
+
+LRESULT TWinControl::WMReflect(UINT message, WPARAM wParam, LPARAM lParam, HWND child) {
+  TWinControl* control = FromHandle(child);
+  if (control && control != this) return control->Perform(CN_BASE + message, wParam, lParam);
+  return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT TWinControl::WMWindowPosChanged(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefaultHandler(WM_WINDOWPOSCHANGED, wParam, lParam);
+  UpdateBoundsFromWindow();
+  return result;
+}
+
+LRESULT TWinControl::WMNcDestroy(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefaultHandler(WM_NCDESTROY, wParam, lParam);
+  HWND window = handle_.release();
+  ::RemovePropA(window, kControlProp);
+  if (defaultProc_) ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defaultProc_));
+  defaultProc_ = nullptr;
+  return result;
+}
+
+LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* control = static_cast<TWinControl*>(::GetPropA(window, kControlProp));
+  if (!control && message == WM_NCCREATE) {
+    control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    control->handle_.reset(window);
+    ::SetPropA(window, kControlProp, control);
+  }
+  if (!control) return ::DefWindowProcA(window, message, wParam, lParam);
+  try {
+    return control->WndProc(message, wParam, lParam);
+  } catch (...) {
+    ReportException();
+    return 0;
+  }
+}

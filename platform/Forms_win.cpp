@@ -1,0 +1,375 @@
+#include "platform/Forms.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/ScopeExit.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Posted to the application window to free a released form.
+constexpr UINT CM_RELEASE = WM_APP + 0x10;
+
+}  // namespace
+
+void ReportException() {
+  if (Application) Application->HandleException();
+}
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* owner, std::string className)
+    : TWinControl(owner), className_(std::move(className)) {
+  SetVisible(false);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  SetParentBiDiMode(false);
+  if (Application) Application->forms_.push_back(this);
+}
+
+TForm::~TForm() {
+  if (!Application) return;
+  std::erase(Application->forms_, this);
+  if (Application->activeForm_ == this) Application->activeForm_ = nullptr;
+  if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
+}
+
+void TForm::AfterConstruction() {
+  if (!OnCreate) return;
+  try {
+    OnCreate(this);
+  } catch (...) {
+    ReportException();
+  }
+}
+
+void TForm::BeforeDestruction() {
+  TWinControl::BeforeDestruction();
+  if (!OnDestroy) return;
+  try {
+    OnDestroy(this);
+  } catch (...) {
+    ReportException();
+  }
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  if (style == borderStyle_) return;
+  borderStyle_ = style;
+  ApplyStyles();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  if (style == formStyle_) return;
+  formStyle_ = style;
+  ApplyStyles();
+}
+
+void TForm::ApplyStyles() {
+  if (!HandleAllocated()) return;
+  TCreateParams p;
+  CreateParams(p);
+  HWND window = Handle();
+  DWORD visible = ::GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE;
+  ::SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(p.Style | visible));
+  ::SetWindowLongA(window, GWL_EXSTYLE, static_cast<LONG>(p.ExStyle));
+  ::SetWindowPos(window, formStyle_ == TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0,
+                 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TForm::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.WinClassName = className_;
+  params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  params.ExStyle = 0;
+  switch (borderStyle_) {
+    case TFormBorderStyle::bsNone:
+      params.Style |= WS_POPUP;
+      break;
+    case TFormBorderStyle::bsSingle:
+      params.Style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+      break;
+    case TFormBorderStyle::bsSizeable:
+      params.Style |= WS_OVERLAPPEDWINDOW;
+      break;
+    case TFormBorderStyle::bsDialog:
+      params.Style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+      params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (!Enabled()) params.Style |= WS_DISABLED;
+  if (formStyle_ == TFormStyle::fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
+  params.WndParent = Application ? Application->Handle() : nullptr;
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  ::SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm::VisibleChanged() {
+  if (Visible()) {
+    ::ShowWindow(Handle(), SW_SHOWNORMAL);
+  } else if (HandleAllocated()) {
+    ::ShowWindow(Handle(), SW_HIDE);
+  }
+}
+
+void TForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == TCloseAction::caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+  } else if (action == TCloseAction::caHide) {
+    Hide();
+  } else if (action == TCloseAction::caMinimize) {
+    ::ShowWindow(Handle(), SW_MINIMIZE);
+  } else {
+    Release();
+  }
+}
+
+int TForm::ShowModal() {
+  if (Visible() || !Enabled()) throw std::logic_error("Cannot make a visible window modal");
+  if (HWND capture = ::GetCapture()) ::SendMessageA(capture, WM_CANCELMODE, 0, 0);
+  ::ReleaseCapture();
+  HWND activeBefore = ::GetActiveWindow();
+  modal_ = true;
+  modalResult_ = mrNone;
+  {
+    ScopeExit endModal([this] {
+      Hide();
+      modal_ = false;
+    });
+    TaskWindowsDisabled others(Handle());
+    Show();
+    while (modalResult_ == mrNone) {
+      Application->HandleMessage();
+      if (Application->Terminated()) modalResult_ = mrCancel;
+    }
+  }
+  if (activeBefore && ::IsWindow(activeBefore)) ::SetActiveWindow(activeBefore);
+  return modalResult_;
+}
+
+void TForm::Release() {
+  if (Application) ::PostMessageA(Application->Handle(), CM_RELEASE, 0, reinterpret_cast<LPARAM>(this));
+}
+
+void TForm::PaintWindow(HDC dc) {
+  if (!OnPaint) return;
+  canvas_.SetHandle(dc);
+  ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+  OnPaint(this);
+}
+
+LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      return WMActivate(wParam, lParam);
+    case WM_CLOSE:
+      return WMClose();
+    default:
+      return TWinControl::WndProc(message, wParam, lParam);
+  }
+}
+
+LRESULT TForm::WMActivate(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefaultHandler(WM_ACTIVATE, wParam, lParam);
+  if (LOWORD(wParam) != WA_INACTIVE && Application) Application->FormActivated(this);
+  return result;
+}
+
+LRESULT TForm::WMClose() {
+  Close();
+  return 0;
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : TComponent(nullptr) {
+  if (Application) throw std::logic_error("There is one application object per process");
+  Application = this;
+  HINSTANCE instance = Instance();
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  if (!::GetClassInfoExA(instance, "TApplication", &wc)) {
+    wc = WNDCLASSEXA{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &WindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = ::LoadIconA(instance, "MAINICON");
+    wc.lpszClassName = "TApplication";
+    ::RegisterClassExA(&wc);
+  }
+  window_.reset(::CreateWindowExA(0, "TApplication", "",
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                  0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
+  if (!window_) {
+    Application = nullptr;
+    throw std::runtime_error("Cannot create the application window");
+  }
+}
+
+TApplication::~TApplication() {
+  // Forms go first, while the application they report to still exists.
+  while (!Components().empty()) Free(Components().back());
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&icc);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  ::SetWindowTextA(window_.get(), title_.c_str());
+}
+
+void TApplication::Run() {
+  if (!mainForm_) return;
+  if (ShowMainForm) mainForm_->Show();
+  do {
+    try {
+      HandleMessage();
+    } catch (...) {
+      HandleException();
+    }
+  } while (!terminated_);
+}
+
+void TApplication::Terminate() { ::PostQuitMessage(0); }
+
+bool TApplication::ProcessMessage(MSG& msg) {
+  if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    terminated_ = true;
+    return true;
+  }
+  // Forms that hold controls get dialog keys: Tab, Enter, Escape, accelerators.
+  HWND top = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (top && (::GetWindowLongA(top, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
+      TWinControl::FromHandle(top) && ::IsDialogMessageA(top, &msg))
+    return true;
+  ::TranslateMessage(&msg);
+  ::DispatchMessageA(&msg);
+  return true;
+}
+
+void TApplication::HandleMessage() {
+  MSG msg;
+  if (!ProcessMessage(msg)) ::WaitMessage();
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (ProcessMessage(msg)) {
+  }
+}
+
+void TApplication::FormActivated(TForm* form) {
+  if (activeForm_ == form) return;
+  activeForm_ = form;
+  if (form->OnActivate) form->OnActivate(form);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+  TForm* above = activeForm_ ? activeForm_ : mainForm_;
+  HWND owner = above && above->HandleAllocated() ? above->Handle() : window_.get();
+  HWND activeBefore = ::GetActiveWindow();
+  int result;
+  {
+    TaskWindowsDisabled others;
+    result = ::MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+  }
+  if (activeBefore && ::IsWindow(activeBefore)) ::SetActiveWindow(activeBefore);
+  return result;
+}
+
+void TApplication::HandleException() {
+  std::string text = "An unexpected error occurred.";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  TForm* above = activeForm_ ? activeForm_ : mainForm_;
+  HWND owner = above && above->HandleAllocated() ? above->Handle() : window_.get();
+  ::MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CM_RELEASE && Application) {
+    auto* form = reinterpret_cast<TForm*>(lParam);
+    const auto& forms = Application->forms_;
+    if (std::find(forms.begin(), forms.end(), form) != forms.end()) {
+      try {
+        TComponent::Free(form);
+      } catch (...) {
+        ReportException();
+      }
+    }
+    return 0;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// ---- TaskWindowsDisabled ----
+
+namespace {
+
+struct DisableContext {
+  HWND except;
+  std::vector<HWND>* disabled;
+};
+
+BOOL CALLBACK DisableWindow(HWND window, LPARAM data) {
+  auto* c = reinterpret_cast<DisableContext*>(data);
+  if (window != c->except && ::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
+    ::EnableWindow(window, FALSE);
+    c->disabled->push_back(window);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfoA(monitor, &info)) {
+    const RECT& r = info.rcMonitor;
+    reinterpret_cast<std::vector<TMonitor>*>(data)->push_back(
+        {r.left, r.top, r.right - r.left, r.bottom - r.top});
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+TaskWindowsDisabled::TaskWindowsDisabled(HWND except) {
+  DisableContext context{except, &disabled_};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &DisableWindow, reinterpret_cast<LPARAM>(&context));
+}
+
+TaskWindowsDisabled::~TaskWindowsDisabled() {
+  for (HWND window : disabled_)
+    if (::IsWindow(window)) ::EnableWindow(window, TRUE);
+}
+
+// ---- TScreen ----
+
+std::vector<TMonitor> TScreen::Monitors() {
+  std::vector<TMonitor> monitors;
+  ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}

@@ -1,0 +1,393 @@
+#include "platform/Graphics.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+COLORREF ColorToRGB(TColor color) {
+  if (IsSystemColor(color)) return ::GetSysColor(color & 0xFF);
+  return static_cast<COLORREF>(color) & 0xFFFFFF;
+}
+
+int ScreenPixelsPerInch() {
+  WindowDC screen(nullptr);
+  return ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+}
+
+// ---- TFont ----
+
+void TFont::Changed() {
+  // Keep the old GDI font alive until every listener (a canvas that still
+  // has it selected, say) has let it go.
+  Font old = std::move(handle_);
+  if (OnChange) OnChange(this);
+}
+
+void TFont::SetName(const std::string& name) {
+  if (name == name_) return;
+  name_ = name;
+  Changed();
+}
+
+void TFont::SetHeight(int height) {
+  if (height == height_) return;
+  height_ = height;
+  Changed();
+}
+
+int TFont::Size() const { return -::MulDiv(height_, 72, ScreenPixelsPerInch()); }
+
+void TFont::SetSize(int points) { SetHeight(-::MulDiv(points, ScreenPixelsPerInch(), 72)); }
+
+void TFont::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Changed();
+}
+
+void TFont::SetStyle(TFontStyles style) {
+  if (style == style_) return;
+  style_ = style;
+  Changed();
+}
+
+void TFont::SetCharset(BYTE charset) {
+  if (charset == charset_) return;
+  charset_ = charset;
+  Changed();
+}
+
+bool TFont::SameAs(const TFont& other) const {
+  return name_ == other.name_ && height_ == other.height_ && color_ == other.color_ &&
+         style_ == other.style_ && charset_ == other.charset_;
+}
+
+void TFont::Assign(const TFont& source) {
+  if (SameAs(source)) return;
+  name_ = source.name_;
+  height_ = source.height_;
+  color_ = source.color_;
+  style_ = source.style_;
+  charset_ = source.charset_;
+  Changed();
+}
+
+LOGFONTA TFont::LogFont() const {
+  LOGFONTA lf{};
+  lf.lfHeight = height_;
+  lf.lfWeight = style_.Bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = style_.Italic;
+  lf.lfUnderline = style_.Underline;
+  lf.lfStrikeOut = style_.StrikeOut;
+  lf.lfCharSet = charset_;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH;
+  std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
+  return lf;
+}
+
+void TFont::SetLogFont(const LOGFONTA& lf) {
+  TFont chosen;
+  chosen.name_ = lf.lfFaceName;
+  chosen.height_ = lf.lfHeight;
+  chosen.color_ = color_;
+  chosen.style_ = {lf.lfWeight >= FW_BOLD, lf.lfItalic != 0, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+  chosen.charset_ = lf.lfCharSet;
+  Assign(chosen);
+}
+
+HFONT TFont::Handle() const {
+  if (!handle_) {
+    LOGFONTA lf = LogFont();
+    handle_.reset(::CreateFontIndirectA(&lf));
+    if (!handle_) throw std::runtime_error("Cannot create the font " + name_);
+  }
+  return handle_.get();
+}
+
+// ---- TBrush ----
+
+void TBrush::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  handle_.reset();
+}
+
+void TBrush::SetStyle(TBrushStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  handle_.reset();
+}
+
+HBRUSH TBrush::Handle() const {
+  if (style_ == TBrushStyle::bsClear) return nullptr;
+  if (!handle_) {
+    handle_.reset(::CreateSolidBrush(ColorToRGB(color_)));
+    if (!handle_) throw std::runtime_error("Cannot create a brush");
+  }
+  return handle_.get();
+}
+
+// ---- TCanvas ----
+
+TCanvas::~TCanvas() { Deselect(); }
+
+void TCanvas::Deselect() {
+  if (dc_ && originalFont_) ::SelectObject(dc_, originalFont_);
+  originalFont_ = nullptr;
+}
+
+void TCanvas::SetHandle(HDC dc) {
+  Deselect();
+  dc_ = dc;
+}
+
+HDC TCanvas::Handle() {
+  if (!dc_) CreateHandle();
+  if (!dc_) throw std::runtime_error("Canvas does not allow drawing");
+  if (!font_.OnChange) font_.OnChange = [this](TObject*) { Deselect(); };
+  HGDIOBJ previous = ::SelectObject(dc_, font_.Handle());
+  if (!originalFont_) originalFont_ = previous;
+  ::SetTextColor(dc_, ColorToRGB(font_.Color()));
+  return dc_;
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+  HBRUSH brush = brush_.Handle();
+  if (!brush) return;
+  RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  ::FillRect(Handle(), &r, brush);
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
+  if (graphic.Empty()) return;
+  graphic.Draw(*this, Bounds(x, y, graphic.Width(), graphic.Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
+  if (graphic.Empty()) return;
+  graphic.Draw(*this, rect);
+}
+
+// ---- TBitmap ----
+
+// The canvas of a bitmap: a memory context with the bitmap selected, made
+// when first drawn on and given up whenever the bitmap is replaced.
+class TBitmap::BitmapCanvas : public TCanvas {
+public:
+  explicit BitmapCanvas(const TBitmap& owner) : owner_(owner) {}
+  ~BitmapCanvas() override { FreeContext(); }
+  void FreeContext() {
+    SetHandle(nullptr);
+    selection_.reset();
+    dc_.reset();
+  }
+
+protected:
+  void CreateHandle() override {
+    if (!owner_.Handle()) return;
+    dc_.reset(::CreateCompatibleDC(nullptr));
+    if (!dc_) throw std::runtime_error("Cannot create a bitmap context");
+    selection_ = std::make_unique<SelectGuard>(dc_.get(), owner_.Handle());
+    SetHandle(dc_.get());
+  }
+
+private:
+  const TBitmap& owner_;
+  MemoryDC dc_;
+  std::unique_ptr<SelectGuard> selection_;
+};
+
+namespace {
+
+int BitsOf(TPixelFormat format) {
+  switch (format) {
+    case TPixelFormat::pf24bit: return 24;
+    case TPixelFormat::pf32bit: return 32;
+    default: throw std::invalid_argument("Unsupported pixel format for a new bitmap");
+  }
+}
+
+TPixelFormat FormatOf(int bits) {
+  switch (bits) {
+    case 1: return TPixelFormat::pf1bit;
+    case 4: return TPixelFormat::pf4bit;
+    case 8: return TPixelFormat::pf8bit;
+    case 24: return TPixelFormat::pf24bit;
+    case 32: return TPixelFormat::pf32bit;
+    default: return TPixelFormat::pfCustom;
+  }
+}
+
+HBITMAP NewDib(int width, int height, int bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down: row 0 first in memory
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bits);
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits_out = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_out, nullptr, 0);
+  if (!bitmap) throw std::runtime_error("Cannot create a bitmap");
+  return bitmap;
+}
+
+}  // namespace
+
+TBitmap::TBitmap() : canvas_(std::make_unique<BitmapCanvas>(*this)) {}
+
+TBitmap::~TBitmap() { canvas_->FreeContext(); }
+
+void TBitmap::Changing() { canvas_->FreeContext(); }
+
+void TBitmap::Adopt(HBITMAP bitmap) {
+  Changing();
+  bitmap_.reset(bitmap);
+  bits_ = nullptr;
+  width_ = height_ = stride_ = 0;
+  bottomUp_ = false;
+  if (bitmap) {
+    DIBSECTION dib{};
+    if (::GetObjectA(bitmap, sizeof dib, &dib) != sizeof dib) {
+      bitmap_.reset();
+      throw std::runtime_error("Not a device-independent bitmap");
+    }
+    width_ = dib.dsBm.bmWidth;
+    height_ = dib.dsBm.bmHeight;
+    stride_ = dib.dsBm.bmWidthBytes;
+    bits_ = static_cast<std::uint8_t*>(dib.dsBm.bmBits);
+    bottomUp_ = dib.dsBmih.biHeight > 0;
+    format_ = FormatOf(dib.dsBm.bmBitsPixel);
+  }
+  Changed();
+}
+
+void TBitmap::SetSize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  if (width <= 0 || height <= 0) {
+    TPixelFormat keep = format_;
+    Adopt(nullptr);
+    format_ = keep;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    return;
+  }
+  TPixelFormat format = format_ == TPixelFormat::pf24bit ? format_ : TPixelFormat::pf32bit;
+  Adopt(NewDib(width, height, BitsOf(format)));
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat format) {
+  if (format == format_) return;
+  if (!bitmap_) {
+    BitsOf(format);
+    format_ = format;
+    return;
+  }
+  Bitmap converted(NewDib(width_, height_, BitsOf(format)));
+  {
+    MemoryDC dc(::CreateCompatibleDC(nullptr));
+    SelectGuard select(dc.get(), converted.get());
+    ::BitBlt(dc.get(), 0, 0, width_, height_, Canvas().Handle(), 0, 0, SRCCOPY);
+  }
+  Adopt(converted.release());
+}
+
+std::uint8_t* TBitmap::ScanLine(int row) {
+  if (!bits_ || row < 0 || row >= height_) throw std::out_of_range("Scan line index out of range");
+  ::GdiFlush();
+  return bits_ + static_cast<std::ptrdiff_t>(bottomUp_ ? height_ - 1 - row : row) * stride_;
+}
+
+const std::uint8_t* TBitmap::ScanLine(int row) const {
+  return const_cast<TBitmap*>(this)->ScanLine(row);
+}
+
+TCanvas& TBitmap::Canvas() { return *canvas_; }
+
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source == this) return;
+  if (!source.bitmap_) {
+    Adopt(nullptr);
+    format_ = source.format_;
+    width_ = source.width_;
+    height_ = source.height_;
+    return;
+  }
+  ::GdiFlush();
+  if (bitmap_ && width_ == source.width_ && height_ == source.height_ && format_ == source.format_ &&
+      (format_ == TPixelFormat::pf24bit || format_ == TPixelFormat::pf32bit)) {
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(ScanLine(y), source.ScanLine(y), static_cast<std::size_t>(stride_));
+    Changed();
+    return;
+  }
+  HBITMAP copy = static_cast<HBITMAP>(
+      ::CopyImage(source.Handle(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!copy) throw std::runtime_error("Cannot copy a bitmap");
+  Adopt(copy);
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(*this);
+  return copy;
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
+  if (Empty()) return;
+  HDC target = canvas.Handle();
+  HDC source = canvas_->Handle();
+  if (rect.Width() == width_ && rect.Height() == height_) {
+    ::BitBlt(target, rect.Left, rect.Top, width_, height_, source, 0, 0, SRCCOPY);
+  } else {
+    int oldMode = ::SetStretchBltMode(target, COLORONCOLOR);
+    ::StretchBlt(target, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, width_,
+                 height_, SRCCOPY);
+    ::SetStretchBltMode(target, oldMode);
+  }
+}
+
+void TBitmap::LoadFromResourceName(HINSTANCE module, const char* name) {
+  HANDLE image = ::LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+  if (!image) throw std::runtime_error("Bitmap resource not found");
+  Adopt(static_cast<HBITMAP>(image));
+}
+
+void TBitmap::LoadFromFile(const std::string& fileName) {
+  HANDLE image = ::LoadImageA(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0,
+                              LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+  if (!image) throw std::runtime_error("Cannot load the bitmap " + fileName);
+  Adopt(static_cast<HBITMAP>(image));
+}
+
+// ---- TPicture ----
+
+void TPicture::Hold(std::unique_ptr<TGraphic> graphic) {
+  graphic_ = std::move(graphic);
+  if (graphic_) graphic_->OnChange = [this](TObject*) { Changed(); };
+  Changed();
+}
+
+void TPicture::SetGraphic(const TGraphic* graphic) {
+  Hold(graphic ? graphic->Clone() : nullptr);
+}
+
+void TPicture::Assign(const TPicture* source) {
+  if (source == this) return;
+  SetGraphic(source ? source->Graphic() : nullptr);
+}
+
+TBitmap& TPicture::Bitmap() {
+  if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get())) return *bitmap;
+  Hold(std::make_unique<TBitmap>());
+  return static_cast<TBitmap&>(*graphic_);
+}
+
+void TPicture::LoadFromFile(const std::string& fileName) {
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->LoadFromFile(fileName);
+  Hold(std::move(bitmap));
+}

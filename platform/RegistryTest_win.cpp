@@ -1,0 +1,106 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kKey[] = "Software\\Brindlewood\\GlimmerlineTests\\Registry\\";
+
+// A fresh key for every test, with values planted through the raw API.
+class RegistryTest : public testing::Test {
+protected:
+  void SetUp() override {
+    TRegistry cleaner;
+    cleaner.DeleteKey(kKey);
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+  }
+  void TearDown() override {
+    reg.CloseKey();
+    TRegistry cleaner;
+    cleaner.DeleteKey(kKey);
+  }
+  void Plant(const char* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr),
+              ERROR_SUCCESS);
+    RegKey owned(key);
+    ASSERT_EQ(::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+  }
+  TRegistry reg;
+};
+
+TEST_F(RegistryTest, StringsReadByTheirTypeRules) {
+  Plant("sz", REG_SZ, "hello", 6);
+  Plant("expand", REG_EXPAND_SZ, "%WINDIR%\\x", 11);
+  Plant("embedded", REG_SZ, "ab\0cd", 6);
+  Plant("unterminated", REG_SZ, "xyz", 3);
+  Plant("empty binary", REG_BINARY, "", 0);
+  const DWORD number = 7;
+  Plant("dword", REG_DWORD, &number, 4);
+  Plant("binary", REG_BINARY, "abc", 3);
+
+  EXPECT_EQ(reg.ReadString("sz"), "hello");
+  EXPECT_EQ(reg.ReadString("expand"), "%WINDIR%\\x") << "expandable strings are not expanded";
+  EXPECT_EQ(reg.ReadString("embedded"), "ab");
+  EXPECT_EQ(reg.ReadString("unterminated"), "xyz");
+  EXPECT_EQ(reg.ReadString("absent"), "");
+  EXPECT_EQ(reg.ReadString("empty binary"), "") << "a value without data reads as empty";
+  EXPECT_THROW(reg.ReadString("dword"), ERegistryException);
+  EXPECT_THROW(reg.ReadString("binary"), ERegistryException);
+}
+
+TEST_F(RegistryTest, IntegersMustBeDwordsOfAtMostFourBytes) {
+  const DWORD minusOne = 0xFFFFFFFF;
+  const unsigned long long wide = 5;
+  const DWORD big = 0x01000000;
+  Plant("dword", REG_DWORD, &minusOne, 4);
+  Plant("qword", REG_QWORD, &wide, 8);
+  Plant("long dword", REG_DWORD, &wide, 8);
+  Plant("big endian", REG_DWORD_BIG_ENDIAN, &big, 4);
+  Plant("text", REG_SZ, "1", 2);
+  Plant("binary", REG_BINARY, &big, 4);
+
+  EXPECT_EQ(reg.ReadInteger("dword"), -1);
+  EXPECT_TRUE(reg.ReadBool("dword"));
+  for (const char* name : {"absent", "qword", "long dword", "big endian", "text", "binary"})
+    EXPECT_THROW(reg.ReadInteger(name), ERegistryException) << name;
+}
+
+TEST_F(RegistryTest, WritesTextAsSzAndBooleansAsOneOrZero) {
+  reg.WriteString("name", "Arial");
+  reg.WriteBool("yes", true);
+  reg.WriteBool("no", false);
+  reg.WriteInteger("neg", -32);
+
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(::RegGetValueA(HKEY_CURRENT_USER, kKey, "name", RRF_RT_ANY, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 6u) << "text and one NUL";
+  EXPECT_EQ(reg.ReadInteger("yes"), 1);
+  EXPECT_EQ(reg.ReadInteger("no"), 0);
+  EXPECT_EQ(reg.ReadInteger("neg"), -32);
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesSubkeysDeepestFirst) {
+  TRegistry sub;
+  ASSERT_TRUE(sub.OpenKey(std::string(kKey) + "a\\b\\c", true));
+  sub.WriteInteger("x", 1);
+  sub.CloseKey();
+  reg.CloseKey();
+
+  TRegistry deleter;
+  EXPECT_TRUE(deleter.DeleteKey(kKey));
+  HKEY probe = nullptr;
+  EXPECT_NE(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &probe), ERROR_SUCCESS);
+  EXPECT_FALSE(deleter.DeleteKey(kKey)) << "a missing key is reported, not thrown";
+}
+
+TEST_F(RegistryTest, ReadsOnAClosedAccessorFailLikeAbsentValues) {
+  reg.CloseKey();
+  EXPECT_EQ(reg.ReadString("anything"), "");
+  EXPECT_THROW(reg.ReadInteger("anything"), ERegistryException);
+  EXPECT_THROW(reg.WriteInteger("anything", 1), ERegistryException);
+}
+
+}  // namespace

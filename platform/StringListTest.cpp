@@ -1,0 +1,81 @@
+#include "platform/StringList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct SplitCase {
+  std::string text;
+  Lines lines;
+};
+
+class SplitLinesTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLinesTest, SplitsAtEveryKindOfLineEnd) {
+  EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SplitLinesTest,
+    testing::Values(SplitCase{"", {}}, SplitCase{"one", {"one"}}, SplitCase{"one\r\n", {"one"}},
+                    SplitCase{"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+                    // CR LF is one line end; LF CR is two.
+                    SplitCase{"a\n\rb", {"a", "", "b"}},
+                    SplitCase{"\r\n\r\n", {"", ""}}, SplitCase{"a\n\n\nb\n", {"a", "", "", "b"}},
+                    // A NUL ends the text.
+                    SplitCase{std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+                    SplitCase{std::string("\0abc", 4), {}},
+                    SplitCase{"tab\there\\n", {"tab\there\\n"}}));
+
+TEST(StringListTest, TextEndsEveryEntryWithCrLf) {
+  TStringList list;
+  list.SetText("a\nb");
+  EXPECT_EQ(list.Text(), "a\r\nb\r\n");
+  list.SetText(list.Text());
+  EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(StringListTest, EveryChangeRaisesOneNotice) {
+  TStringList list;
+  int notices = 0;
+  list.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &list);
+    ++notices;
+  };
+  list.SetText("a\nb\nc");
+  list.Add("d");
+  list.Delete(0);
+  TStringList other;
+  other.SetText("x");
+  list.Assign(other);
+  list.Clear();
+  EXPECT_EQ(notices, 5);
+  list.Clear();  // already empty: nothing changes
+  EXPECT_EQ(notices, 5);
+
+  list.BeginUpdate();
+  list.Add("1");
+  list.Add("2");
+  EXPECT_EQ(notices, 5);
+  list.EndUpdate();
+  EXPECT_EQ(notices, 6);
+}
+
+TEST(StringListTest, AssignCopiesAndNeverShares) {
+  TStringList source;
+  source.SetText("a\nb");
+  TStringList copy;
+  copy.Assign(source);
+  source.Clear();
+  EXPECT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy[1], "b");
+}
+
+TEST(StringListTest, DeleteOutOfRangeThrows) {
+  TStringList list;
+  EXPECT_THROW(list.Delete(0), std::out_of_range);
+}
+
+}  // namespace

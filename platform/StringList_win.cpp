@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include <limits>
+#include <new>
+
+#include "platform/Handles.h"
+#include "platform/StringList.h"
+
+void TStringList::LoadFromFile(const std::string& fileName) {
+  FileHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) throw EFileError("Cannot open the file \"" + fileName + "\"");
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size)) throw EFileError("Cannot read the file \"" + fileName + "\"");
+  if (static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<std::size_t>::max() / 2)
+    throw EFileError("The file \"" + fileName + "\" is too large");
+  std::string text;
+  try {
+    text.resize(static_cast<std::size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    throw EFileError("The file \"" + fileName + "\" is too large");
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 24));
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), text.data() + done, chunk, &read, nullptr))
+      throw EFileError("Cannot read the file \"" + fileName + "\"");
+    if (read == 0) break;  // the file shrank meanwhile
+    done += read;
+  }
+  text.resize(done);
+  SetText(text);
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building and testing Glimmerline needs on Debian 12, and
+# nothing when it is all there already, so every make target can call it.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ make python3 clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  googletest libgtest-dev libbenchmark-dev
+  wine wine64 xvfb xdotool x11-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: missing packages: ${missing[*]}; run as root (or install them) first" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+# wine32 must never come in: on these machines it breaks the launcher for 64-bit programs.
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

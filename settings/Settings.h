@@ -1,0 +1,132 @@
+// The saver's settings as the registry holds them: value names, the order in
+// which each routine reads or writes them, what a failed read leaves behind,
+// and the conversions into the text fader. The routines work on any accessor
+// with the registry's calls (ReadString, ReadInteger, ReadBool, WriteString,
+// WriteInteger, WriteBool; failures throw), so these rules are the same for
+// the settings dialog, the saver window and the tests.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace settings {
+
+inline constexpr char kFilename[] = "Filename";
+inline constexpr char kColor[] = "Color";
+inline constexpr char kFontBold[] = "FontBold";
+inline constexpr char kFontColor[] = "FontColor";
+inline constexpr char kFontItalic[] = "FontItalic";
+inline constexpr char kFontName[] = "FontName";
+inline constexpr char kFontSize[] = "FontSize";
+inline constexpr char kFadeDelay[] = "FadeDelay";
+inline constexpr char kFadeStep[] = "FadeStep";
+inline constexpr char kLineDelay[] = "LineDelay";
+inline constexpr char kLineIndex[] = "LineIndex";
+
+// Takes each value the moment it has been read. What a receiver does with a
+// value (and with FontBold false, say) is its own affair.
+class SettingsReceiver {
+public:
+  virtual ~SettingsReceiver() = default;
+  virtual void Filename(const std::string& fileName) = 0;
+  virtual void Color(std::int32_t color) = 0;
+  // Not called for an empty name: the face stays as it was.
+  virtual void FontName(const std::string& name) = 0;
+  virtual void FontBold(bool bold) = 0;
+  virtual void FontColor(std::int32_t color) = 0;
+  virtual void FontItalic(bool italic) = 0;
+  virtual void FontSize(std::int32_t points) = 0;
+  virtual void FadeDelay(std::int32_t milliseconds) = 0;
+  virtual void FadeStep(std::int32_t percent) = 0;
+  virtual void LineDelay(std::int32_t seconds) = 0;
+};
+
+// The saver window also takes the line index it resumes from.
+class SaverSettingsReceiver : public SettingsReceiver {
+public:
+  virtual void LineIndex(std::int32_t index) = 0;
+};
+
+// What the settings dialog stores on Ok and Apply.
+struct SettingsToSave {
+  std::string Filename;
+  std::int32_t Color = 0;
+  bool FontBold = false;
+  std::int32_t FontColor = 0;
+  bool FontItalic = false;
+  std::string FontName;
+  std::int32_t FontSize = 0;
+  std::int32_t FadeDelay = 0;
+  std::int32_t FadeStep = 0;
+  std::int32_t LineDelay = 0;
+};
+
+// Reads the ten values of the dialog in their order, handing each over at
+// once. Stops at the first value that cannot be read (the values after it are
+// not read) and says whether all ten were read. A missing or empty text value
+// is no failure.
+template <class Registry>
+bool ReadValues(const Registry& reg, SettingsReceiver& to) {
+  try {
+    to.Filename(reg.ReadString(kFilename));
+    to.Color(reg.ReadInteger(kColor));
+    if (std::string face = reg.ReadString(kFontName); !face.empty()) to.FontName(face);
+    to.FontBold(reg.ReadBool(kFontBold));
+    to.FontColor(reg.ReadInteger(kFontColor));
+    to.FontItalic(reg.ReadBool(kFontItalic));
+    to.FontSize(reg.ReadInteger(kFontSize));
+    to.FadeDelay(reg.ReadInteger(kFadeDelay));
+    to.FadeStep(reg.ReadInteger(kFadeStep));
+    to.LineDelay(reg.ReadInteger(kLineDelay));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The saver window's read: the ten values, then LineIndex.
+template <class Registry>
+bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
+  if (!ReadValues(reg, static_cast<SettingsReceiver&>(to))) return false;
+  try {
+    to.LineIndex(reg.ReadInteger(kLineIndex));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Writes the eleven values in the dialog's order, LineIndex -1 last, and
+// stops silently at the first write that fails.
+template <class Registry>
+void WriteValues(Registry& reg, const SettingsToSave& s) {
+  try {
+    reg.WriteString(kFilename, s.Filename);
+    reg.WriteInteger(kColor, s.Color);
+    reg.WriteBool(kFontBold, s.FontBold);
+    reg.WriteInteger(kFontColor, s.FontColor);
+    reg.WriteBool(kFontItalic, s.FontItalic);
+    reg.WriteString(kFontName, s.FontName);
+    reg.WriteInteger(kFontSize, s.FontSize);
+    reg.WriteInteger(kFadeDelay, s.FadeDelay);
+    reg.WriteInteger(kFadeStep, s.FadeStep);
+    reg.WriteInteger(kLineDelay, s.LineDelay);
+    reg.WriteInteger(kLineIndex, -1);
+  } catch (...) {
+  }
+}
+
+// Conversions on the way into the saver's text fader, whose delays are 16
+// bits wide and whose step is one byte.
+std::uint16_t FadeDelayForControl(std::int32_t stored);   // low 16 bits
+std::uint8_t FadeStepForControl(std::int32_t stored);     // low 8 bits, unchecked
+std::uint16_t LineDelayForControl(std::int32_t seconds);  // seconds x 1000, low 16 bits
+
+// The line index the saver window stores when it closes: one before the line
+// on screen, never below -1.
+std::int32_t LineIndexToStore(std::int32_t controlLineIndex);
+
+// The index the saver window positions its control at: a negative index, or
+// one not below the line count, becomes the last line (-1 with no lines).
+std::int32_t ResolveStartIndex(std::int32_t stored, std::int32_t lineCount);
+
+}  // namespace settings

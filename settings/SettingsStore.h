@@ -1,0 +1,30 @@
+// The four registry routines around the settings key: the dialog's full
+// write and read, the saver window's read and its line-index write. Each
+// opens the key (creating it), does its work and closes it again; no
+// failure of the registry ever leaves these routines.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "settings/Settings.h"
+
+namespace settings {
+
+// The key's path, from the module's string table.
+std::string KeyPath();
+
+// Deletes the key with everything under it, opens it afresh and writes the
+// eleven values; nothing is written when the key cannot be opened.
+void SaveAll(const std::string& keyPath, const SettingsToSave& values);
+
+enum class ReadResult { KeyNotOpened, Complete, Stopped };
+
+// The dialog's read of ten values.
+ReadResult LoadAll(const std::string& keyPath, SettingsReceiver& to);
+// The saver window's read: ten values and the line index.
+ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to);
+
+// The saver window's write at close: LineIndexToStore(controlLineIndex).
+void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex);
+
+}  // namespace settings

@@ -1,0 +1,122 @@
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/Registry.h"
+
+namespace settings {
+namespace {
+
+const std::string kKey = "Software\\Brindlewood\\GlimmerlineTests\\Settings\\";
+
+class Recorder : public SaverSettingsReceiver {
+public:
+  void Filename(const std::string& v) override { text["Filename"] = v; }
+  void Color(std::int32_t v) override { number["Color"] = v; }
+  void FontName(const std::string& v) override { text["FontName"] = v; }
+  void FontBold(bool v) override { number["FontBold"] = v; }
+  void FontColor(std::int32_t v) override { number["FontColor"] = v; }
+  void FontItalic(bool v) override { number["FontItalic"] = v; }
+  void FontSize(std::int32_t v) override { number["FontSize"] = v; }
+  void FadeDelay(std::int32_t v) override { number["FadeDelay"] = v; }
+  void FadeStep(std::int32_t v) override { number["FadeStep"] = v; }
+  void LineDelay(std::int32_t v) override { number["LineDelay"] = v; }
+  void LineIndex(std::int32_t v) override { number["LineIndex"] = v; }
+  std::map<std::string, std::string> text;
+  std::map<std::string, std::int32_t> number;
+};
+
+DWORD TypeOf(const char* name) {
+  DWORD type = 0;
+  if (::RegGetValueA(HKEY_CURRENT_USER, kKey.c_str(), name, RRF_RT_ANY, &type, nullptr, nullptr) !=
+      ERROR_SUCCESS)
+    return REG_NONE;
+  return type;
+}
+
+class SettingsStoreTest : public testing::Test {
+protected:
+  void SetUp() override { TRegistry().DeleteKey(kKey); }
+  void TearDown() override { TRegistry().DeleteKey(kKey); }
+  static SettingsToSave Sample() {
+    return {"C:\\lines.txt", 0x123456, true, 0xFFFF00, false, "Arial", 24, 10, 50, 3};
+  }
+};
+
+TEST_F(SettingsStoreTest, SaveAllRewritesTheWholeKey) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey + "Stale", true));
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    reg.WriteString("Leftover", "x");
+    reg.WriteInteger(kLineIndex, 7);
+  }
+  SaveAll(kKey, Sample());
+
+  for (const char* name : {kColor, kFontBold, kFontColor, kFontItalic, kFontSize, kFadeDelay, kFadeStep,
+                           kLineDelay, kLineIndex})
+    EXPECT_EQ(TypeOf(name), static_cast<DWORD>(REG_DWORD)) << name;
+  EXPECT_EQ(TypeOf(kFilename), static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(TypeOf(kFontName), static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(TypeOf("Leftover"), static_cast<DWORD>(REG_NONE)) << "the key is deleted first";
+  HKEY stale = nullptr;
+  EXPECT_NE(::RegOpenKeyExA(HKEY_CURRENT_USER, (kKey + "Stale").c_str(), 0, KEY_READ, &stale), ERROR_SUCCESS);
+
+  Recorder r;
+  EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete);
+  EXPECT_EQ(r.text["Filename"], "C:\\lines.txt");
+  EXPECT_EQ(r.number["Color"], 0x123456);
+  EXPECT_EQ(r.number["FontBold"], 1);
+  EXPECT_EQ(r.number["LineIndex"], -1);
+}
+
+TEST_F(SettingsStoreTest, NoKeyReadsOnlyTheFileNameAndLeavesAnEmptyKey) {
+  Recorder r;
+  EXPECT_EQ(LoadAll(kKey, r), ReadResult::Stopped);
+  EXPECT_EQ(r.text, (std::map<std::string, std::string>{{"Filename", ""}}));
+  EXPECT_TRUE(r.number.empty());
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegKey owned(key);
+  DWORD values = 1;
+  ::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                     nullptr, nullptr);
+  EXPECT_EQ(values, 0u);
+}
+
+TEST_F(SettingsStoreTest, AWrongTypeStopsWithTheEarlierValuesApplied) {
+  SaveAll(kKey, Sample());
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegKey owned(key);
+    const unsigned long long wide = 5;
+    ::RegSetValueExA(key, kFadeStep, 0, REG_QWORD, reinterpret_cast<const BYTE*>(&wide), sizeof wide);
+    ::RegDeleteValueA(key, kFontName);
+  }
+  Recorder r;
+  EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Stopped);
+  EXPECT_EQ(r.number["FadeDelay"], 10) << "values before the bad one are read";
+  EXPECT_EQ(r.number.count("FadeStep"), 0u);
+  EXPECT_EQ(r.number.count("LineDelay"), 0u);
+  EXPECT_EQ(r.number.count("FontBold"), 1u) << "a missing FontName does not stop the read";
+  EXPECT_EQ(r.text.count("FontName"), 0u);
+}
+
+TEST_F(SettingsStoreTest, StoreLineIndexTouchesNothingElse) {
+  SaveAll(kKey, Sample());
+  StoreLineIndex(kKey, 5);
+  Recorder r;
+  EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete);
+  EXPECT_EQ(r.number["LineIndex"], 4);
+  EXPECT_EQ(r.number["FadeStep"], 50);
+  StoreLineIndex(kKey, 0);
+  EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete);
+  EXPECT_EQ(r.number["LineIndex"], -1);
+}
+
+}  // namespace
+}  // namespace settings

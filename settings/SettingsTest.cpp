@@ -1,0 +1,194 @@
+#include "settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace settings {
+namespace {
+
+// An in-memory key with the registry accessor's strict read rules.
+class FakeRegistry {
+public:
+  struct Other {};  // a value of some type that is neither text nor DWORD
+  using Value = std::variant<std::string, std::int32_t, Other>;
+
+  std::string ReadString(const std::string& name) const {
+    auto it = values.find(name);
+    if (it == values.end()) return {};
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    throw std::runtime_error("not text: " + name);
+  }
+  std::int32_t ReadInteger(const std::string& name) const {
+    auto it = values.find(name);
+    if (it == values.end()) throw std::runtime_error("absent: " + name);
+    if (auto* i = std::get_if<std::int32_t>(&it->second)) return *i;
+    throw std::runtime_error("not a DWORD: " + name);
+  }
+  bool ReadBool(const std::string& name) const { return ReadInteger(name) != 0; }
+  void WriteString(const std::string& name, const std::string& v) { Write(name, v); }
+  void WriteInteger(const std::string& name, std::int32_t v) { Write(name, v); }
+  void WriteBool(const std::string& name, bool v) { Write(name, std::int32_t{v ? 1 : 0}); }
+
+  std::map<std::string, Value> values;
+  std::vector<std::string> writes;
+  std::string failWriteOf;
+
+private:
+  void Write(const std::string& name, Value v) {
+    if (name == failWriteOf) throw std::runtime_error("refused");
+    writes.push_back(name);
+    values[name] = std::move(v);
+  }
+};
+
+// Writes down every value handed over, in order.
+class Recorder : public SaverSettingsReceiver {
+public:
+  void Filename(const std::string& v) override { Add("Filename=" + v); }
+  void Color(std::int32_t v) override { Add("Color=" + std::to_string(v)); }
+  void FontName(const std::string& v) override { Add("FontName=" + v); }
+  void FontBold(bool v) override { Add("FontBold=" + std::to_string(v)); }
+  void FontColor(std::int32_t v) override { Add("FontColor=" + std::to_string(v)); }
+  void FontItalic(bool v) override { Add("FontItalic=" + std::to_string(v)); }
+  void FontSize(std::int32_t v) override { Add("FontSize=" + std::to_string(v)); }
+  void FadeDelay(std::int32_t v) override { Add("FadeDelay=" + std::to_string(v)); }
+  void FadeStep(std::int32_t v) override { Add("FadeStep=" + std::to_string(v)); }
+  void LineDelay(std::int32_t v) override { Add("LineDelay=" + std::to_string(v)); }
+  void LineIndex(std::int32_t v) override { Add("LineIndex=" + std::to_string(v)); }
+  std::vector<std::string> got;
+
+private:
+  void Add(std::string s) { got.push_back(std::move(s)); }
+};
+
+FakeRegistry CompleteKey() {
+  FakeRegistry reg;
+  reg.values = {{kFilename, std::string("C:\\t.txt")}, {kColor, 255},      {kFontName, std::string("Arial")},
+                {kFontBold, 0},                         {kFontColor, 65280}, {kFontItalic, 1},
+                {kFontSize, 30},                        {kFadeDelay, 20},    {kFadeStep, 5},
+                {kLineDelay, 4},                        {kLineIndex, 3}};
+  return reg;
+}
+
+const std::vector<std::string> kEverything = {
+    "Filename=C:\\t.txt", "Color=255",   "FontName=Arial", "FontBold=0",  "FontColor=65280", "FontItalic=1",
+    "FontSize=30",        "FadeDelay=20", "FadeStep=5",    "LineDelay=4", "LineIndex=3"};
+
+TEST(ReadValuesTest, ReadsEveryValueInOrder) {
+  FakeRegistry reg = CompleteKey();
+  Recorder saver;
+  EXPECT_TRUE(ReadValues(reg, saver));
+  EXPECT_EQ(saver.got, kEverything);
+
+  Recorder dialog;
+  EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
+  EXPECT_EQ(dialog.got, std::vector<std::string>(kEverything.begin(), kEverything.end() - 1))
+      << "the dialog never reads LineIndex";
+}
+
+// Every value in reading order, and how many values come before it.
+class StopAtValueTest : public testing::TestWithParam<int> {};
+
+TEST_P(StopAtValueTest, AWrongTypeStopsTheReadAtThatValue) {
+  const char* names[] = {kFilename, kColor,    kFontName, kFontBold,  kFontColor, kFontItalic,
+                         kFontSize, kFadeDelay, kFadeStep, kLineDelay, kLineIndex};
+  const int at = GetParam();
+  const std::string name = names[at];
+  const bool text = name == kFilename || name == kFontName;
+  for (FakeRegistry::Value wrong : {FakeRegistry::Value{FakeRegistry::Other{}},
+                                    text ? FakeRegistry::Value{7} : FakeRegistry::Value{std::string("7")}}) {
+    FakeRegistry reg = CompleteKey();
+    reg.values[name] = wrong;
+    Recorder r;
+    EXPECT_FALSE(ReadValues(reg, r)) << name;
+    EXPECT_EQ(r.got, std::vector<std::string>(kEverything.begin(), kEverything.begin() + at)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryValue, StopAtValueTest, testing::Range(0, 11));
+
+TEST(ReadValuesTest, MissingOrEmptyTextIsNoFailure) {
+  for (bool empty : {false, true}) {
+    FakeRegistry reg = CompleteKey();
+    reg.values.erase(kFilename);
+    if (empty)
+      reg.values[kFontName] = std::string();
+    else
+      reg.values.erase(kFontName);
+    Recorder r;
+    EXPECT_TRUE(ReadValues(reg, r));
+    std::vector<std::string> expected = kEverything;
+    expected[0] = "Filename=";
+    expected.erase(expected.begin() + 2);  // an empty face leaves the font as it was
+    EXPECT_EQ(r.got, expected);
+  }
+}
+
+TEST(ReadValuesTest, AnEmptyKeyGivesOnlyTheEmptyFileName) {
+  FakeRegistry reg;
+  Recorder r;
+  EXPECT_FALSE(ReadValues(reg, r));
+  EXPECT_EQ(r.got, std::vector<std::string>{"Filename="});
+}
+
+TEST(WriteValuesTest, WritesElevenValuesInOrderEndingWithLineIndexMinusOne) {
+  FakeRegistry reg;
+  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3};
+  WriteValues(reg, s);
+  EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kColor, kFontBold, kFontColor, kFontItalic,
+                                                  kFontName, kFontSize, kFadeDelay, kFadeStep, kLineDelay,
+                                                  kLineIndex}));
+  EXPECT_EQ(std::get<std::int32_t>(reg.values[kLineIndex]), -1);
+  EXPECT_EQ(std::get<std::int32_t>(reg.values[kFontBold]), 1);
+  EXPECT_EQ(std::get<std::int32_t>(reg.values[kFadeDelay]), -5) << "stored as entered";
+}
+
+TEST(WriteValuesTest, AFailedWriteStopsSilently) {
+  FakeRegistry reg;
+  reg.failWriteOf = kFontName;
+  WriteValues(reg, SettingsToSave{});
+  EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kColor, kFontBold, kFontColor, kFontItalic}));
+}
+
+TEST(ConversionTest, TimingsKeepTheLowBitsTheControlHolds) {
+  EXPECT_EQ(FadeDelayForControl(70000), 4464);
+  EXPECT_EQ(FadeDelayForControl(65535), 65535);
+  EXPECT_EQ(FadeDelayForControl(-1), 65535);
+  EXPECT_EQ(FadeStepForControl(17), 17);
+  EXPECT_EQ(FadeStepForControl(300), 44);
+  EXPECT_EQ(FadeStepForControl(256), 0);
+  EXPECT_EQ(LineDelayForControl(0), 0);
+  EXPECT_EQ(LineDelayForControl(3), 3000);
+  EXPECT_EQ(LineDelayForControl(65), 65000);
+  EXPECT_EQ(LineDelayForControl(66), 464);
+  EXPECT_EQ(LineDelayForControl(100), 34464);
+  EXPECT_EQ(LineDelayForControl(-1), static_cast<std::uint16_t>(-1000));
+  EXPECT_EQ(LineDelayForControl(INT32_MAX), static_cast<std::uint16_t>(2147483647u * 1000u));
+}
+
+TEST(LineIndexTest, StoredIndexIsOneBeforeTheLineShownButNeverBelowMinusOne) {
+  EXPECT_EQ(LineIndexToStore(-1), -1);
+  EXPECT_EQ(LineIndexToStore(0), -1);
+  EXPECT_EQ(LineIndexToStore(1), 0);
+  EXPECT_EQ(LineIndexToStore(5), 4);
+  EXPECT_EQ(LineIndexToStore(INT32_MIN), -1);
+}
+
+TEST(LineIndexTest, StartIndexOutsideTheFileBecomesTheLastLine) {
+  EXPECT_EQ(ResolveStartIndex(-1, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(3, 10), 3);
+  EXPECT_EQ(ResolveStartIndex(9, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(10, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(50, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(INT32_MIN, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(0, 0), -1);
+  EXPECT_EQ(ResolveStartIndex(-1, 0), -1);
+}
+
+}  // namespace
+}  // namespace settings

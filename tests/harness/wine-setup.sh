@@ -1,0 +1,32 @@
+#!/bin/sh
+# Test fixture: a fresh Wine prefix inside the build tree and an Xvfb display
+# of our own on a free display number. wine-teardown.sh stops exactly these.
+set -eu
+state=$1
+here=$(dirname "$0")
+mkdir -p "$state"
+"$here/wine-teardown.sh" "$state"
+rm -rf "$state/prefix" "$state/display"
+
+# Xvfb picks a free display itself and tells its number on descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  3>"$state/display.new" >"$state/xvfb.log" 2>&1 </dev/null &
+echo $! >"$state/xvfb.pid"
+i=0
+while [ ! -s "$state/display.new" ]; do
+  i=$((i + 1))
+  if [ $i -gt 100 ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$state/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+tr -d '\n' <"$state/display.new" >"$state/display"
+rm -f "$state/display.new"
+
+export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export DISPLAY=":$(cat "$state/display")"
+wineboot -i >"$state/wineboot.log" 2>&1
+wineserver -w
+echo "Wine prefix $WINEPREFIX ready on display $DISPLAY"
