@@ -1,16 +1,156 @@
 #include "saver/Scrn.h"
 
+#include "saver/SaverGeometry.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+void SetScreenSaverRunning(bool running) {
+  BOOL previous = FALSE;
+  ::SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? TRUE : FALSE, &previous, 0);
+}
+
+// Applies the stored settings to the window and its text fader as they are
+// read; the values not read keep what the form definition gave them.
+class ScreenSettings : public settings::SaverSettingsReceiver {
+public:
+  ScreenSettings(TFormScrn& form, TTextFader& fader) : form_(form), fader_(fader) {}
+
+  std::string fileName;
+  std::int32_t startIndex = 0;
+
+  void Filename(const std::string& v) override { fileName = v; }
+  void Color(std::int32_t v) override { form_.SetColor(v); }
+  void FontName(const std::string& v) override { form_.Font().SetName(v); }
+  void FontBold(bool v) override { form_.Font().SetStyle(TFontStyles{.Bold = v}); }
+  void FontColor(std::int32_t v) override { form_.Font().SetColor(v); }
+  void FontItalic(bool v) override {
+    if (!v) return;
+    TFontStyles style = form_.Font().Style();
+    style.Italic = true;
+    form_.Font().SetStyle(style);
+  }
+  void FontSize(std::int32_t v) override { form_.Font().SetSize(v); }
+  void FadeDelay(std::int32_t v) override { fader_.SetFadeDelay(settings::FadeDelayForControl(v)); }
+  void FadeStep(std::int32_t v) override { fader_.SetFadeStep(settings::FadeStepForControl(v)); }
+  void LineDelay(std::int32_t v) override { fader_.SetLineDelay(settings::LineDelayForControl(v)); }
+  void LineIndex(std::int32_t v) override { startIndex = v; }
+
+private:
+  TFormScrn& form_;
+  TTextFader& fader_;
+};
+
+}  // namespace
+
 TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
   LoadDefinition([this] {
     Name = "FormScrn";
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetColor(clBlack);
+    Font().SetName("MS Sans Serif");
+    Font().SetHeight(-32);
+    Font().SetColor(clAqua);
+    Font().SetStyle(TFontStyles{.Bold = true});
+    Font().SetCharset(DEFAULT_CHARSET);
     KeyPreview = true;
     SetCaption("FormScrn");
-    SetBounds(277, 106, 265, 217);
+    SetLeft(277);
+    SetTop(106);
+    SetClientSize(265, 217);
+    OnActivate = [this](TObject* sender) { FormActivate(sender); };
+    OnClick = [this](TObject* sender) { AnyClick(sender); };
+    OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
     OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
+    OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { AnyMouseMove(sender, shift, x, y); };
+
+    TextFader1 = new TTextFader(this);
+    TextFader1->Name = "TextFader1";
+    TextFader1->SetParent(this);
+    TextFader1->SetBounds(41, 41, 183, 135);
+    TextFader1->SetActive(true);
+    TextFader1->SetBackgroundMode(TBackgroundMode::bmNone);
+    TextFader1->SetColor(clGreen);
+    TextFader1->SetParentColor(false);
+    TextFader1->SetFadeDelay(1);
+    TextFader1->SetFadeStep(17);
+    TStringList blank;
+    blank.Add(" ");
+    TextFader1->SetLines(blank);
+    TextFader1->OnClick = [this](TObject* sender) { AnyClick(sender); };
+    TextFader1->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+      AnyMouseMove(sender, shift, x, y);
+    };
   });
 }
 
+void TFormScrn::FormActivate(TObject*) {
+  SetScreenSaverRunning(true);
+
+  const TRect desktop = Bounds(TScreen::DesktopLeft(), TScreen::DesktopTop(), TScreen::DesktopWidth(),
+                               TScreen::DesktopHeight());
+  const std::vector<TMonitor> monitors = TScreen::Monitors();
+  const TMonitor first = monitors.empty() ? TMonitor{desktop.Left, desktop.Top, desktop.Width(), desktop.Height()}
+                                          : monitors.front();
+  const saver::SaverLayout layout = saver::LayOut(desktop, Bounds(first.Left, first.Top, first.Width, first.Height));
+  SetBounds(layout.window.Left, layout.window.Top, layout.window.Width(), layout.window.Height());
+  TextFader1->SetBounds(layout.control.Left, layout.control.Top, layout.control.Width(), layout.control.Height());
+
+  TextFader1->SetParentColor(true);
+  ScreenSettings stored(*this, *TextFader1);
+  settings::LoadForSaver(settings::KeyPath(), stored);
+
+  TextFader1->Lines().Clear();
+  bool loaded = true;
+  try {
+    TextFader1->Lines().LoadFromFile(stored.fileName);
+  } catch (const EFileError&) {
+    loaded = false;
+  }
+  if (!loaded) {
+    Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
+    Application->Terminate();
+  }
+
+  TextFader1->SetLineIndex(settings::ResolveStartIndex(stored.startIndex, TextFader1->Lines().Count()));
+
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  StartCursorPos = {cursor.x, cursor.y};
+  if (loaded) {
+    HideCursor();
+  } else {
+    // The program ends without closing the window: leave the cursor shown
+    // and tell the system that no saver runs any more.
+    SetScreenSaverRunning(false);
+  }
+}
+
+void TFormScrn::AnyMouseMove(TObject*, TShiftState, int, int) {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  if (saver::MovedTooFar(StartCursorPos, {cursor.x, cursor.y})) Close();
+}
+
 void TFormScrn::FormKeyDown(TObject*, WORD&, TShiftState) { Close(); }
+
+void TFormScrn::AnyClick(TObject*) { Close(); }
+
+void TFormScrn::FormClose(TObject*, TCloseAction&) {
+  settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex());
+  ShowCursorAgain();
+  SetScreenSaverRunning(false);
+}
+
+void TFormScrn::HideCursor() {
+  if (cursorHidden_) return;
+  ::ShowCursor(FALSE);
+  cursorHidden_ = true;
+}
+
+void TFormScrn::ShowCursorAgain() {
+  if (!cursorHidden_) return;
+  ::ShowCursor(TRUE);
+  cursorHidden_ = false;
+}

@@ -1,0 +1,37 @@
+// Settings and text files for end-to-end runs of the saver: the real
+// settings key of the test's Wine prefix, and text files in its temp folder.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tests/e2e/ScreenShot.h"
+
+namespace e2e {
+
+inline constexpr char kSettingsKey[] = "Software\\Brindlewood\\Glimmerline\\";
+
+struct Binary {
+  std::string bytes;
+};
+using RegValue = std::variant<std::string, std::int32_t, Binary>;
+
+// Deletes the settings key, then writes the given values (text as REG_SZ,
+// integers as REG_DWORD, Binary as REG_BINARY).
+void StoreSettings(const std::vector<std::pair<std::string, RegValue>>& values);
+// Reads an integer value of the settings key; nothing when it is absent.
+bool ReadStoredInteger(const char* name, std::int32_t& value);
+
+// Writes a file of the given bytes into the temp folder; returns its path.
+std::string WriteTempFile(const std::string& name, const std::string& bytes);
+
+// A line of text that shows as `rows` rows of ink, one above the other, so
+// that a test can tell lines apart by counting bands of ink.
+std::string RowsLine(int rows);
+// Counts the bands of rows holding ink in a screen area.
+int InkBands(const ScreenShot& shot, const TRect& area, COLORREF background);
+
+}  // namespace e2e

@@ -1,0 +1,187 @@
+// The saver mode of the real module on a 1024 x 768 screen: what it shows,
+// when, where it resumes, and what ends it.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/e2e/ModuleProcess.h"
+#include "tests/e2e/SaverSetup.h"
+#include "tests/e2e/ScreenShot.h"
+
+namespace e2e {
+namespace {
+
+constexpr COLORREF kBackground = RGB(0x20, 0x40, 0x80);
+constexpr COLORREF kInk = RGB(0xFF, 0xFF, 0x00);
+const TRect kScreen{0, 0, 1024, 768};
+
+std::vector<std::pair<std::string, RegValue>> Settings(const std::string& file, std::int32_t fadeStep,
+                                                        std::int32_t lineDelay, std::int32_t lineIndex) {
+  return {{"Filename", file},        {"Color", std::int32_t{kBackground}}, {"FontBold", 1},
+          {"FontColor", std::int32_t{kInk}}, {"FontItalic", 0},      {"FontName", std::string("Arial")},
+          {"FontSize", 14},          {"FadeDelay", 20},              {"FadeStep", fadeStep},
+          {"LineDelay", lineDelay},  {"LineIndex", lineIndex}};
+}
+
+// Ten lines told apart by their number of rows of ink: line k has k + 1.
+std::string TenLines() {
+  std::string text;
+  for (int k = 0; k < 10; ++k) text += RowsLine(k + 1) + "\r\n";
+  return text;
+}
+
+class SaverTest : public testing::Test {
+protected:
+  void SetUp() override { ::SetCursorPos(500, 400); }
+
+  // Starts the saver and waits for its window.
+  HWND Start(ModuleProcess& saver) {
+    HWND window = saver.WaitForWindow("TFormScrn", 10s);
+    EXPECT_TRUE(window);
+    return window;
+  }
+  // Waits until some line is on screen at rest, and returns how many rows it has.
+  int ShownLineRows(std::chrono::milliseconds timeout) {
+    int rows = 0;
+    WaitUntil(
+        [&] {
+          ScreenShot shot;
+          if (shot.Count(kScreen, kInk) == 0) return false;
+          rows = InkBands(shot, kScreen, kBackground);
+          return true;
+        },
+        timeout);
+    return rows;
+  }
+};
+
+TEST_F(SaverTest, CoversTheScreenInItsColourThenFadesTheFirstLineIn) {
+  // One line far wider and taller than the screen: it is cut at the text
+  // control's edges, which shows where the control lies.
+  std::string huge;
+  for (int row = 0; row < 60; ++row) huge += (row ? "\\n" : "") + std::string(400, '_');
+  StoreSettings(Settings(WriteTempFile("huge.txt", huge + "\r\n"), 25, 3, -1));
+  ModuleProcess saver("/s");
+  HWND window = Start(saver);
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  EXPECT_EQ(TRect(r.left, r.top, r.right, r.bottom), kScreen);
+
+  // Nothing but the colour for one line delay (3 s; looked at within 2 s).
+  const auto started = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(ScreenShot().All(kScreen, kBackground));
+  std::this_thread::sleep_for(1500ms);
+  if (std::chrono::steady_clock::now() - started < 2500ms) EXPECT_TRUE(ScreenShot().All(kScreen, kBackground));
+
+  // Then the line, in the stored font colour, cut exactly at the control's
+  // left and right edges and kept within its top and bottom.
+  ASSERT_TRUE(WaitUntil([] { return ScreenShot().Count(kScreen, kInk) > 0; }, 10s));
+  std::this_thread::sleep_for(500ms);  // let the fade finish
+  ScreenShot shot;
+  auto ink = shot.InkBounds(kScreen, kBackground);
+  ASSERT_TRUE(ink);
+  EXPECT_EQ(ink->Left, 41);
+  EXPECT_EQ(ink->Right, 41 + 942);
+  EXPECT_GE(ink->Top, 41);
+  EXPECT_LE(ink->Bottom, 41 + 686);
+  EXPECT_LT(ink->Top, 41 + 40);
+  EXPECT_GT(ink->Bottom, 41 + 686 - 40);
+}
+
+TEST_F(SaverTest, ResumesAfterTheStoredLineAndStoresTheLineOnScreen) {
+  const std::string file = WriteTempFile("ten.txt", TenLines());
+  {
+    StoreSettings(Settings(file, 100, 3, 3));
+    ModuleProcess saver("/s");
+    Start(saver);
+    EXPECT_EQ(ShownLineRows(10s), 5) << "stored 3: the line with index 4 comes first";
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(saver.WaitForExit(10s));
+    EXPECT_EQ(saver.ExitCode(), 0u);
+    std::int32_t stored = 0;
+    ASSERT_TRUE(ReadStoredInteger("LineIndex", stored));
+    EXPECT_EQ(stored, 3) << "closing while line 4 is shown stores 3 again";
+  }
+  {
+    StoreSettings(Settings(file, 100, 3, 50));
+    ModuleProcess saver("/s");
+    Start(saver);
+    EXPECT_EQ(ShownLineRows(10s), 1) << "an index past the file starts from line 0";
+  }
+}
+
+struct CloseCase {
+  const char* name;
+  std::function<void()> act;
+  bool closes;
+};
+
+TEST_F(SaverTest, KeysLeftClicksAndMovesOfMoreThanFivePixelsEndIt) {
+  const std::string file = WriteTempFile("ten.txt", TenLines());
+  const std::vector<CloseCase> cases = {
+      {"key", [] { PressKey(VK_SHIFT); }, true},
+      {"left click", [] { MouseButton(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }, true},
+      {"move 6 right", [] { MoveMouseTo(506, 400); }, true},
+      {"move 6 up", [] { MoveMouseTo(500, 394); }, true},
+      {"move 5 and 5", [] { MoveMouseTo(505, 405); }, false},
+      {"right press", [] { MouseButton(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }, false},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetCursorPos(500, 400);
+    StoreSettings(Settings(file, 100, 60, 6));
+    ModuleProcess saver("/s");
+    Start(saver);
+    std::this_thread::sleep_for(500ms);
+    c.act();
+    if (c.closes) {
+      ASSERT_TRUE(saver.WaitForExit(10s));
+      EXPECT_EQ(saver.ExitCode(), 0u);
+      std::int32_t stored = 0;
+      ASSERT_TRUE(ReadStoredInteger("LineIndex", stored));
+      EXPECT_EQ(stored, 5) << "still before the first change: one before the start index";
+    } else {
+      EXPECT_FALSE(saver.WaitForExit(1500ms));
+    }
+  }
+}
+
+TEST_F(SaverTest, WithoutAFileItAsksForOneAndEnds) {
+  for (const char* file : {"", "Z:\\no\\such\\file.txt"}) {
+    SCOPED_TRACE(file);
+    StoreSettings(Settings(file, 17, 2, -1));
+    ModuleProcess saver("/s");
+    HWND box = saver.WaitForWindow("#32770", 10s);
+    ASSERT_TRUE(box);
+    char caption[64] = {};
+    ::GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Glimmerline Screen Saver");
+    char text[128] = {};
+    ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_STREQ(text, "Please select a file in Settings.");
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(saver.WaitForExit(10s));
+    EXPECT_EQ(saver.ExitCode(), 0u);
+  }
+}
+
+TEST_F(SaverTest, ABadValueLeavesTheRestAsDesigned) {
+  // FontColor stored as text stops the read: the colour before it is used,
+  // the font colour and the line delay stay as designed (aqua, 2 s).
+  StoreSettings({{"Filename", WriteTempFile("one.txt", "MMMM\r\n")},
+                 {"Color", std::int32_t{kBackground}},
+                 {"FontBold", 1},
+                 {"FontColor", std::string("255")},
+                 {"LineDelay", 30}});
+  ModuleProcess saver("/s");
+  Start(saver);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(ScreenShot().All(kScreen, kBackground));
+  const COLORREF aqua = RGB(0, 255, 255);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenShot().Count(kScreen, aqua) > 0; }, 10s))
+      << "the designed 2 s line delay, not the stored 30 s";
+}
+
+}  // namespace
+}  // namespace e2e
