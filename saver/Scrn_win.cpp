@@ -32,7 +32,7 @@ public:
   }
   void FontSize(std::int32_t v) override { form_.Font().SetSize(v); }
   void FadeDelay(std::int32_t v) override { fader_.SetFadeDelay(settings::FadeDelayForControl(v)); }
-  void FadeStep(std::int32_t v) override { fader_.SetFadeStep(settings::FadeStepForControl(v)); }
+  void FadeStep(std::int32_t v) override { fader_.FadeStep = settings::FadeStepForControl(v); }
   void LineDelay(std::int32_t v) override { fader_.SetLineDelay(settings::LineDelayForControl(v)); }
   void LineIndex(std::int32_t v) override { startIndex = v; }
 
@@ -74,7 +74,7 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     TextFader1->SetColor(clGreen);
     TextFader1->SetParentColor(false);
     TextFader1->SetFadeDelay(1);
-    TextFader1->SetFadeStep(17);
+    TextFader1->FadeStep = 17;
     TStringList blank;
     blank.Add(" ");
     TextFader1->SetLines(blank);
@@ -105,8 +105,8 @@ void TFormScrn::FormActivate(TObject*) {
   bool loaded = true;
   try {
     TextFader1->Lines().LoadFromFile(stored.fileName);
-  } catch (const EFileError&) {
-    loaded = false;
+  } catch (const std::exception&) {
+    loaded = false;  // missing, unreadable or too large for memory: all the same to the user
   }
   if (!loaded) {
     Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
