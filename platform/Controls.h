@@ -282,6 +282,7 @@ private:
   void RemoveControl(TControl* control);
   void DestroyHandle();
   void CreateChildHandles();
+  void HandFocusOn();
   void NotifyChildrenColor();
   void NotifyChildrenFont();
   void NotifyChildrenBiDiMode();

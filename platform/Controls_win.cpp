@@ -471,7 +471,20 @@ void TWinControl::VisibleChanged() {
 }
 
 void TWinControl::EnabledChanged() {
-  if (handle_) ::EnableWindow(handle_.get(), Enabled() ? TRUE : FALSE);
+  if (!handle_) return;
+  if (!Enabled()) HandFocusOn();
+  ::EnableWindow(handle_.get(), Enabled() ? TRUE : FALSE);
+}
+
+void TWinControl::HandFocusOn() {
+  // A control switched off while it has the focus (Apply after it saved)
+  // hands the focus to the next control, so that the keyboard still works.
+  HWND focus = ::GetFocus();
+  if (!focus || (focus != handle_.get() && !::IsChild(handle_.get(), focus))) return;
+  TForm* form = ParentForm();
+  if (!form || form == this || !form->HandleAllocated()) return;
+  HWND next = ::GetNextDlgTabItem(form->Handle(), handle_.get(), FALSE);
+  if (next && next != handle_.get()) ::SetFocus(next);
 }
 
 HBRUSH TWinControl::ColorBrush() {

@@ -104,11 +104,11 @@ void TForm::CreateParams(TCreateParams& params) {
   if (!Enabled()) params.Style |= WS_DISABLED;
   if (formStyle_ == TFormStyle::fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
   params.WndParent = Application ? Application->Handle() : nullptr;
-  // A modal form belongs to the window it was opened from, so that it stays
+  // A modal form belongs to the form it was opened from, so that it stays
   // above it even when that one stays on top.
-  if (modal_) {
-    HWND active = ::GetActiveWindow();
-    if (active && FromHandle(active)) params.WndParent = active;
+  if (modal_ && Application) {
+    TForm* from = Application->ActiveForm();
+    if (from && from != this && from->HandleAllocated()) params.WndParent = from->Handle();
   }
 }
 

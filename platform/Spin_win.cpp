@@ -33,6 +33,8 @@ protected:
     // Room for a step either way, so that every press is reported.
     ::SendMessageA(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(-1), 1);
     ::SendMessageA(Handle(), UDM_SETPOS32, 0, 0);
+    // The system's arrows may take a width of their own when they are made.
+    edit_.LayoutButton();
   }
 
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {

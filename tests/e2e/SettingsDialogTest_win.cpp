@@ -507,13 +507,20 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   ASSERT_TRUE(dialog.Module().WaitForExit(10s));
   EXPECT_TRUE(ReadKey().empty()) << "Escape is Cancel";
 
-  // Enter in a spin edit clicks the default button, Ok.
+  // Space on Apply saves; Apply goes off and hands the focus on. Enter in a
+  // spin edit clicks the default button, Ok.
   SettingsDialog again;
   ASSERT_TRUE(again.Window());
   ::SetForegroundWindow(again.Window());
-  HWND edit = again.SpinEdits().at(0);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("Ok"); }, 10s));
-  for (int i = 0; i < 8; ++i) PressKey(VK_TAB);
+  for (int i = 0; i < 6; ++i) PressKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("&Apply"); }, 5s));
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return !again.ApplyEnabled(); }, 5s));
+  EXPECT_EQ(ReadKey().size(), 11u);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("A&bout"); }, 5s));
+  HWND edit = again.SpinEdits().at(0);
+  PressKey(VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == edit; }, 5s));
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);
