@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps native x64 x86 test test-native test-windows demo bench fuzz clean
+.PHONY: all deps native x64 x86 test test-native test-fuzz test-windows demo bench fuzz clean
 
 all: x64 x86
 
@@ -35,7 +35,15 @@ test-windows: x64 x86
 	ctest --test-dir $(BUILD)/x86 --output-on-failure
 	ctest --test-dir $(BUILD)/x64 --output-on-failure
 
-test: test-native test-windows
+# A short fuzzing run of every fuzzer, as a regression check; `make fuzz` runs them longer.
+test-fuzz: deps
+	cmake -S . -B $(BUILD)/fuzz-smoke $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \
+	  -DGLIMMERLINE_FUZZ=ON -DGLIMMERLINE_FUZZ_RUNS=20000 \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD)/fuzz-smoke -j $(JOBS)
+	ctest --test-dir $(BUILD)/fuzz-smoke --output-on-failure
+
+test: test-native test-fuzz test-windows
 
 demo: x64
 	scripts/demo.sh $(CURDIR)/out/x64/glimmerline.scr $(BUILD)/demo
