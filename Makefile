@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps native x64 x86 test test-native test-windows demo bench fuzz clean
+.PHONY: all deps native x64 x86 test test-native test-fuzz test-windows demo bench fuzz clean
 
 all: x64 x86
 
@@ -13,7 +13,8 @@ deps:
 	@scripts/install-deps.sh
 
 native: deps
-	cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DGLIMMERLINE_SANITIZE=ON
+	cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DGLIMMERLINE_SANITIZE=ON \
+	  -DGLIMMERLINE_BENCHMARKS=ON
 	cmake --build $(BUILD)/native -j $(JOBS)
 
 x64: deps
@@ -34,15 +35,22 @@ test-windows: x64 x86
 	ctest --test-dir $(BUILD)/x86 --output-on-failure
 	ctest --test-dir $(BUILD)/x64 --output-on-failure
 
-test: test-native test-windows
+# A short fuzzing run of every fuzzer, as a regression check; `make fuzz` runs them longer.
+test-fuzz: deps
+	cmake -S . -B $(BUILD)/fuzz-smoke $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \
+	  -DGLIMMERLINE_FUZZ=ON -DGLIMMERLINE_FUZZ_RUNS=20000 \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD)/fuzz-smoke -j $(JOBS)
+	ctest --test-dir $(BUILD)/fuzz-smoke --output-on-failure
+
+test: test-native test-fuzz test-windows
 
 demo: x64
 	scripts/demo.sh $(CURDIR)/out/x64/glimmerline.scr $(BUILD)/demo
 
-bench: deps
-	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
-	  -DGLIMMERLINE_BENCHMARKS=ON
-	cmake --build $(BUILD)/bench -j $(JOBS) --target benchmarks
+# Native benchmarks, then the frame timing under Wine; ends with their ratios.
+bench: x64
+	@scripts/bench.sh $(BUILD) $(JOBS)
 
 fuzz: deps
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \

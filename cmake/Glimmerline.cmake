@@ -66,6 +66,19 @@ function(glimmer_benchmark name)
   add_dependencies(benchmarks run_${name})
 endfunction()
 
+# glimmer_timing(<name> SOURCES src... [LIBS lib...]): a small Windows
+# console program that times something under Wine; `make bench` runs it.
+# Built with every Windows tree, so that `make test` keeps it compiling.
+function(glimmer_timing name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  glimmer_warnings(${name})
+endfunction()
+
 # glimmer_fuzzer(<name> SOURCES src... [LIBS lib...]): a libFuzzer target,
 # built only with clang and GLIMMERLINE_FUZZ on.
 function(glimmer_fuzzer name)
@@ -77,7 +90,8 @@ function(glimmer_fuzzer name)
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${GLIMMERLINE_FUZZ_RUNS} -max_len=4096)
+  glimmer_warnings(${name})
+  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${GLIMMERLINE_FUZZ_RUNS} -max_len=4096 -seed=1)
 endfunction()
 
 # glimmer_wine_test(<name> SOURCES src... [LIBS lib...] [RESOURCES rc...] [E2E])

@@ -31,9 +31,6 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton, TShiftStat
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState)>;
 
-enum class TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-
 // Control style flags (what kind of control it is).
 enum : unsigned {
   csOpaque = 1u << 0,       // paints every pixel of its rectangle

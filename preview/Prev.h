@@ -1,11 +1,56 @@
-// The preview mode's form, which draws into the host window it is given.
+// The preview mode's form: it plays a small animation of three pictures in
+// the host window that the command line names, for as long as that window
+// is visible, and then ends the program. The form itself is never shown.
 #pragma once
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+
 #include "platform/Forms.h"
+#include "platform/Graphics.h"
+#include "preview/PreviewAnimation.h"
 
 class TFormPrev : public TForm {
 public:
   explicit TFormPrev(TComponent* owner);
 
+  // The animation loop: returns once the host is no longer visible.
+  void ShowPreview();
+
 private:
   void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
 };
+
+namespace preview {
+
+// A canvas on the client area of a window, holding the window's device
+// context until it gives it back.
+class HostCanvas : public TCanvas {
+public:
+  HostCanvas() = default;
+  ~HostCanvas() override { ReleaseHandle(); }
+
+  // Draws on the client area of `window` from now on; nothing is bound when
+  // the window has no device context to give.
+  void Bind(HWND window);
+  void ReleaseHandle();
+
+private:
+  WindowDC dc_;
+};
+
+// The four pictures, indexed by Picture.
+using Pictures = std::array<const TGraphic*, PictureCount>;
+
+// The host as the command line gives it: handles carry 32 significant bits,
+// and 64-bit Windows widens them with their sign.
+HWND HostWindow(std::uint32_t handle);
+
+// Draws the step pictures into `target` of `canvas` for as long as `host`
+// is visible, pacing the steps by the tick counter with 1 ms sleeps. It
+// handles no window messages, so it may run on any thread.
+void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures);
+
+}  // namespace preview

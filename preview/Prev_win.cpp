@@ -1,11 +1,130 @@
 #include "preview/Prev.h"
 
+#include <memory>
+
+#include "app/RunMode.h"
+#include "platform/ScopeExit.h"
+
+namespace {
+
+// The preview's state, one set per process: built by FormCreate, given back
+// by FormDestroy.
+HWND PreviewHost = nullptr;
+std::unique_ptr<preview::HostCanvas> PreviewCanvas;
+TRect PreviewRect;
+std::unique_ptr<TBitmap> FirstWordBitmap;
+std::unique_ptr<TBitmap> BlendBitmap;
+std::unique_ptr<TBitmap> SecondWordBitmap;
+std::unique_ptr<TBitmap> BlendBackBitmap;
+
+void LoadPicture(TBitmap& bitmap, preview::Picture picture) {
+  bitmap.LoadFromResourceName(Application->Instance(), preview::ResourceNameOf(picture));
+}
+
+std::vector<std::string> ProgramArguments() {
+  std::vector<std::string> arguments = app::SplitCommandLine(::GetCommandLineA());
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  return arguments;
+}
+
+// The host may not be on screen yet. Keep this process answering its
+// messages meanwhile, and stop waiting if the host goes away.
+void WaitForHost() {
+  while (::IsWindow(PreviewHost) && !::IsWindowVisible(PreviewHost)) {
+    Application->ProcessMessages();
+    ::Sleep(1);
+  }
+}
+
+}  // namespace
+
 TFormPrev::TFormPrev(TComponent* owner) : TForm(owner, "TFormPrev") {
   LoadDefinition([this] {
     Name = "FormPrev";
     SetCaption("FormPrev");
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
+    OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
   });
 }
 
-void TFormPrev::FormCreate(TObject*) { Application->Terminate(); }
+void TFormPrev::FormCreate(TObject*) {
+  // However the preview ends, even by an error, the program ends with it:
+  // an invisible process must never linger on.
+  ScopeExit terminate([] { Application->Terminate(); });
+
+  using preview::Picture;
+  PreviewCanvas = std::make_unique<preview::HostCanvas>();
+  FirstWordBitmap = std::make_unique<TBitmap>();
+  BlendBitmap = std::make_unique<TBitmap>();
+  SecondWordBitmap = std::make_unique<TBitmap>();
+  BlendBackBitmap = std::make_unique<TBitmap>();
+  LoadPicture(*FirstWordBitmap, Picture::FirstWord);
+  LoadPicture(*BlendBitmap, Picture::Blend);
+  LoadPicture(*SecondWordBitmap, Picture::SecondWord);
+  LoadPicture(*BlendBackBitmap, Picture::BlendBack);
+
+  // A handle that does not read comes out null, and the preview ends here
+  // without a word: nothing may pop up inside the system's settings, and a
+  // null handle or one of no window would otherwise be waited for forever.
+  PreviewHost = preview::HostWindow(preview::HostHandleFromArguments(ProgramArguments()));
+  if (!PreviewHost || !::IsWindow(PreviewHost)) return;
+  PreviewCanvas->Bind(PreviewHost);
+  if (!PreviewCanvas->HandleAllocated()) return;  // the host went away meanwhile
+  RECT r{};
+  ::GetWindowRect(PreviewHost, &r);
+  PreviewRect = {r.left, r.top, r.right, r.bottom};
+
+  WaitForHost();
+  ShowPreview();
+}
+
+void TFormPrev::ShowPreview() {
+  // The size is the one read at start: a later resize of the host changes
+  // nothing.
+  preview::PlayAnimation(
+      PreviewHost, *PreviewCanvas, Bounds(0, 0, PreviewRect.Width(), PreviewRect.Height()),
+      {FirstWordBitmap.get(), BlendBitmap.get(), SecondWordBitmap.get(), BlendBackBitmap.get()});
+}
+
+void TFormPrev::FormDestroy(TObject*) {
+  if (PreviewCanvas) PreviewCanvas->ReleaseHandle();
+  FirstWordBitmap.reset();
+  BlendBitmap.reset();
+  SecondWordBitmap.reset();
+  BlendBackBitmap.reset();
+  PreviewCanvas.reset();
+}
+
+namespace preview {
+
+void HostCanvas::Bind(HWND window) {
+  ReleaseHandle();
+  dc_ = WindowDC(window);
+  SetHandle(dc_.get());
+}
+
+void HostCanvas::ReleaseHandle() {
+  SetHandle(nullptr);
+  dc_.reset();
+}
+
+HWND HostWindow(std::uint32_t handle) {
+  return reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<std::int32_t>(handle)));
+}
+
+void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures) {
+  PreviewAnimation animation(::GetTickCount());
+  while (::IsWindowVisible(host)) {
+    if (auto picture = animation.Due(::GetTickCount())) {
+      canvas.StretchDraw(target, *pictures[static_cast<std::size_t>(*picture)]);
+      // Put the picture on screen now, not whenever the thread's next
+      // drawing happens to flush the queue.
+      ::GdiFlush();
+      animation.Drawn(::GetTickCount());
+    } else {
+      ::Sleep(1);
+    }
+  }
+}
+
+}  // namespace preview
