@@ -381,7 +381,7 @@ TEST_F(SettingsDialogTest, TheWebLinkHandsTheMakersHostToTheShellAndTheBoxStaysO
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about); }, 10s));
 }
 
-TEST_F(SettingsDialogTest, TestStartsTheSaverInAProcessOfItsOwnAndTheDialogStaysOpen) {
+TEST_F(SettingsDialogTest, TestStartsTheSaverInAProcessOfItsOwnWithoutSavingAndTheDialogStaysOpen) {
   char folder[MAX_PATH] = {};
   ::GetTempPathA(sizeof folder, folder);
   const std::string lines = std::string(folder) + "glimmerline-test-lines.txt";
@@ -390,6 +390,8 @@ TEST_F(SettingsDialogTest, TestStartsTheSaverInAProcessOfItsOwnAndTheDialogStays
 
   SettingsDialog dialog;
   ASSERT_TRUE(dialog.Window());
+  // An unsaved change stays unsaved: the test run shows what is stored.
+  ::SendMessageA(dialog.SpinEdits().at(0), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("5"));
   PostClick(dialog.Button("&Test"));
   HWND saver = nullptr;
   EXPECT_TRUE(WaitUntil(
@@ -406,6 +408,11 @@ TEST_F(SettingsDialogTest, TestStartsTheSaverInAProcessOfItsOwnAndTheDialogStays
   }
   EXPECT_TRUE(dialog.Module().Running());
   EXPECT_TRUE(::IsWindowVisible(dialog.Window()));
+  StoredKey key = ReadKey();
+  key.erase(settings::kLineIndex);  // the test run stores where it stopped
+  StoredKey stored = CompleteKey(lines);
+  stored.erase(settings::kLineIndex);
+  EXPECT_EQ(key, stored);
   ::DeleteFileA(lines.c_str());
 }
 
