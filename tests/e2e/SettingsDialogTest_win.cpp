@@ -421,7 +421,8 @@ TEST_F(SettingsDialogTest, TestStartsTheSaverInAProcessOfItsOwnWithoutSavingAndT
 bool AnswerCommonDialog(SettingsDialog& dialog, int button) {
   HWND common = dialog.WaitForCommonDialog();
   if (!common) return false;
-  const bool modal = !::IsWindowEnabled(dialog.Window());
+  // The system shows a dialog box before it disables the owner.
+  const bool modal = WaitUntil([&] { return !::IsWindowEnabled(dialog.Window()); }, 5s);
   PostClick(::GetDlgItem(common, button));
   return WaitUntil([&] { return !::IsWindow(common) || !::IsWindowVisible(common); }, 10s) && modal;
 }
