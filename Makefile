@@ -13,7 +13,8 @@ deps:
 	@scripts/install-deps.sh
 
 native: deps
-	cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DGLIMMERLINE_SANITIZE=ON
+	cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DGLIMMERLINE_SANITIZE=ON \
+	  -DGLIMMERLINE_BENCHMARKS=ON
 	cmake --build $(BUILD)/native -j $(JOBS)
 
 x64: deps
@@ -47,10 +48,9 @@ test: test-native test-fuzz test-windows
 demo: x64
 	scripts/demo.sh $(CURDIR)/out/x64/glimmerline.scr $(BUILD)/demo
 
-bench: deps
-	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
-	  -DGLIMMERLINE_BENCHMARKS=ON
-	cmake --build $(BUILD)/bench -j $(JOBS) --target benchmarks
+# Native benchmarks, then the frame timing under Wine; ends with their ratios.
+bench: x64
+	@scripts/bench.sh $(BUILD) $(JOBS)
 
 fuzz: deps
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \

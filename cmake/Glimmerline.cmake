@@ -66,6 +66,19 @@ function(glimmer_benchmark name)
   add_dependencies(benchmarks run_${name})
 endfunction()
 
+# glimmer_timing(<name> SOURCES src... [LIBS lib...]): a small Windows
+# console program that times something under Wine; `make bench` runs it.
+# Built with every Windows tree, so that `make test` keeps it compiling.
+function(glimmer_timing name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  glimmer_warnings(${name})
+endfunction()
+
 # glimmer_fuzzer(<name> SOURCES src... [LIBS lib...]): a libFuzzer target,
 # built only with clang and GLIMMERLINE_FUZZ on.
 function(glimmer_fuzzer name)

@@ -38,3 +38,8 @@ inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
 
 inline constexpr bool IsSystemColor(TColor c) { return c < 0; }
+
+// Text direction and horizontal alignment of a control; portable so that
+// layout arithmetic can be tested without Windows.
+enum class TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };

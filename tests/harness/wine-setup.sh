@@ -1,15 +1,17 @@
 #!/bin/sh
 # Test fixture: a fresh Wine prefix inside the build tree and an Xvfb display
 # of our own on a free display number. wine-teardown.sh stops exactly these.
+# An optional second argument gives the screen (default 1024x768x24).
 set -eu
 state=$1
+screen=${2:-1024x768x24}
 here=$(dirname "$0")
 mkdir -p "$state"
 "$here/wine-teardown.sh" "$state"
 rm -rf "$state/prefix" "$state/display"
 
 # Xvfb picks a free display itself and tells its number on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
   3>"$state/display.new" >"$state/xvfb.log" 2>&1 </dev/null &
 echo $! >"$state/xvfb.pid"
 i=0

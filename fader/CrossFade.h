@@ -1,0 +1,22 @@
+// The cross-fade of two pictures, on plain pixel rows: every byte of the
+// destination becomes (d x destination + s x source) div 100 with d = 100 - s,
+// in integer arithmetic, bit for bit. Rows hold their pixels' bytes one
+// after another (blue, green, red and, for 32-bit pixels, an unused byte);
+// only the bytes given are touched, never a row's padding.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace fader {
+
+// Blends `count` bytes of `source` into `destination` in place, the source
+// weighted `sourceWeight` percent (0..100). Runs at memory speed.
+void CrossFadeBytes(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
+                    unsigned sourceWeight);
+
+// The same, one byte at a time with a true division: the measure that the
+// fast one is checked and timed against.
+void CrossFadeBytesReference(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
+                             unsigned sourceWeight);
+
+}  // namespace fader

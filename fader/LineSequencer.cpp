@@ -1,0 +1,115 @@
+#include "fader/LineSequencer.h"
+
+namespace fader {
+
+namespace {
+// The first tick after activation comes almost at once.
+constexpr unsigned kStartKick = 5;
+}  // namespace
+
+std::string ExpandEscapes(std::string_view source) {
+  std::string result;
+  result.reserve(source.size());
+  bool escaped = false;
+  for (char c : source) {
+    if (escaped) {
+      escaped = false;
+      switch (c) {
+        case '\\': result += '\\'; break;
+        case 'n': result += "\r\n"; break;
+        case 't': result += '\t'; break;
+        default: break;
+      }
+    } else if (c == '\\') {
+      escaped = true;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+LineSequencer::LineSequencer(const TStringList& lines, SequencerTimer& timer, SequencerView& view,
+                             TObject* sender)
+    : lines_(lines), timer_(timer), view_(view), sender_(sender) {}
+
+void LineSequencer::SetActive(bool value) {
+  if (value == active_) return;
+  active_ = value;
+  progress_ = 100;
+  if (view_.BeingLoaded()) return;  // LoadingEnded starts the timer
+  timer_.SetEnabled(value);
+  if (value) {
+    passCount_ = 0;
+    timer_.SetInterval(kStartKick);
+  } else {
+    // At 100 percent the repaint shows the incoming line alone.
+    view_.InvalidateView();
+  }
+}
+
+void LineSequencer::LoadingEnded() {
+  if (!active_) return;
+  timer_.SetEnabled(true);
+  timer_.SetInterval(kStartKick);
+}
+
+void LineSequencer::SetLineIndex(int value) {
+  if (value < 0) value = 0;
+  if (value >= lines_.Count()) value = lines_.Count() - 1;
+  if (value == lineIndex_) return;
+  lineIndex_ = value;
+  if (progress_ == 100) timer_.SetInterval(lineDelay_);
+}
+
+void LineSequencer::SetLineDelay(std::uint16_t value) {
+  if (value == lineDelay_) return;
+  lineDelay_ = value;
+  if (progress_ == 100) timer_.SetInterval(value);
+}
+
+void LineSequencer::SetFadeDelay(std::uint16_t value) {
+  if (value == fadeDelay_) return;
+  fadeDelay_ = value;
+  if (progress_ < 100) timer_.SetInterval(value);
+}
+
+void LineSequencer::LinesChanged(TObject*) {
+  if (lines_.Count() <= lineIndex_) SetLineIndex(lines_.Count() - 1);
+}
+
+std::string LineSequencer::AdvanceLine() {
+  if (lines_.Count() - 1 == lineIndex_) {
+    ++passCount_;
+    if (RepeatCount != 0 && passCount_ >= RepeatCount)
+      SetActive(false);  // LineIndex stays on the last entry
+    else
+      SetLineIndex(0);
+  } else {
+    SetLineIndex(lineIndex_ + 1);
+  }
+  if (lineIndex_ < 0) return {};
+  return ExpandEscapes(lines_[lineIndex_]);
+}
+
+void LineSequencer::TimerTick(TObject*) {
+  if (progress_ == 100) {
+    previousText_ = currentText_;
+    std::string text = AdvanceLine();
+    currentText_ = std::move(text);
+    if (active_) {
+      progress_ = 0;
+      timer_.SetInterval(fadeDelay_);
+    }
+  }
+  // FadeStep is at most 100, so the byte never wraps.
+  progress_ = static_cast<std::uint8_t>(progress_ + FadeStep);
+  if (progress_ > 100) progress_ = 100;
+  view_.RepaintNow();
+  if (progress_ == 100) {
+    timer_.SetInterval(lineDelay_);
+    if (OnComplete) OnComplete(sender_);
+  }
+}
+
+}  // namespace fader

@@ -1,0 +1,536 @@
+#include "fader/LineSequencer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fader {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+// A timer on a simulated clock that behaves as the platform's does: equal
+// values change nothing, a different value restarts a full countdown, and
+// interval 0 never ticks.
+class ClockTimer : public SequencerTimer {
+public:
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Restart();
+  }
+  unsigned Interval() const override { return interval_; }
+  void SetInterval(unsigned interval) override {
+    if (interval == interval_) return;
+    interval_ = interval;
+    Restart();
+  }
+  bool Running() const { return enabled_ && interval_ != 0; }
+  long Due() const { return startedAt_ + static_cast<long>(interval_); }
+
+  long now = 0;
+
+private:
+  friend class Rig;
+  void Restart() { startedAt_ = now; }
+  bool enabled_ = true;  // a new timer starts enabled, at 1000 ms
+  unsigned interval_ = 1000;
+  long startedAt_ = 0;
+};
+
+struct Frame {
+  long time;
+  int progress;
+  std::string previous;
+  std::string current;
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// The control's own hooks, opened for the tests.
+class TestSequencer : public LineSequencer {
+public:
+  using LineSequencer::LineSequencer;
+  using LineSequencer::LinesChanged;
+  using LineSequencer::LoadingEnded;
+  using LineSequencer::TimerTick;
+};
+
+class RecordingView : public SequencerView {
+public:
+  void RepaintNow() override { frames.push_back({timer->now, seq->Progress(), seq->PreviousText(), seq->CurrentText()}); }
+  void InvalidateView() override { ++invalidations; }
+  bool BeingLoaded() const override { return loading; }
+
+  const ClockTimer* timer = nullptr;
+  const LineSequencer* seq = nullptr;
+  std::vector<Frame> frames;
+  int invalidations = 0;
+  bool loading = false;
+};
+
+// One sequencer with its lines, its clock timer and a view that records
+// every frame. The control disables its timer at construction; so does the
+// rig.
+class Rig {
+public:
+  explicit Rig(std::vector<std::string> entries = {}) : seq(lines, timer, view, &sender) {
+    view.timer = &timer;
+    view.seq = &seq;
+    timer.SetEnabled(false);
+    lines.OnChange = [this](TObject* s) { seq.LinesChanged(s); };
+    for (auto& e : entries) lines.Add(e);
+    seq.OnComplete = [this](TObject* s) {
+      EXPECT_EQ(s, &sender);
+      completions.push_back({timer.now, seq.Active(), seq.CurrentText()});
+    };
+  }
+
+  // Lets simulated time pass, delivering every tick that falls due.
+  void RunUntil(long time) {
+    while (timer.Running() && timer.Due() <= time) {
+      timer.now = timer.Due();
+      timer.startedAt_ = timer.now;
+      seq.TimerTick(nullptr);
+    }
+    timer.now = time;
+  }
+  void RunFor(long milliseconds) { RunUntil(timer.now + milliseconds); }
+
+  // The text of every frame that begins a transition (its line change).
+  std::vector<std::string> LinesShown() const {
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < view.frames.size(); ++i)
+      if (i == 0 || view.frames[i].current != view.frames[i - 1].current ||
+          view.frames[i].progress <= view.frames[i - 1].progress)
+        shown.push_back(view.frames[i].current);
+    return shown;
+  }
+  std::vector<int> Progresses() const {
+    std::vector<int> p;
+    for (const auto& f : view.frames) p.push_back(f.progress);
+    return p;
+  }
+
+  struct Completion {
+    long time;
+    bool active;
+    std::string text;
+  };
+
+  TObject sender;
+  TStringList lines;
+  ClockTimer timer;
+  RecordingView view;
+  TestSequencer seq;
+  std::vector<Completion> completions;
+};
+
+TEST(LineSequencerTest, NewSequencerIsUnstartedWithItsDefaults) {
+  Rig rig({"a", "b", "c"});
+  EXPECT_FALSE(rig.seq.Active());
+  EXPECT_EQ(rig.seq.LineIndex(), -1);
+  EXPECT_EQ(rig.seq.LineDelay(), 2000);
+  EXPECT_EQ(rig.seq.FadeDelay(), 30);
+  EXPECT_EQ(static_cast<int>(rig.seq.FadeStep), 4);
+  EXPECT_EQ(rig.seq.RepeatCount, 0);
+  EXPECT_EQ(rig.seq.PassCount(), 0);
+  EXPECT_EQ(rig.seq.Progress(), 0);
+  EXPECT_EQ(rig.seq.CurrentText(), "");
+  EXPECT_EQ(rig.seq.PreviousText(), "");
+  EXPECT_FALSE(rig.timer.Enabled());
+}
+
+TEST(LineSequencerTest, FreshStartShowsTheEntriesInOrderAndCountsPasses) {
+  Rig rig({"zero", "one", "two"});
+  rig.seq.FadeStep = 50;
+  rig.seq.SetActive(true);
+  EXPECT_TRUE(rig.timer.Enabled());
+  EXPECT_EQ(rig.timer.Interval(), 5u);
+  EXPECT_TRUE(rig.view.frames.empty()) << "activation paints nothing";
+
+  rig.RunUntil(5);
+  ASSERT_EQ(rig.view.frames.size(), 1u);
+  EXPECT_EQ(rig.view.frames[0], (Frame{5, 50, "", "zero"})) << "entry 0 fades in over the empty text";
+  EXPECT_EQ(rig.timer.Interval(), 30u) << "a transition runs at the fade delay";
+
+  rig.RunUntil(35);
+  EXPECT_EQ(rig.view.frames.back(), (Frame{35, 100, "", "zero"}));
+  EXPECT_EQ(rig.timer.Interval(), 2000u) << "at rest the timer waits the line delay";
+  EXPECT_EQ(rig.completions.size(), 1u);
+
+  // Each further change comes one line delay after the previous completion.
+  std::vector<int> passes;
+  std::vector<long> changes;
+  for (int i = 0; i < 5; ++i) {
+    const std::size_t before = rig.view.frames.size();
+    rig.RunFor(2030);
+    ASSERT_EQ(rig.view.frames.size(), before + 2);
+    changes.push_back(rig.view.frames[before].time);
+    passes.push_back(rig.seq.PassCount());
+  }
+  EXPECT_THAT(rig.LinesShown(), ElementsAre("zero", "one", "two", "zero", "one", "two"));
+  EXPECT_THAT(changes, ElementsAre(2035, 4065, 6095, 8125, 10155));
+  EXPECT_THAT(passes, ElementsAre(0, 0, 1, 1, 1)) << "a pass ends at each change from entry 2 to entry 0";
+  EXPECT_EQ(rig.view.frames[2].previous, "zero");
+  EXPECT_EQ(rig.view.frames[2].current, "one");
+}
+
+struct PositionCase {
+  std::vector<std::string> entries;
+  int set;
+  int expectedIndex;
+  std::string firstShown;
+  int passesAfterFirst;
+};
+
+class PositioningTest : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(PositioningTest, ClampsTheIndexAndShowsTheEntryAfterIt) {
+  const PositionCase& c = GetParam();
+  Rig rig(c.entries);
+  rig.seq.SetLineIndex(c.set);
+  EXPECT_EQ(rig.seq.LineIndex(), c.expectedIndex);
+  rig.seq.FadeStep = 100;
+  rig.seq.SetActive(true);
+  rig.RunFor(100);
+  ASSERT_EQ(rig.view.frames.size(), 1u);
+  EXPECT_EQ(rig.view.frames[0].current, c.firstShown);
+  EXPECT_EQ(rig.seq.PassCount(), c.passesAfterFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeEntriesAndNone, PositioningTest,
+    testing::Values(PositionCase{{"a", "b", "c"}, 0, 0, "b", 0}, PositionCase{{"a", "b", "c"}, 1, 1, "c", 0},
+                    PositionCase{{"a", "b", "c"}, 2, 2, "a", 1},
+                    // Negative values give 0, so entry 1 comes first.
+                    PositionCase{{"a", "b", "c"}, -1, 0, "b", 0}, PositionCase{{"a", "b", "c"}, -5, 0, "b", 0},
+                    PositionCase{{"a", "b", "c"}, 10, 2, "a", 1},
+                    PositionCase{{"a", "b", "c"}, INT32_MIN, 0, "b", 0},
+                    PositionCase{{"a", "b", "c"}, INT32_MAX, 2, "a", 1},
+                    // An empty list gives -1 whatever is asked, and the empty text.
+                    PositionCase{{}, 5, -1, "", 1}, PositionCase{{}, -5, -1, "", 1}));
+
+TEST(LineSequencerTest, SettingTheIndexRetimesOnlyWhenItChangesAtRest) {
+  Rig rig({"a", "b", "c"});
+  rig.seq.FadeStep = 100;
+  rig.seq.SetActive(true);
+  rig.RunFor(1);
+  // While the start kick is pending, a new index moves the first change
+  // to one line delay after the call.
+  rig.seq.SetLineIndex(1);
+  EXPECT_EQ(rig.timer.Interval(), 2000u);
+  rig.RunUntil(2000);
+  EXPECT_TRUE(rig.view.frames.empty());
+  rig.RunUntil(2001);
+  ASSERT_EQ(rig.view.frames.size(), 1u);
+  EXPECT_EQ(rig.view.frames[0].current, "c");
+
+  // At rest, setting the index (new or equal) does not delay the next change.
+  rig.RunUntil(3000);
+  rig.seq.SetLineIndex(0);
+  rig.seq.SetLineIndex(0);
+  rig.RunUntil(4000);
+  EXPECT_EQ(rig.view.frames.size(), 1u);
+  rig.RunUntil(4001);
+  ASSERT_EQ(rig.view.frames.size(), 2u);
+  EXPECT_EQ(rig.view.frames[1].current, "b");
+}
+
+TEST(LineSequencerTest, RepeatCountStopsAfterThePassWithFourCompletions) {
+  Rig rig({"a", "b", "c"});
+  rig.seq.RepeatCount = 1;
+  rig.seq.SetActive(true);
+  rig.RunFor(20000);
+  EXPECT_FALSE(rig.seq.Active());
+  EXPECT_FALSE(rig.timer.Enabled());
+  EXPECT_EQ(rig.seq.LineIndex(), 2);
+  EXPECT_EQ(rig.seq.PassCount(), 1);
+  EXPECT_THAT(rig.LinesShown(), ElementsAre("a", "b", "c", "c"));
+  ASSERT_EQ(rig.completions.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(rig.completions[static_cast<std::size_t>(i)].active);
+  EXPECT_FALSE(rig.completions[3].active) << "the last call tells the stop by Active being false";
+  EXPECT_EQ(rig.completions[3].text, "c");
+  // The stopping tick repaints the last entry at rest and leaves the stopped
+  // timer at the line delay.
+  EXPECT_EQ(rig.view.frames.back(), (Frame{rig.completions[3].time, 100, "c", "c"}));
+  EXPECT_EQ(rig.timer.Interval(), 2000u);
+  EXPECT_EQ(rig.view.invalidations, 1);
+}
+
+struct StepCase {
+  int step;
+  std::vector<int> frames;
+};
+
+class FadeStepTest : public testing::TestWithParam<StepCase> {};
+
+TEST_P(FadeStepTest, TransitionRunsInSteps) {
+  Rig rig({"a", "b"});
+  rig.seq.FadeStep = GetParam().step;
+  rig.seq.SetActive(true);
+  rig.RunFor(5);
+  rig.RunFor(30 * 40);
+  EXPECT_THAT(rig.Progresses(), ElementsAreArray(GetParam().frames));
+  ASSERT_EQ(rig.completions.size(), 1u);
+  EXPECT_EQ(rig.completions[0].time, 5 + 30 * static_cast<long>(GetParam().frames.size() - 1))
+      << "frames come a fade delay apart; the last one completes";
+}
+
+std::vector<int> Multiples(int step) {
+  std::vector<int> v;
+  for (int p = step; p < 100; p += step) v.push_back(p);
+  v.push_back(100);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FadeStepTest,
+                         testing::Values(StepCase{4, Multiples(4)}, StepCase{17, {17, 34, 51, 68, 85, 100}},
+                                         StepCase{30, {30, 60, 90, 100}}, StepCase{33, {33, 66, 99, 100}},
+                                         StepCase{100, {100}}));
+
+TEST(LineSequencerTest, FullStepCompletesInTheTickOfTheChange) {
+  Rig rig({"a", "b"});
+  rig.seq.FadeStep = 100;
+  rig.seq.SetActive(true);
+  rig.RunFor(5);
+  ASSERT_EQ(rig.view.frames.size(), 1u);
+  ASSERT_EQ(rig.completions.size(), 1u);
+  EXPECT_EQ(rig.completions[0].time, rig.view.frames[0].time);
+  EXPECT_EQ(rig.timer.Interval(), 2000u);
+}
+
+TEST(FadeStepClampTest, StoredValuesStayWithinOneToHundred) {
+  const std::vector<std::pair<int, int>> cases{{0, 1}, {1, 1}, {4, 4}, {100, 100}, {101, 100},
+                                               {255, 100}, {-3, 1}};
+  for (auto [stored, kept] : cases) {
+    TProgressStep step = 4;
+    step = stored;
+    EXPECT_EQ(static_cast<int>(step), kept) << stored;
+  }
+}
+
+TEST(LineSequencerTest, DeactivatingMidTransitionEndsItOnTheIncomingLine) {
+  Rig rig({"a", "b", "c"});
+  rig.seq.SetActive(true);
+  rig.RunFor(5 + 2 * 30);
+  ASSERT_EQ(rig.seq.Progress(), 12);
+  rig.seq.SetActive(false);
+  EXPECT_EQ(rig.seq.Progress(), 100);
+  EXPECT_FALSE(rig.timer.Enabled());
+  EXPECT_EQ(rig.view.invalidations, 1) << "the invalidation repaint shows the incoming line alone";
+  EXPECT_EQ(rig.seq.CurrentText(), "a");
+  EXPECT_EQ(rig.seq.LineIndex(), 0);
+  const std::size_t frames = rig.view.frames.size();
+  rig.RunFor(10000);
+  EXPECT_EQ(rig.view.frames.size(), frames) << "no tick after the stop";
+
+  // Reactivated: passes count from 0 and the next line comes at once.
+  rig.seq.SetLineIndex(2);
+  rig.RunFor(100);
+  rig.seq.SetActive(true);
+  EXPECT_EQ(rig.seq.PassCount(), 0);
+  const long activated = rig.timer.now;
+  rig.RunFor(5);
+  ASSERT_EQ(rig.view.frames.size(), frames + 1);
+  EXPECT_EQ(rig.view.frames.back().time, activated + 5);
+  EXPECT_EQ(rig.view.frames.back().previous, "a");
+  EXPECT_EQ(rig.view.frames.back().current, "a");
+  EXPECT_EQ(rig.seq.PassCount(), 1);
+}
+
+TEST(LineSequencerTest, LineDelayZeroStopsTheTimerWheneverItIsApplied) {
+  {
+    Rig rig({"a", "b"});
+    rig.seq.SetLineDelay(0);
+    rig.seq.SetActive(true);
+    rig.RunFor(100000);
+    EXPECT_THAT(rig.LinesShown(), ElementsAre("a")) << "only the first transition runs";
+    EXPECT_TRUE(rig.seq.Active());
+  }
+  {
+    Rig rig({"a", "b"});
+    rig.seq.SetActive(true);
+    rig.seq.SetLineDelay(0);  // while the kick is pending
+    rig.RunFor(100000);
+    EXPECT_TRUE(rig.view.frames.empty()) << "no line is ever shown";
+  }
+  {
+    Rig rig({"a", "b"});
+    rig.seq.FadeStep = 100;
+    rig.seq.SetActive(true);
+    rig.RunFor(1000);
+    rig.seq.SetLineDelay(0);  // while resting
+    rig.RunFor(100000);
+    EXPECT_EQ(rig.view.frames.size(), 1u);
+  }
+}
+
+TEST(LineSequencerTest, DelayChangesRetimeOnlyThePhaseTheyGovern) {
+  Rig rig({"a", "b"});
+  rig.seq.SetActive(true);
+  rig.RunFor(5);
+  // Fading: a new line delay waits for the rest; a new fade delay counts
+  // from the change.
+  rig.RunFor(10);
+  rig.seq.SetLineDelay(500);
+  EXPECT_EQ(rig.timer.Interval(), 30u);
+  rig.seq.SetFadeDelay(100);
+  EXPECT_EQ(rig.timer.Interval(), 100u);
+  rig.RunFor(99);
+  EXPECT_EQ(rig.view.frames.size(), 1u);
+  rig.RunFor(1);
+  EXPECT_EQ(rig.view.frames.size(), 2u);
+
+  // Resting: a new line delay restarts the whole wait from the change; a new
+  // fade delay waits for the next transition.
+  rig.seq.FadeStep = 100;
+  rig.RunFor(100);
+  ASSERT_EQ(rig.seq.Progress(), 100);
+  rig.seq.FadeStep = 4;
+  rig.RunFor(50);
+  const std::size_t frames = rig.view.frames.size();
+  const long restingFrom = rig.timer.now;
+  rig.seq.SetFadeDelay(20);
+  EXPECT_EQ(rig.timer.Interval(), 500u);
+  rig.seq.SetLineDelay(700);
+  rig.seq.SetLineDelay(700);
+  EXPECT_EQ(rig.timer.Interval(), 700u);
+  rig.RunFor(699);
+  EXPECT_EQ(rig.view.frames.size(), frames);
+  rig.RunFor(1);
+  ASSERT_EQ(rig.view.frames.size(), frames + 1);
+  EXPECT_EQ(rig.view.frames.back().time, restingFrom + 700);
+  EXPECT_EQ(rig.timer.Interval(), 20u);
+}
+
+TEST(LineSequencerTest, FadeDelayZeroFreezesAPartialBlendUnlessStepsAreWhole) {
+  {
+    Rig rig({"a", "b"});
+    rig.seq.SetFadeDelay(0);
+    rig.seq.SetActive(true);
+    rig.RunFor(100000);
+    EXPECT_THAT(rig.Progresses(), ElementsAre(4));
+  }
+  {
+    Rig rig({"a", "b"});
+    rig.seq.SetFadeDelay(0);
+    rig.seq.FadeStep = 100;
+    rig.seq.SetLineDelay(10);
+    rig.seq.SetActive(true);
+    rig.RunFor(50);
+    EXPECT_THAT(rig.LinesShown(), ElementsAre("a", "b", "a", "b", "a"));
+  }
+}
+
+TEST(LineSequencerTest, ShrinkingTheListClampsTheIndexWithoutRepainting) {
+  Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+  rig.seq.FadeStep = 100;
+  rig.seq.SetLineIndex(6);
+  rig.seq.SetActive(true);
+  rig.RunFor(5);
+  ASSERT_EQ(rig.seq.LineIndex(), 7);
+  const std::size_t frames = rig.view.frames.size();
+
+  TStringList three;
+  three.SetText("x\ny\nz");
+  rig.lines.Assign(three);
+  EXPECT_EQ(rig.seq.LineIndex(), 2);
+  EXPECT_EQ(rig.view.frames.size(), frames);
+  EXPECT_EQ(rig.view.invalidations, 0);
+  EXPECT_EQ(rig.seq.CurrentText(), "7") << "the screen keeps its text";
+
+  rig.RunFor(2000);
+  EXPECT_EQ(rig.view.frames.back().current, "x");
+  EXPECT_EQ(rig.seq.PassCount(), 1);
+
+  rig.lines.Clear();
+  EXPECT_EQ(rig.seq.LineIndex(), -1);
+  rig.lines.Add("grown");
+  EXPECT_EQ(rig.seq.LineIndex(), -1) << "growing never moves the index";
+}
+
+TEST(LineSequencerTest, EmptyListShowsEmptyTextAndCountsEveryChangeAsAPass) {
+  Rig rig;
+  rig.seq.RepeatCount = 2;
+  rig.seq.SetActive(true);
+  rig.RunFor(100000);
+  EXPECT_EQ(rig.seq.PassCount(), 2);
+  EXPECT_FALSE(rig.seq.Active()) << "stopped at the second change";
+  EXPECT_EQ(rig.completions.size(), 2u);
+  for (const auto& f : rig.view.frames) EXPECT_EQ(f.current, "");
+}
+
+TEST(LineSequencerTest, SingleEntryFadesIntoItselfAndCountsPasses) {
+  Rig rig({"only"});
+  rig.seq.FadeStep = 100;
+  rig.seq.SetActive(true);
+  rig.RunFor(5 + 3 * 2000);
+  EXPECT_THAT(rig.LinesShown(), ElementsAre("only", "only", "only", "only"));
+  EXPECT_EQ(rig.view.frames.back().previous, "only");
+  EXPECT_EQ(rig.seq.PassCount(), 3) << "the first change comes from -1 and ends no pass";
+}
+
+TEST(LineSequencerTest, ActiveStoredWhileLoadingStartsAtLoadingEnd) {
+  Rig rig({"a"});
+  rig.view.loading = true;
+  rig.seq.SetActive(true);
+  EXPECT_TRUE(rig.seq.Active());
+  EXPECT_EQ(rig.seq.Progress(), 100);
+  EXPECT_FALSE(rig.timer.Enabled());
+  rig.seq.SetFadeDelay(1);
+  EXPECT_EQ(rig.timer.Interval(), 1000u) << "at rest a fade delay does not touch the timer";
+
+  rig.view.loading = false;
+  rig.seq.LoadingEnded();
+  EXPECT_TRUE(rig.timer.Enabled());
+  EXPECT_EQ(rig.timer.Interval(), 5u);
+
+  Rig idle({"a"});
+  idle.seq.LoadingEnded();
+  EXPECT_FALSE(idle.timer.Enabled());
+}
+
+TEST(LineSequencerTest, TwoSequencersRunSideBySideIndependently) {
+  Rig left({"l0", "l1"});
+  Rig right({"r0", "r1", "r2"});
+  left.seq.FadeStep = 50;
+  right.seq.FadeStep = 25;
+  right.seq.SetLineDelay(100);
+  left.seq.SetActive(true);
+  right.seq.SetActive(true);
+  for (long t = 0; t <= 3000; t += 10) {
+    left.RunUntil(t);
+    right.RunUntil(t);
+  }
+  EXPECT_THAT(left.LinesShown(), ElementsAre("l0", "l1"));
+  EXPECT_EQ(left.seq.PassCount(), 0);
+  EXPECT_GT(right.LinesShown().size(), 10u);
+  EXPECT_EQ(right.LinesShown()[3], "r0");
+}
+
+struct EscapeCase {
+  std::string source;
+  std::string expanded;
+};
+
+class ExpandEscapesTest : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(ExpandEscapesTest, DecodesOnlyNewlineTabAndBackslash) {
+  EXPECT_EQ(ExpandEscapes(GetParam().source), GetParam().expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ExpandEscapesTest,
+    testing::Values(EscapeCase{"", ""}, EscapeCase{"plain text, 100%", "plain text, 100%"},
+                    EscapeCase{"one\\ntwo", "one\r\ntwo"}, EscapeCase{"a\\tb", "a\tb"},
+                    EscapeCase{"c:\\\\dir", "c:\\dir"}, EscapeCase{"\\\\n", "\\n"},
+                    EscapeCase{"\\N\\T\\r\\x!", "!"}, EscapeCase{"end\\", "end"}, EscapeCase{"\\", ""},
+                    EscapeCase{"\\\\\\", "\\"}, EscapeCase{"\\n\\n", "\r\n\r\n"},
+                    EscapeCase{"tab\there", "tab\there"}));
+
+}  // namespace
+}  // namespace fader

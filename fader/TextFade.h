@@ -1,0 +1,114 @@
+// TTextFader: a windowless control that shows the entries of a string list
+// one at a time and cross-fades from each to the next, on its own timer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "fader/LineSequencer.h"
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+#include "platform/StringList.h"
+#include "platform/Timer.h"
+
+// How the Background picture is laid out over the colour fill.
+enum class TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
+
+// What a new control shows: it names the control and its version, every
+// line ended by CR LF, so that an untouched Lines gives exactly this back.
+inline constexpr char DefaultBannerText[] = "TTextFader\r\nVersion 1.0\r\nCross-fading lines of text\r\n";
+
+class TTextFader : public TGraphicControl, private fader::SequencerView, public fader::LineSequencer {
+public:
+  explicit TTextFader(TComponent* owner);
+  ~TTextFader() override;
+
+  // Active, LineIndex, LineDelay, FadeDelay, FadeStep, RepeatCount,
+  // OnComplete, PassCount, Progress, CurrentText and PreviousText come from
+  // the line sequencer.
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool value);
+  TBackgroundMode BackgroundMode() const { return backgroundMode_; }
+  void SetBackgroundMode(TBackgroundMode value);
+
+  // The control's own picture; setting one copies it.
+  TPicture& Background() { return background_; }
+  void SetBackground(const TPicture& value);
+
+  // The control's own list; setting one copies its entries. Every change
+  // keeps LineIndex within the list.
+  TStringList& Lines() { return lines_; }
+  const TStringList& Lines() const { return lines_; }
+  void SetLines(const TStringList& value);
+  // Whether a form definition must hold Lines: only when they differ from
+  // the banner (an empty list does).
+  bool LinesStored() const;
+
+  // Set while a frame is being painted.
+  bool Painting() const { return painting_; }
+
+protected:
+  void Loaded() override;
+  void Paint() override;
+  // Composes one frame off screen and puts it on the canvas in one copy.
+  void PaintFrame();
+
+  // Drives the sequencer; owned by the control through component ownership.
+  TTimer* FadeTimer = nullptr;
+
+private:
+  // Where a line goes: its DrawTextA flags and its layout rectangle.
+  struct TextPlacement {
+    UINT flags;
+    RECT rect;
+  };
+
+  class FadeTimerSeam final : public fader::SequencerTimer {
+  public:
+    explicit FadeTimerSeam(TTextFader& control) : control_(control) {}
+    bool Enabled() const override { return control_.FadeTimer->Enabled(); }
+    void SetEnabled(bool enabled) override { control_.FadeTimer->SetEnabled(enabled); }
+    unsigned Interval() const override { return control_.FadeTimer->Interval(); }
+    void SetInterval(unsigned milliseconds) override { control_.FadeTimer->SetInterval(milliseconds); }
+
+  private:
+    TTextFader& control_;
+  };
+
+  void RepaintNow() override { Refresh(); }
+  void InvalidateView() override { Invalidate(); }
+  bool BeingLoaded() const override { return Loading(); }
+
+  void BackgroundChanged(TObject* sender);
+  void PaintBackground(TCanvas& canvas);
+  HDC PrepareTextCanvas(TCanvas& canvas);
+  TextPlacement PlaceLineText(TCanvas& canvas, const std::string& text);
+  void DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement);
+
+  TStringList lines_;
+  TPicture background_;
+  FadeTimerSeam timerSeam_;
+  TAlignment alignment_ = TAlignment::taCenter;
+  TBackgroundMode backgroundMode_ = TBackgroundMode::bmTiled;
+  bool wordWrap_ = true;
+  bool transparent_ = false;
+  bool painting_ = false;
+  // The frame and the old-text picture live from frame to frame and are
+  // made again only when the control's size changes: a fresh bitmap's
+  // first fill costs far more than the rest of a frame.
+  TBitmap frame_;
+  TBitmap oldText_;
+};
+
+// Blends `source` into `destination` in place, the source weighted
+// `sourceWeight` percent: every channel becomes
+// ((100 - sourceWeight) x destination + sourceWeight x source) div 100.
+// Both bitmaps must have the same size; both are brought to the
+// destination's 24 or 32-bit format (32 for any other). Only rows firstRow
+// up to endRow are blended (all by default).
+void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int firstRow = 0,
+                      int endRow = INT32_MAX);

@@ -1,0 +1,149 @@
+#include "fader/TextFade.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "fader/CrossFade.h"
+#include "fader/TextLayout.h"
+#include "platform/ScopeExit.h"
+
+TTextFader::TTextFader(TComponent* owner)
+    : TGraphicControl(owner), fader::LineSequencer(lines_, timerSeam_, *this, this), timerSeam_(*this) {
+  // Every pixel of the rectangle is painted, so nothing is erased beneath
+  // it and a repaint goes straight through the parent's context.
+  ControlStyle |= csOpaque;
+  background_.OnChange = [this](TObject* sender) { BackgroundChanged(sender); };
+  lines_.OnChange = [this](TObject* sender) { LinesChanged(sender); };
+  lines_.SetText(DefaultBannerText);
+  FadeTimer = new TTimer(this);
+  FadeTimer->SetEnabled(false);
+  FadeTimer->SetOnTimer([this](TObject* sender) { TimerTick(sender); });
+  SetWidth(200);
+  SetHeight(16);
+}
+
+// Stops the timer before anything is freed; the timer itself goes with the
+// components the control owns.
+TTextFader::~TTextFader() { SetActive(false); }
+
+void TTextFader::Loaded() {
+  TGraphicControl::Loaded();
+  LoadingEnded();
+}
+
+void TTextFader::SetAlignment(TAlignment value) {
+  if (value == alignment_) return;
+  alignment_ = value;
+  Invalidate();
+}
+
+void TTextFader::SetWordWrap(bool value) {
+  if (value == wordWrap_) return;
+  wordWrap_ = value;
+  Invalidate();
+}
+
+void TTextFader::SetTransparent(bool value) {
+  if (value == transparent_) return;
+  transparent_ = value;
+  Invalidate();
+}
+
+void TTextFader::SetBackgroundMode(TBackgroundMode value) {
+  if (value == backgroundMode_) return;
+  backgroundMode_ = value;
+  Invalidate();
+}
+
+void TTextFader::SetBackground(const TPicture& value) { background_.Assign(&value); }
+
+void TTextFader::BackgroundChanged(TObject*) { Invalidate(); }
+
+void TTextFader::SetLines(const TStringList& value) { lines_.Assign(value); }
+
+bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText; }
+
+void TTextFader::Paint() {
+  if (painting_) return;
+  painting_ = true;
+  ScopeExit done([this] { painting_ = false; });
+  PaintFrame();
+}
+
+void TTextFader::PaintFrame() {
+  const int width = Width();
+  const int height = Height();
+  if (width <= 0 || height <= 0) return;  // nothing to show, and no bitmap can be made
+  frame_.SetSize(width, height);
+  TCanvas& frameCanvas = frame_.Canvas();
+  PaintBackground(frameCanvas);
+  if (Progress() == 100) {
+    DrawLineText(frameCanvas, CurrentText(), PlaceLineText(frameCanvas, CurrentText()));
+  } else {
+    // Outside the rows that either text can reach, both pictures hold the
+    // same background, and the blend would give it back unchanged: only
+    // those rows are copied and blended.
+    const TextPlacement previous = PlaceLineText(frameCanvas, PreviousText());
+    const TextPlacement current = PlaceLineText(frameCanvas, CurrentText());
+    const int first = std::max(0, static_cast<int>(std::min(previous.rect.top, current.rect.top)));
+    const int end = std::min(height, static_cast<int>(std::max(previous.rect.bottom, current.rect.bottom)));
+    oldText_.SetSize(width, height);
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = first; y < end; ++y) std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(y), rowBytes);
+    DrawLineText(oldText_.Canvas(), PreviousText(), previous);
+    DrawLineText(frameCanvas, CurrentText(), current);
+    CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()), first, end);
+  }
+  Canvas().Draw(0, 0, frame_);
+}
+
+void TTextFader::PaintBackground(TCanvas& canvas) {
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(Color());
+  canvas.FillRect({0, 0, Width(), Height()});
+}
+
+HDC TTextFader::PrepareTextCanvas(TCanvas& canvas) {
+  canvas.Font().Assign(Font());
+  // Taking the context selects the font and sets the text colour.
+  HDC dc = canvas.Handle();
+  ::SetBkMode(dc, TRANSPARENT);
+  return dc;
+}
+
+TTextFader::TextPlacement TTextFader::PlaceLineText(TCanvas& canvas, const std::string& text) {
+  HDC dc = PrepareTextCanvas(canvas);
+  const bool systemRightToLeft = ::GetSystemMetrics(SM_MIDEASTENABLED) != 0;
+  TextPlacement placement{fader::LineTextFlags(Alignment(), WordWrap(), BiDiMode(), systemRightToLeft), {}};
+  RECT r{0, 0, Width(), 0};
+  // The measuring pass sets the bottom to the height of the laid-out text.
+  ::DrawTextA(dc, text.c_str(), -1, &r, placement.flags | DT_CALCRECT);
+  r.left = 0;
+  r.right = Width();
+  ::OffsetRect(&r, 0, fader::CentredTop(Height(), r.bottom));
+  placement.rect = r;
+  return placement;
+}
+
+void TTextFader::DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement) {
+  HDC dc = PrepareTextCanvas(canvas);
+  RECT r = placement.rect;
+  ::DrawTextA(dc, text.c_str(), -1, &r, placement.flags);
+}
+
+void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int firstRow,
+                      int endRow) {
+  if (source.Width() != destination.Width() || source.Height() != destination.Height())
+    throw std::invalid_argument("Cross-fading bitmaps of different sizes");
+  if (destination.Empty()) return;
+  const TPixelFormat format =
+      destination.PixelFormat() == TPixelFormat::pf24bit ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
+  source.SetPixelFormat(format);
+  destination.SetPixelFormat(format);
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(destination.Width()) * (format == TPixelFormat::pf24bit ? 3 : 4);
+  const int end = std::min(endRow, destination.Height());
+  for (int y = std::max(firstRow, 0); y < end; ++y)
+    fader::CrossFadeBytes(destination.ScanLine(y), source.ScanLine(y), rowBytes, sourceWeight);
+}

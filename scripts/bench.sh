@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# make bench: the native benchmarks (Release), then the whole-frame timing
+# program of the x64 tree under Wine on a 3840 x 2160 screen of its own.
+# Ends with one ratio line from each: "blend/memcpy: R", "frame/memcpy: R".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "$1")
+jobs=$2
+
+cmake -S . -B "$build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
+  -DGLIMMERLINE_BENCHMARKS=ON >/dev/null
+cmake --build "$build/bench" -j "$jobs" --target benchmarks | tee "$build/bench/benchmarks.log"
+
+state="$build/bench/wine"
+trap 'tests/harness/wine-teardown.sh "$state"' EXIT
+tests/harness/wine-setup.sh "$state" 3840x2160x24
+tests/harness/wine-run.sh "$state" "$build/x64/fader/frame_timing.exe" | tr -d '\r' | tee "$build/bench/frame.log"
+
+blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)
+frame=$(grep '^frame/memcpy:' "$build/bench/frame.log" | tail -n 1)
+# The goals: a blend at most 1.5 times a copy of the frame, a whole
+# transition frame at most 4 times.
+status=0
+awk -v r="${blend#*: }" 'BEGIN { exit !(r > 1.5) }' && { echo "bench: the blend misses its goal of 1.5" >&2; status=1; }
+awk -v r="${frame#*: }" 'BEGIN { exit !(r > 4) }' && { echo "bench: the frame misses its goal of 4" >&2; status=1; }
+echo
+echo "$blend"
+echo "$frame"
+exit $status
