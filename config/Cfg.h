@@ -1,8 +1,46 @@
-// The settings dialog.
+// The settings dialog: edits the saver's settings, saves them on Ok and
+// Apply, starts a test run of the saver and shows the About box.
 #pragma once
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/Spin.h"
+#include "platform/StdCtrls.h"
 
 class TFormCfg : public TForm {
 public:
   explicit TFormCfg(TComponent* owner);
+
+  TButton* ButtonOk;
+  TButton* ButtonCancel;
+  TButton* ButtonTest;
+  TButton* ButtonFont;
+  TButton* ButtonBackground;
+  TButton* ButtonFile;
+  TButton* ButtonApply;
+  TButton* ButtonAbout;
+  TPanel* Panel1;
+  TLabel* LabelFadeDelay;
+  TLabel* Label2FadeStep;
+  TLabel* LabelLineDelay;
+  TSpinEdit* SpinEditFadeDelay;
+  TSpinEdit* SpinEditFadeStep;
+  TSpinEdit* SpinEditLineDelay;
+  TFontDialog* FontDialog1;
+  TColorDialog* ColorDialog1;
+  TOpenDialog* OpenDialog1;
+
+private:
+  void FormCreate(TObject* sender);
+  void ButtonOkClick(TObject* sender);
+  void ButtonCancelClick(TObject* sender);
+  void ButtonTestClick(TObject* sender);
+  void ButtonFontClick(TObject* sender);
+  void ButtonBackgroundClick(TObject* sender);
+  void ButtonFileClick(TObject* sender);
+  void ButtonApplyClick(TObject* sender);
+  void ButtonAboutClick(TObject* sender);
+  void SpinEditChange(TObject* sender);
+
+  void LoadSettings();
+  void SaveSettings();
 };

@@ -1,13 +1,221 @@
 #include "config/Cfg.h"
 
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "app/RunMode.h"
+#include "config/About.h"
+#include "config/Definition.h"
+#include "config/HostWindow.h"
+#include "platform/ScopeExit.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+// Takes each stored value into the control or common dialog that holds it.
+class DialogSettings final : public settings::SettingsReceiver {
+public:
+  explicit DialogSettings(TFormCfg& form) : form_(form) {}
+
+  void Filename(const std::string& fileName) override { form_.OpenDialog1->FileName = fileName; }
+  void Color(std::int32_t color) override { form_.ColorDialog1->Color = color; }
+  void FontName(const std::string& name) override { Font().SetName(name); }
+  void FontBold(bool bold) override {
+    if (bold) Font().SetStyle({.Bold = true});
+  }
+  void FontColor(std::int32_t color) override { Font().SetColor(color); }
+  void FontItalic(bool italic) override {
+    if (!italic) return;
+    TFontStyles style = Font().Style();
+    style.Italic = true;
+    Font().SetStyle(style);
+  }
+  void FontSize(std::int32_t points) override { Font().SetSize(points); }
+  void FadeDelay(std::int32_t milliseconds) override { form_.SpinEditFadeDelay->SetValue(milliseconds); }
+  void FadeStep(std::int32_t percent) override { form_.SpinEditFadeStep->SetValue(percent); }
+  void LineDelay(std::int32_t seconds) override { form_.SpinEditLineDelay->SetValue(seconds); }
+
+private:
+  TFont& Font() { return form_.FontDialog1->Font(); }
+  TFormCfg& form_;
+};
+
+std::string ModuleFileName() {
+  std::vector<char> path(MAX_PATH);
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return std::string(path.data(), length);
+    path.resize(path.size() * 2);
+  }
+}
+
+HWND HostWindow() {
+  std::vector<std::string> arguments = app::SplitCommandLine(::GetCommandLineA());
+  const std::string first = arguments.size() > 1 ? arguments[1] : std::string();
+  // Window handles are 32-bit values, sign-extended in a 64-bit process.
+  return reinterpret_cast<HWND>(static_cast<INT_PTR>(cfg::HostWindowFromArgument(first)));
+}
+
+}  // namespace
+
 TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
   LoadDefinition([this] {
     Name = "FormCfg";
+    ControlStyle |= csAcceptsControls;
+    PixelsPerInch = 96;
     SetCaption("Glimmerline Screen Saver");
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetLeft(187);
     SetTop(106);
     SetClientSize(323, 154);
+    SetColor(clBtnFace);
+    Font().SetName("MS Sans Serif");
+    Font().SetHeight(-11);
+    Font().SetColor(clWindowText);
+    Font().SetCharset(DEFAULT_CHARSET);
+    OnCreate = [this](TObject* sender) { FormCreate(sender); };
+
+    auto button = [this](const char* name, int left, int top, const char* caption, void (TFormCfg::*click)(TObject*)) {
+      auto* b = cfg::Place<TButton>(this, this, name, left, top, 75, 25, caption);
+      b->OnClick = [this, click](TObject* sender) { (this->*click)(sender); };
+      return b;
+    };
+    ButtonOk = button("ButtonOk", 232, 16, "Ok", &TFormCfg::ButtonOkClick);
+    ButtonOk->Default = true;
+    ButtonCancel = button("ButtonCancel", 232, 48, "Cancel", &TFormCfg::ButtonCancelClick);
+    ButtonCancel->Cancel = true;
+    ButtonTest = button("ButtonTest", 232, 112, "&Test", &TFormCfg::ButtonTestClick);
+    ButtonFont = button("ButtonFont", 16, 16, "Fo&nt", &TFormCfg::ButtonFontClick);
+    ButtonBackground = button("ButtonBackground", 16, 48, "&Background", &TFormCfg::ButtonBackgroundClick);
+    ButtonFile = button("ButtonFile", 16, 80, "&File", &TFormCfg::ButtonFileClick);
+    ButtonApply = button("ButtonApply", 232, 80, "&Apply", &TFormCfg::ButtonApplyClick);
+    ButtonApply->SetEnabled(false);
+    ButtonAbout = button("ButtonAbout", 16, 112, "A&bout", &TFormCfg::ButtonAboutClick);
+
+    Panel1 = cfg::Place<TPanel>(this, this, "Panel1", 97, 16, 129, 121);
+    Panel1->BevelInner = TPanelBevel::bvRaised;
+    Panel1->BevelOuter = TPanelBevel::bvLowered;
+    LabelFadeDelay = cfg::Place<TLabel>(this, Panel1, "LabelFadeDelay", 8, 21, 54, 13, "Fade &Delay");
+    Label2FadeStep = cfg::Place<TLabel>(this, Panel1, "Label2FadeStep", 8, 55, 49, 13, "Fade &Step");
+    LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
+    auto spinEdit = [this](const char* name, int top, std::int32_t value) {
+      auto* s = cfg::Place<TSpinEdit>(this, Panel1, name, 72, top, 41, 22);
+      s->SetValue(value);
+      s->OnChange = [this](TObject* sender) { SpinEditChange(sender); };
+      return s;
+    };
+    SpinEditFadeDelay = spinEdit("SpinEditFadeDelay", 17, 10);
+    SpinEditFadeStep = spinEdit("SpinEditFadeStep", 51, 50);
+    SpinEditLineDelay = spinEdit("SpinEditLineDelay", 85, 3);
+
+    FontDialog1 = new TFontDialog(this);
+    FontDialog1->Name = "FontDialog1";
+    FontDialog1->Font().SetName("MS Sans Serif");
+    FontDialog1->Font().SetColor(clAqua);
+    FontDialog1->Font().SetHeight(-32);
+    FontDialog1->Font().SetStyle({});
+    FontDialog1->Font().SetCharset(DEFAULT_CHARSET);
+    FontDialog1->Options = fdEffects;
+    ColorDialog1 = new TColorDialog(this);
+    ColorDialog1->Name = "ColorDialog1";
+    ColorDialog1->Color = clBlack;
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->Name = "OpenDialog1";
+    OpenDialog1->Options = ofHideReadOnly | ofEnableSizing;
   });
 }
+
+void TFormCfg::FormCreate(TObject*) {
+  LoadSettings();
+
+  // Beside the window that asked for the dialog, else beside the system's
+  // display settings, else where it was designed to open.
+  RECT r{};
+  HWND host = HostWindow();
+  if (host && ::IsWindowVisible(host) && ::GetWindowRect(host, &r)) {
+    SetTop(r.top);
+    SetLeft(r.left);
+    return;
+  }
+  HWND display = ::FindWindowA(nullptr, "Display Properties");
+  if (display && ::IsWindowVisible(display) && ::GetWindowRect(display, &r)) {
+    SetTop(r.top + 50);
+    SetLeft(r.left + 17);
+  }
+}
+
+void TFormCfg::LoadSettings() {
+  // Nothing about the registry reaches the user: a key that cannot be
+  // opened loads nothing and leaves Apply as it was.
+  settings::ReadResult result = settings::ReadResult::KeyNotOpened;
+  try {
+    DialogSettings receiver(*this);
+    result = settings::LoadAll(settings::KeyPath(), receiver);
+  } catch (...) {
+  }
+  // Only now: setting the spin edits raised change notices that enabled it.
+  if (result == settings::ReadResult::Complete)
+    ButtonApply->SetEnabled(false);
+  else if (result == settings::ReadResult::Stopped)
+    ButtonApply->SetEnabled(true);
+}
+
+void TFormCfg::SaveSettings() {
+  try {
+    TFont& font = FontDialog1->Font();
+    settings::SettingsToSave values;
+    values.Filename = OpenDialog1->FileName;
+    values.Color = ColorDialog1->Color;
+    values.FontBold = font.Style().Bold;
+    values.FontColor = font.Color();
+    values.FontItalic = font.Style().Italic;
+    values.FontName = font.Name();
+    values.FontSize = font.Size();
+    values.FadeDelay = SpinEditFadeDelay->Value();
+    values.FadeStep = SpinEditFadeStep->Value();
+    values.LineDelay = SpinEditLineDelay->Value();
+    settings::SaveAll(settings::KeyPath(), values);
+  } catch (...) {
+  }
+  ButtonApply->SetEnabled(false);
+}
+
+void TFormCfg::ButtonOkClick(TObject*) {
+  SaveSettings();
+  Close();
+}
+
+void TFormCfg::ButtonCancelClick(TObject*) { Close(); }
+
+void TFormCfg::ButtonTestClick(TObject*) {
+  // The saver shows what is stored, not what is on the dialog now; the
+  // dialog does not wait for it.
+  ::ShellExecuteA(Handle(), nullptr, ModuleFileName().c_str(), "/S", nullptr, SW_SHOWNORMAL);
+}
+
+void TFormCfg::ButtonFontClick(TObject*) {
+  if (FontDialog1->Execute(Handle())) ButtonApply->SetEnabled(true);
+}
+
+void TFormCfg::ButtonBackgroundClick(TObject*) {
+  if (ColorDialog1->Execute(Handle())) ButtonApply->SetEnabled(true);
+}
+
+void TFormCfg::ButtonFileClick(TObject*) {
+  if (OpenDialog1->Execute(Handle())) ButtonApply->SetEnabled(true);
+}
+
+void TFormCfg::ButtonApplyClick(TObject*) { SaveSettings(); }
+
+void TFormCfg::ButtonAboutClick(TObject*) {
+  auto* box = new TAboutBox(this);
+  ScopeExit release([box] { box->Release(); });
+  box->SetTop(Top() + 50);
+  box->SetLeft(Left() + 17);
+  box->ShowModal();
+}
+
+void TFormCfg::SpinEditChange(TObject*) { ButtonApply->SetEnabled(true); }

@@ -36,6 +36,7 @@ enum : unsigned {
   csOpaque = 1u << 0,       // paints every pixel of its rectangle
   csClickEvents = 1u << 1,  // a left press and release over it is a click
   csCaptureMouse = 1u << 2, // keeps the mouse while a button is down
+  csAcceptsControls = 1u << 3,  // holds windowed controls the keyboard moves between
 };
 // Control state flags (what is happening to it now).
 enum : unsigned {
@@ -123,7 +124,13 @@ public:
   // The form the control sits on, if any.
   TForm* ParentForm() const;
 
+  // Scales a layout made for another resolution by m/d: position, size and
+  // the control's own font (one taken from the parent follows the parent).
+  void ScaleBy(int m, int d) { ChangeScale(m, d); }
+
 protected:
+  virtual void ChangeScale(int m, int d);
+
   virtual void Click();
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
@@ -255,6 +262,10 @@ protected:
   void BiDiModeChanged() override;
   void CaptionChanged() override;
   void BoundsChanged() override;
+  // The children first, so that a label sized to its text measures itself
+  // again in the scaled font once the parent's font has changed.
+  void ChangeScale(int m, int d) override;
+  void ScaleControls(int m, int d);
 
   // The brush of the control's colour, for WM_CTLCOLOR* and erasing.
   HBRUSH ColorBrush();
@@ -268,6 +279,7 @@ private:
   void RemoveControl(TControl* control);
   void DestroyHandle();
   void CreateChildHandles();
+  void HandFocusOn();
   void NotifyChildrenColor();
   void NotifyChildrenFont();
   void NotifyChildrenBiDiMode();
@@ -277,6 +289,7 @@ private:
   LRESULT WMMouse(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT WMKey(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT WMReflect(UINT message, WPARAM wParam, LPARAM lParam, HWND child);
+  LRESULT WMSetFocus(WPARAM wParam, LPARAM lParam);
   LRESULT WMWindowPosChanged(WPARAM wParam, LPARAM lParam);
   LRESULT WMNcDestroy(WPARAM wParam, LPARAM lParam);
 

@@ -96,6 +96,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   BoundsChanged();
 }
 
+void TControl::ChangeScale(int m, int d) {
+  SetBounds(::MulDiv(left_, m, d), ::MulDiv(top_, m, d), ::MulDiv(width_, m, d), ::MulDiv(height_, m, d));
+  if (!parentFont_) font_.SetHeight(::MulDiv(font_.Height(), m, d));
+}
+
 void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   if (!visible) Invalidate();
@@ -350,11 +355,14 @@ void TWinControl::CreateParams(TCreateParams& params) {
   if (Visible()) params.Style |= WS_VISIBLE;
   if (!Enabled()) params.Style |= WS_DISABLED;
   if (TabStop) params.Style |= WS_TABSTOP;
+  if (ControlStyle & csAcceptsControls) params.ExStyle |= WS_EX_CONTROLPARENT;
   params.X = Left();
   params.Y = Top();
   params.Width = Width();
   params.Height = Height();
-  params.WndParent = Parent() ? Parent()->Handle() : nullptr;
+  // Handle() makes the parent's window first; working out the styles alone
+  // (for a client size, say) must not make any window.
+  params.WndParent = Parent() ? Parent()->handle_.get() : nullptr;
 }
 
 void TWinControl::CreateWnd() {
@@ -428,6 +436,16 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 
 void TWinControl::BoundsChanged() {}
 
+void TWinControl::ChangeScale(int m, int d) {
+  ScaleControls(m, d);
+  TControl::ChangeScale(m, d);
+}
+
+void TWinControl::ScaleControls(int m, int d) {
+  for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(m, d);
+  for (TControl* c : std::vector<TControl*>(winControls_)) c->ChangeScale(m, d);
+}
+
 void TWinControl::SetClientSize(int width, int height) {
   TCreateParams p;
   CreateParams(p);
@@ -457,7 +475,20 @@ void TWinControl::VisibleChanged() {
 }
 
 void TWinControl::EnabledChanged() {
-  if (handle_) ::EnableWindow(handle_.get(), Enabled() ? TRUE : FALSE);
+  if (!handle_) return;
+  if (!Enabled()) HandFocusOn();
+  ::EnableWindow(handle_.get(), Enabled() ? TRUE : FALSE);
+}
+
+void TWinControl::HandFocusOn() {
+  // A control switched off while it has the focus (Apply after it saved)
+  // hands the focus to the next control, so that the keyboard still works.
+  HWND focus = ::GetFocus();
+  if (!focus || (focus != handle_.get() && !::IsChild(handle_.get(), focus))) return;
+  TForm* form = ParentForm();
+  if (!form || form == this || !form->HandleAllocated()) return;
+  HWND next = ::GetNextDlgTabItem(form->Handle(), handle_.get(), FALSE);
+  if (next && next != handle_.get()) ::SetFocus(next);
 }
 
 HBRUSH TWinControl::ColorBrush() {
@@ -575,6 +606,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::SetBkColor(dc, ColorToRGB(Color()));
       return reinterpret_cast<LRESULT>(ColorBrush());
     }
+    case WM_SETFOCUS:
+      return WMSetFocus(wParam, lParam);
     case WM_WINDOWPOSCHANGED:
       return WMWindowPosChanged(wParam, lParam);
     case WM_NCDESTROY:
@@ -660,6 +693,13 @@ LRESULT TWinControl::WMReflect(UINT message, WPARAM wParam, LPARAM lParam, HWND 
   TWinControl* control = FromHandle(child);
   if (control && control != this) return control->Perform(CN_BASE + message, wParam, lParam);
   return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT TWinControl::WMSetFocus(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefaultHandler(WM_SETFOCUS, wParam, lParam);
+  TForm* form = ParentForm();
+  if (form && form != this) form->ControlFocused(handle_.get());
+  return result;
 }
 
 LRESULT TWinControl::WMWindowPosChanged(WPARAM wParam, LPARAM lParam) {

@@ -31,6 +31,10 @@ public:
   // The form sees the keys of its controls before they do.
   bool KeyPreview = false;
 
+  // The screen resolution the definition was laid out at; at loading end a
+  // form is scaled to the screen's resolution when they differ. 0: never.
+  int PixelsPerInch = 0;
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnActivate;
@@ -63,17 +67,27 @@ protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PaintWindow(HDC dc) override;
   void VisibleChanged() override;
+  void Loaded() override;
+  // The client area, the controls and the font scale; the form's place on
+  // the screen does not.
+  void ChangeScale(int m, int d) override;
 
 private:
   LRESULT WMActivate(WPARAM wParam, LPARAM lParam);
   LRESULT WMClose();
   void ApplyStyles();
+  // A form that holds controls gives the focus back to the control that had
+  // it last, or to its first tab stop, whenever the form is activated.
+  void FocusControlInside();
+  friend class TWinControl;
+  void ControlFocused(HWND control) { lastFocus_ = control; }
 
   std::string className_;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   int modalResult_ = mrNone;
   bool modal_ = false;
+  HWND lastFocus_ = nullptr;
   TCanvas canvas_;
 };
 

@@ -85,7 +85,7 @@ void TForm::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
   params.WinClassName = className_;
   params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  params.ExStyle = 0;
+  params.ExStyle &= WS_EX_CONTROLPARENT;
   switch (borderStyle_) {
     case TFormBorderStyle::bsNone:
       params.Style |= WS_POPUP;
@@ -104,6 +104,26 @@ void TForm::CreateParams(TCreateParams& params) {
   if (!Enabled()) params.Style |= WS_DISABLED;
   if (formStyle_ == TFormStyle::fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
   params.WndParent = Application ? Application->Handle() : nullptr;
+  // A modal form belongs to the form it was opened from, so that it stays
+  // above it even when that one stays on top.
+  if (modal_ && Application) {
+    TForm* from = Application->ActiveForm();
+    if (from && from != this && from->HandleAllocated()) params.WndParent = from->Handle();
+  }
+}
+
+void TForm::Loaded() {
+  TWinControl::Loaded();
+  const int screen = ScreenPixelsPerInch();
+  if (PixelsPerInch > 0 && screen != PixelsPerInch) ScaleBy(screen, PixelsPerInch);
+}
+
+void TForm::ChangeScale(int m, int d) {
+  const int clientWidth = ClientWidth();
+  const int clientHeight = ClientHeight();
+  ScaleControls(m, d);
+  SetClientSize(::MulDiv(clientWidth, m, d), ::MulDiv(clientHeight, m, d));
+  if (!ParentFont()) Font().SetHeight(::MulDiv(Font().Height(), m, d));
 }
 
 void TForm::Show() {
@@ -185,8 +205,18 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TForm::WMActivate(WPARAM wParam, LPARAM lParam) {
   LRESULT result = DefaultHandler(WM_ACTIVATE, wParam, lParam);
-  if (LOWORD(wParam) != WA_INACTIVE && Application) Application->FormActivated(this);
+  if (LOWORD(wParam) == WA_INACTIVE) return result;
+  if ((ControlStyle & csAcceptsControls) && !HIWORD(wParam)) FocusControlInside();
+  if (Application) Application->FormActivated(this);
   return result;
+}
+
+void TForm::FocusControlInside() {
+  HWND window = Handle();
+  HWND target = lastFocus_;
+  if (!target || !::IsChild(window, target) || !::IsWindowVisible(target) || !::IsWindowEnabled(target))
+    target = ::GetNextDlgTabItem(window, nullptr, FALSE);
+  if (target) ::SetFocus(target);
 }
 
 LRESULT TForm::WMClose() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Handles.h"
 
@@ -44,11 +45,36 @@ private:
   DWORD id_ = 0;
 };
 
+// A top-level window of another process than `except`, of the given class.
+HWND FindWindowOfOtherProcess(const char* className, DWORD except);
+
+// The child windows of a window at any depth, in the order the system keeps
+// them (creation order among siblings, which is the tab order), optionally
+// only those of one class (compared without regard to case).
+std::vector<HWND> ChildWindows(HWND parent, const char* className = nullptr);
+// The first child window at any depth of that class with that text.
+HWND FindChild(HWND parent, const char* className, const std::string& text);
+// What the window shows (an edit's text as typed), asked of the window itself.
+std::string WindowText(HWND window);
+// The window's rectangle in its parent's client area (on the screen for a
+// top-level window).
+RECT RectInParent(HWND window);
+// The size of the client area.
+SIZE ClientSize(HWND window);
+// The window that has the keyboard focus in the thread of this window.
+HWND FocusOfThread(HWND window);
+
+// A click of a button as the system makes it, posted so that a modal loop
+// the click opens does not hold up the test.
+void PostClick(HWND button);
+
 // Screen pixels as the user sees them.
 COLORREF ScreenPixel(int x, int y);
 
 // Keyboard and mouse input through the system's input queue.
 void PressKey(WORD virtualKey);
+// A key pressed while another one (Alt, Shift) is held down.
+void PressKeyWith(WORD modifier, WORD virtualKey);
 void MoveMouseTo(int x, int y);
 void MouseButton(DWORD downFlag, DWORD upFlag);
 

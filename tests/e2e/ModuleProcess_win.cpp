@@ -85,6 +85,94 @@ HWND ModuleProcess::WaitForWindow(const char* className, std::chrono::millisecon
   return found;
 }
 
+namespace {
+
+struct WindowSearch {
+  const char* className;
+  DWORD except;
+  HWND found;
+};
+
+BOOL CALLBACK FindOfOtherProcess(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<WindowSearch*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  char name[128] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  if (owner != s->except && std::string(name) == s->className) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct ChildSearch {
+  const char* className;
+  std::vector<HWND>* found;
+};
+
+BOOL CALLBACK AddChild(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<ChildSearch*>(data);
+  char name[128] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  if (!s->className || ::lstrcmpiA(name, s->className) == 0) s->found->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+HWND FindWindowOfOtherProcess(const char* className, DWORD except) {
+  WindowSearch search{className, except, nullptr};
+  ::EnumWindows(&FindOfOtherProcess, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> ChildWindows(HWND parent, const char* className) {
+  std::vector<HWND> found;
+  ChildSearch search{className, &found};
+  ::EnumChildWindows(parent, &AddChild, reinterpret_cast<LPARAM>(&search));
+  return found;
+}
+
+HWND FindChild(HWND parent, const char* className, const std::string& text) {
+  for (HWND child : ChildWindows(parent, className))
+    if (WindowText(child) == text) return child;
+  return nullptr;
+}
+
+std::string WindowText(HWND window) {
+  // An edit control keeps its text itself: only asking it tells what it
+  // shows now, and the request crosses processes.
+  char text[512] = {};
+  DWORD_PTR length = 0;
+  ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        &length);
+  return text;
+}
+
+RECT RectInParent(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  if (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD)
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+SIZE ClientSize(HWND window) {
+  RECT r{};
+  ::GetClientRect(window, &r);
+  return {r.right, r.bottom};
+}
+
+HWND FocusOfThread(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+void PostClick(HWND button) { ::PostMessageA(button, BM_CLICK, 0, 0); }
+
 COLORREF ScreenPixel(int x, int y) {
   WindowDC screen(nullptr);
   return ::GetPixel(screen.get(), x, y);
@@ -97,6 +185,18 @@ void PressKey(WORD virtualKey) {
   input[1] = input[0];
   input[1].ki.dwFlags = KEYEVENTF_KEYUP;
   ::SendInput(2, input, sizeof(INPUT));
+}
+
+void PressKeyWith(WORD modifier, WORD virtualKey) {
+  INPUT input[4] = {};
+  for (INPUT& i : input) i.type = INPUT_KEYBOARD;
+  input[0].ki.wVk = modifier;
+  input[1].ki.wVk = virtualKey;
+  input[2].ki.wVk = virtualKey;
+  input[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  input[3].ki.wVk = modifier;
+  input[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(4, input, sizeof(INPUT));
 }
 
 void MoveMouseTo(int x, int y) {

@@ -1,0 +1,94 @@
+// The two form definitions of the settings mode on a screen of another
+// resolution: everything is laid out for 96 pixels per inch and scales
+// together, positions, sizes and fonts; the screen positions do not.
+#include "config/Cfg.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "config/About.h"
+
+namespace {
+
+struct FreeComponent {
+  void operator()(TComponent* c) const { TComponent::Free(c); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, FreeComponent>;
+
+RECT WindowRectInParent(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+class ScalingTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    ::InitCommonControlsEx(&icc);
+  }
+};
+
+// 96 to 144 pixels per inch: one and a half, halves rounded away from zero.
+TEST_F(ScalingTest, TheSettingsDialogScalesItsLayoutAndFontsButNotItsPlaceOrItsSettings) {
+  Owned<TFormCfg> designed(new TFormCfg(nullptr));
+  Owned<TFormCfg> form(new TFormCfg(nullptr));
+  form->ScaleBy(144, 96);
+
+  EXPECT_EQ(form->Left(), 187);
+  EXPECT_EQ(form->Top(), 106);
+  EXPECT_EQ(form->ClientWidth(), 485);
+  EXPECT_EQ(form->ClientHeight(), 231);
+  EXPECT_EQ(form->Font().Height(), -17);
+  EXPECT_EQ(form->ButtonOk->BoundsRect(), Bounds(348, 24, 113, 38));
+  EXPECT_EQ(form->ButtonAbout->BoundsRect(), Bounds(24, 168, 113, 38));
+  EXPECT_EQ(form->Panel1->BoundsRect(), Bounds(146, 24, 194, 182));
+  EXPECT_EQ(form->SpinEditLineDelay->BoundsRect(), Bounds(108, 128, 62, 33));
+  EXPECT_EQ(form->SpinEditLineDelay->Font().Height(), -17) << "controls follow the form's font";
+
+  // A label sized to its text measures itself again in the larger font.
+  EXPECT_EQ(form->LabelLineDelay->Left(), 12);
+  EXPECT_EQ(form->LabelLineDelay->Top(), 134);
+  EXPECT_GT(form->LabelLineDelay->Width(), designed->LabelLineDelay->Width());
+  EXPECT_GT(form->LabelLineDelay->Height(), designed->LabelLineDelay->Height());
+
+  EXPECT_EQ(form->FontDialog1->Font().Height(), -32) << "the chosen font is a setting, not layout";
+
+  // The windows are made at the scaled sizes.
+  HWND window = form->Handle();
+  RECT client{};
+  ::GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 485);
+  EXPECT_EQ(client.bottom, 231);
+  const RECT ok = WindowRectInParent(form->ButtonOk->Handle());
+  EXPECT_EQ(ok.left, 348);
+  EXPECT_EQ(ok.top, 24);
+  EXPECT_EQ(ok.right - ok.left, 113);
+  EXPECT_EQ(ok.bottom - ok.top, 38);
+}
+
+TEST_F(ScalingTest, TheAboutBoxScalesItsLayoutAndEachOwnFont) {
+  Owned<TAboutBox> box(new TAboutBox(nullptr));
+  box->ScaleBy(144, 96);
+
+  EXPECT_EQ(box->Left(), 419);
+  EXPECT_EQ(box->Top(), 112);
+  EXPECT_EQ(box->ClientWidth(), 447);
+  EXPECT_EQ(box->ClientHeight(), 432);
+  EXPECT_EQ(box->Font().Height(), -17);
+  EXPECT_EQ(box->Panel1->BoundsRect(), Bounds(12, 12, 422, 242));
+  EXPECT_EQ(box->Panel1->Font().Height(), -20);
+  EXPECT_EQ(box->ProductName->Font().Height(), -20);
+  EXPECT_EQ(box->WebLink->BoundsRect(), Bounds(3, 174, 416, 24));
+  EXPECT_EQ(box->WebLink->Font().Height(), -20);
+  EXPECT_EQ(box->Panel2->Font().Height(), -17);
+  EXPECT_EQ(box->Button1->BoundsRect(), Bounds(168, 381, 113, 38));
+  EXPECT_EQ(box->Version->BoundsRect(), Bounds(12, 60, 398, 48));
+}
+
+}  // namespace

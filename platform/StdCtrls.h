@@ -1,0 +1,77 @@
+// Buttons, labels and panels. Buttons and labels are the system's own
+// BUTTON and STATIC windows, so that the dialog keys (Tab, Enter, Escape,
+// accelerators) and accessibility tools treat them as in any dialog.
+#pragma once
+#include <windows.h>
+
+#include "platform/Controls.h"
+
+// A push button. Its click comes from the system's button (mouse, Space,
+// accelerator, Enter); a modal result ends the modal form it sits on.
+class TButton : public TWinControl {
+public:
+  explicit TButton(TComponent* owner);
+
+  // Read when the window is made. Enter clicks the default button unless
+  // another button has the focus; Escape clicks the cancel button. They
+  // carry the dialog identifiers IDOK and IDCANCEL that the dialog keys use.
+  bool Default = false;
+  bool Cancel = false;
+  int ModalResult = 0;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Click() override;
+
+private:
+  bool ShowsDefaultFrame() const;
+  LRESULT CNCommand(WPARAM wParam);
+  LRESULT CMDefaultFrames();
+  LRESULT BMSetStyle(WPARAM wParam, LPARAM lParam);
+};
+
+enum class TCursor { crDefault, crHandPoint };
+
+// A line or block of text on its parent's colour.
+class TLabel : public TWinControl {
+public:
+  explicit TLabel(TComponent* owner);
+
+  // Read when the window is made. A centred label always breaks between
+  // words when its text is wider than it is.
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  bool WordWrap = false;
+  TCursor Cursor = TCursor::crDefault;
+  // The label takes the size of its text at loading end and whenever its
+  // caption or font changes.
+  bool AutoSize = true;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Loaded() override;
+  void CaptionChanged() override;
+  void FontChanged() override;
+
+private:
+  void AdjustBounds();
+  LRESULT WMSetCursor(WPARAM wParam, LPARAM lParam);
+};
+
+enum class TPanelBevel { bvNone, bvLowered, bvRaised };
+
+// A container with a bevelled frame; the keyboard moves into its controls.
+class TPanel : public TWinControl {
+public:
+  explicit TPanel(TComponent* owner);
+
+  // Read when the panel paints: the outer bevel, then the inner one
+  // inside it, each one pixel wide.
+  TPanelBevel BevelInner = TPanelBevel::bvNone;
+  TPanelBevel BevelOuter = TPanelBevel::bvRaised;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void PaintWindow(HDC dc) override;
+};

@@ -1,0 +1,180 @@
+#include "platform/StdCtrls.h"
+
+#include "platform/Forms.h"
+
+namespace {
+
+// Posted to a button whose focus changed.
+constexpr UINT CM_DEFAULTFRAMES = WM_APP + 0x11;
+
+HMENU DialogId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
+
+void SettleDefaultFrames(TWinControl& parent) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* control = parent.Controls(i);
+    if (auto* button = dynamic_cast<TButton*>(control)) {
+      if (button->HandleAllocated()) ::SendMessageA(button->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    } else if (auto* holder = dynamic_cast<TWinControl*>(control)) {
+      SettleDefaultFrames(*holder);
+    }
+  }
+}
+
+void DrawBevel(HDC dc, RECT& rect, TPanelBevel bevel) {
+  if (bevel == TPanelBevel::bvNone) return;
+  ::DrawEdge(dc, &rect, bevel == TPanelBevel::bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+}
+
+}  // namespace
+
+// ---- TButton ----
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  // The system's button reports every click itself; counting the mouse
+  // here as well would click twice.
+  ControlStyle &= ~(csClickEvents | csCaptureMouse);
+  TabStop = true;
+}
+
+void TButton::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.SubclassOf = "BUTTON";
+  params.Style |= Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  if (Default)
+    params.Id = DialogId(IDOK);
+  else if (Cancel)
+    params.Id = DialogId(IDCANCEL);
+}
+
+LRESULT TButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case CN_COMMAND:
+      return CNCommand(wParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The frames follow the focus; settle them once the focus has moved.
+      ::PostMessageA(Handle(), CM_DEFAULTFRAMES, 0, 0);
+      return TWinControl::WndProc(message, wParam, lParam);
+    case CM_DEFAULTFRAMES:
+      return CMDefaultFrames();
+    case BM_SETSTYLE:
+      return BMSetStyle(wParam, lParam);
+    default:
+      return TWinControl::WndProc(message, wParam, lParam);
+  }
+}
+
+LRESULT TButton::CNCommand(WPARAM wParam) {
+  if (HIWORD(wParam) == BN_CLICKED) Click();
+  return 0;
+}
+
+void TButton::Click() {
+  if (ModalResult != 0)
+    if (TForm* form = ParentForm()) form->SetModalResult(ModalResult);
+  TWinControl::Click();
+}
+
+bool TButton::ShowsDefaultFrame() const {
+  auto* focused = dynamic_cast<TButton*>(FromHandle(::GetFocus()));
+  if (focused && focused->ParentForm() == ParentForm()) return focused == this;
+  return Default;
+}
+
+LRESULT TButton::BMSetStyle(WPARAM wParam, LPARAM lParam) {
+  // Enter clicks the button with the default frame: the focused button, or
+  // the default button while no button has the focus. The frame keeps to
+  // that rule whoever asks for a style (the dialog keys do, too).
+  const DWORD kind = ShowsDefaultFrame() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  if ((::GetWindowLongA(Handle(), GWL_STYLE) & BS_TYPEMASK) == kind) return 0;
+  return DefaultHandler(BM_SETSTYLE, (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | kind, lParam);
+}
+
+LRESULT TButton::CMDefaultFrames() {
+  if (TForm* form = ParentForm()) SettleDefaultFrames(*form);
+  return 0;
+}
+
+// ---- TLabel ----
+
+TLabel::TLabel(TComponent* owner) : TWinControl(owner) {}
+
+void TLabel::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.SubclassOf = "STATIC";
+  switch (Alignment) {
+    case TAlignment::taLeftJustify:
+      params.Style |= WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+      break;
+    case TAlignment::taCenter:
+      params.Style |= SS_CENTER;
+      break;
+    case TAlignment::taRightJustify:
+      params.Style |= SS_RIGHT;
+      break;
+  }
+  // A label that reacts to clicks takes the mouse; the others let it
+  // through to what lies beneath, as labels do.
+  if (OnClick) params.Style |= SS_NOTIFY;
+}
+
+LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      // The dialog keys would move the focus on from a label whose
+      // accelerator is pressed; our labels lead to no control.
+      return DefaultHandler(message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_STATIC);
+    case WM_SETCURSOR:
+      return WMSetCursor(wParam, lParam);
+    default:
+      return TWinControl::WndProc(message, wParam, lParam);
+  }
+}
+
+LRESULT TLabel::WMSetCursor(WPARAM wParam, LPARAM lParam) {
+  if (Cursor == TCursor::crHandPoint && LOWORD(lParam) == HTCLIENT) {
+    ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
+    return TRUE;
+  }
+  return DefaultHandler(WM_SETCURSOR, wParam, lParam);
+}
+
+void TLabel::Loaded() {
+  TWinControl::Loaded();
+  if (AutoSize) AdjustBounds();
+}
+
+void TLabel::CaptionChanged() {
+  TWinControl::CaptionChanged();
+  if (AutoSize && !Loading()) AdjustBounds();
+}
+
+void TLabel::FontChanged() {
+  TWinControl::FontChanged();
+  if (AutoSize && !Loading()) AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+  WindowDC screen(nullptr);
+  SelectGuard font(screen.get(), Font().Handle());
+  RECT r{0, 0, WordWrap ? Width() : 0, 0};
+  const UINT flags = DT_CALCRECT | DT_EXPANDTABS | (WordWrap ? DT_WORDBREAK : 0u);
+  ::DrawTextA(screen.get(), Caption().c_str(), -1, &r, flags);
+  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+}
+
+// ---- TPanel ----
+
+TPanel::TPanel(TComponent* owner) : TWinControl(owner) { ControlStyle |= csAcceptsControls; }
+
+void TPanel::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.WinClassName = "TPanel";
+  params.Style |= WS_CLIPCHILDREN;
+}
+
+void TPanel::PaintWindow(HDC dc) {
+  RECT r{0, 0, ClientWidth(), ClientHeight()};
+  DrawBevel(dc, r, BevelOuter);
+  DrawBevel(dc, r, BevelInner);
+}

@@ -1,0 +1,664 @@
+// Settings mode of the real module under a user's hands: what the dialog
+// loads and saves, Apply's state, placement, the common dialogs, the About
+// box, the Test button, the keyboard, and the layout of both forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "settings/Settings.h"
+#include "tests/e2e/ModuleProcess.h"
+
+namespace e2e {
+namespace {
+
+// The real key of the test prefix, as the module reads and writes it.
+const char kKey[] = "Software\\Brindlewood\\Glimmerline\\";
+
+struct StoredValue {
+  DWORD type = REG_NONE;
+  std::string text;
+  std::int32_t number = 0;
+  friend bool operator==(const StoredValue&, const StoredValue&) = default;
+};
+using StoredKey = std::map<std::string, StoredValue>;
+
+StoredValue Text(const std::string& text) { return {REG_SZ, text, 0}; }
+StoredValue Number(std::int32_t number) { return {REG_DWORD, {}, number}; }
+
+void PrintTo(const StoredValue& v, std::ostream* os) {
+  if (v.type == REG_SZ)
+    *os << "REG_SZ \"" << v.text << '"';
+  else
+    *os << "type " << v.type << ' ' << v.number;
+}
+
+bool KeyExists() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(key);
+  return true;
+}
+
+StoredKey ReadKey() {
+  StoredKey values;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+  RegKey owned(key);
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD nameLength = sizeof name;
+    BYTE data[1024] = {};
+    DWORD dataSize = sizeof data;
+    DWORD type = 0;
+    if (::RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+    StoredValue v{type, {}, 0};
+    if (type == REG_SZ) v.text = reinterpret_cast<const char*>(data);
+    if (type == REG_DWORD) std::memcpy(&v.number, data, sizeof v.number);
+    values[name] = v;
+  }
+  return values;
+}
+
+// A complete key as Ok would leave it, with values that differ from every
+// start value of the dialog. The face is one the test machine has, so that
+// the font dialog keeps it.
+StoredKey CompleteKey(const std::string& fileName = "C:\\lines.txt") {
+  return {
+      {settings::kFilename, Text(fileName)},  {settings::kColor, Number(0x123456)},
+      {settings::kFontBold, Number(1)},       {settings::kFontColor, Number(0x00FF00)},
+      {settings::kFontItalic, Number(1)},     {settings::kFontName, Text("DejaVu Sans")},
+      {settings::kFontSize, Number(13)},      {settings::kFadeDelay, Number(70000)},
+      {settings::kFadeStep, Number(-3)},      {settings::kLineDelay, Number(66)},
+      {settings::kLineIndex, Number(-1)},
+  };
+}
+
+void WriteKey(const StoredKey& values) {
+  TRegistry reg;
+  reg.DeleteKey(kKey);
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  for (const auto& [name, v] : values) {
+    if (v.type == REG_SZ)
+      reg.WriteString(name, v.text);
+    else
+      reg.WriteInteger(name, v.number);
+  }
+}
+
+// The dialog of a module started in settings mode.
+class SettingsDialog {
+public:
+  explicit SettingsDialog(const std::string& arguments = "/c")
+      : module_(arguments), window_(module_.WaitForWindow("TFormCfg", 10s)) {}
+
+  ModuleProcess& Module() { return module_; }
+  HWND Window() const { return window_; }
+  HWND Button(const char* caption) const { return FindChild(window_, "Button", caption); }
+  std::vector<HWND> SpinEdits() const { return ChildWindows(window_, "Edit"); }
+  std::vector<std::string> SpinTexts() const {
+    std::vector<std::string> texts;
+    for (HWND edit : SpinEdits()) texts.push_back(WindowText(edit));
+    return texts;
+  }
+  bool ApplyEnabled() const { return ::IsWindowEnabled(Button("&Apply")) != FALSE; }
+
+  // Apply and wait until the dialog has saved (it disables Apply then).
+  bool Apply() {
+    PostClick(Button("&Apply"));
+    return WaitUntil([this] { return !ApplyEnabled(); }, 10s);
+  }
+
+  // A common dialog the module shows, once it is there.
+  HWND WaitForCommonDialog() { return module_.WaitForWindow("#32770", 10s); }
+
+private:
+  ModuleProcess module_;
+  HWND window_;
+};
+
+class SettingsDialogTest : public testing::Test {
+protected:
+  void SetUp() override { TRegistry().DeleteKey(kKey); }
+  void TearDown() override { TRegistry().DeleteKey(kKey); }
+};
+
+TEST_F(SettingsDialogTest, WithoutAKeyShowsTheStartValuesWithApplyOnAndLeavesAnEmptyKey) {
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  EXPECT_EQ(dialog.SpinTexts(), (std::vector<std::string>{"10", "50", "3"}));
+  EXPECT_TRUE(dialog.ApplyEnabled()) << "the load stops at Color";
+  EXPECT_TRUE(KeyExists());
+  EXPECT_TRUE(ReadKey().empty());
+
+  // What Apply stores shows the start values of the three common dialogs.
+  ASSERT_TRUE(dialog.Apply());
+  EXPECT_EQ(ReadKey(), (StoredKey{
+                           {settings::kFilename, Text("")},          {settings::kColor, Number(0)},
+                           {settings::kFontBold, Number(0)},         {settings::kFontColor, Number(0xFFFF00)},
+                           {settings::kFontItalic, Number(0)},       {settings::kFontName, Text("MS Sans Serif")},
+                           {settings::kFontSize, Number(24)},        {settings::kFadeDelay, Number(10)},
+                           {settings::kFadeStep, Number(50)},        {settings::kLineDelay, Number(3)},
+                           {settings::kLineIndex, Number(-1)},
+                       }));
+  EXPECT_TRUE(dialog.Module().Running());
+}
+
+TEST_F(SettingsDialogTest, ACompleteKeyFillsEveryHolderAndOkStoresItAgainWithApplyOff) {
+  StoredKey stored = CompleteKey();
+  stored[settings::kLineIndex] = Number(7);
+  WriteKey(stored);
+
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  EXPECT_EQ(dialog.SpinTexts(), (std::vector<std::string>{"70000", "-3", "66"}));
+  EXPECT_FALSE(dialog.ApplyEnabled()) << "setting the spin edits must not leave Apply on";
+
+  // Ok saves although Apply is off, and ends the program.
+  PostClick(dialog.Button("Ok"));
+  ASSERT_TRUE(dialog.Module().WaitForExit(10s));
+  EXPECT_EQ(dialog.Module().ExitCode(), 0u);
+  EXPECT_EQ(ReadKey(), CompleteKey()) << "every holder had the stored value; LineIndex is -1 again";
+}
+
+TEST_F(SettingsDialogTest, ALoadThatStopsKeepsTheStartValuesAfterItAndTurnsApplyOn) {
+  StoredKey stored = CompleteKey();
+  stored.erase(settings::kFadeStep);
+  WriteKey(stored);
+
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  EXPECT_EQ(dialog.SpinTexts(), (std::vector<std::string>{"70000", "50", "3"}));
+  EXPECT_TRUE(dialog.ApplyEnabled());
+}
+
+TEST_F(SettingsDialogTest, TypingTurnsApplyOnAndTheEditTakesOnlyNumberCharacters) {
+  WriteKey(CompleteKey());
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  ASSERT_FALSE(dialog.ApplyEnabled());
+
+  HWND edit = dialog.SpinEdits().at(0);
+  ::PostMessageA(edit, EM_SETSEL, 0, -1);
+  for (char c : std::string("x7a-.\r8")) ::PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  const char separator = [] {
+    char s[8] = {};
+    ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, s, sizeof s);
+    return s[0];
+  }();
+  const std::string expected = std::string("7-") + (separator == '.' ? "." : "") + "8";
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(edit) == expected; }, 10s)) << WindowText(edit);
+  EXPECT_TRUE(dialog.ApplyEnabled());
+  EXPECT_TRUE(dialog.Module().Running()) << "Enter typed into the edit does not close the dialog";
+}
+
+TEST_F(SettingsDialogTest, ApplyStoresSpinTextAsTypedAndTextThatIsNoNumberAsZero) {
+  WriteKey(CompleteKey());
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+
+  const struct {
+    const char* fadeDelay;
+    const char* fadeStep;
+    const char* lineDelay;
+    std::int32_t stored[3];
+  } cases[] = {
+      {"", "-", "-5", {0, 0, -5}},
+      {"1.5", "+12", "2147483647", {0, 12, 2147483647}},
+      {"-2147483648", "99999999999", "1e3", {INT32_MIN, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<HWND> edits = dialog.SpinEdits();
+    ASSERT_EQ(edits.size(), 3u);
+    const char* texts[] = {c.fadeDelay, c.fadeStep, c.lineDelay};
+    for (int i = 0; i < 3; ++i)
+      ::SendMessageA(edits[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[i]));
+    EXPECT_TRUE(dialog.ApplyEnabled()) << "any change of the text turns Apply on";
+    ASSERT_TRUE(dialog.Apply());
+    const StoredKey key = ReadKey();
+    EXPECT_EQ(key.size(), 11u);
+    EXPECT_EQ(key.at(settings::kFadeDelay), Number(c.stored[0])) << c.fadeDelay;
+    EXPECT_EQ(key.at(settings::kFadeStep), Number(c.stored[1])) << c.fadeStep;
+    EXPECT_EQ(key.at(settings::kLineDelay), Number(c.stored[2])) << c.lineDelay;
+    EXPECT_EQ(key.at(settings::kLineIndex), Number(-1));
+    EXPECT_EQ(dialog.SpinTexts(), (std::vector<std::string>{c.fadeDelay, c.fadeStep, c.lineDelay}))
+        << "nothing is clamped or rewritten";
+  }
+}
+
+TEST_F(SettingsDialogTest, CancelAndTheCloseBoxStoreNothing) {
+  for (bool closeBox : {false, true}) {
+    WriteKey({{"Marker", Text("unchanged")}});
+    SettingsDialog dialog;
+    ASSERT_TRUE(dialog.Window());
+    ::SendMessageA(dialog.SpinEdits().at(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("42"));
+    ASSERT_TRUE(dialog.ApplyEnabled());
+    if (closeBox)
+      ::PostMessageA(dialog.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      PostClick(dialog.Button("Cancel"));
+    ASSERT_TRUE(dialog.Module().WaitForExit(10s)) << closeBox;
+    EXPECT_EQ(dialog.Module().ExitCode(), 0u);
+    EXPECT_EQ(ReadKey(), (StoredKey{{"Marker", Text("unchanged")}})) << closeBox;
+  }
+}
+
+// A visible top-level window of the test, standing for the window that asks
+// for the dialog or for the system's display settings.
+WindowHandle MakeWindow(const char* title, int left, int top, bool visible = true) {
+  return WindowHandle(::CreateWindowExA(0, "STATIC", title, WS_POPUP | (visible ? WS_VISIBLE : 0), left, top,
+                                        200, 120, nullptr, nullptr, nullptr, nullptr));
+}
+
+std::string HandleText(const WindowHandle& window) {
+  return std::to_string(static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(window.get())));
+}
+
+TEST_F(SettingsDialogTest, OpensAtTheHostWindowElseBesideDisplayPropertiesElseWhereDesigned) {
+  WindowHandle host = MakeWindow("Host", 300, 250);
+  WindowHandle hidden = MakeWindow("Hidden host", 400, 300, false);
+  const struct {
+    std::string arguments;
+    bool displayProperties;
+    bool displayPropertiesVisible;
+    POINT expected;
+  } cases[] = {
+      {"/c:" + HandleText(host), true, true, {300, 250}},
+      {"/C:" + HandleText(host), false, false, {300, 250}},
+      {"/c:" + HandleText(hidden), true, true, {117, 250}},
+      {"/c", true, true, {117, 250}},
+      {"/c:abc", true, true, {117, 250}},
+      {"", true, true, {117, 250}},
+      {"/c", false, false, {187, 106}},
+      {"/c", true, false, {187, 106}},
+      {"/c:0", false, false, {187, 106}},
+  };
+  for (const auto& c : cases) {
+    WindowHandle display;
+    if (c.displayProperties) display = MakeWindow("Display Properties", 100, 200, c.displayPropertiesVisible);
+    SettingsDialog dialog(c.arguments);
+    ASSERT_TRUE(dialog.Window()) << c.arguments;
+    RECT r{};
+    ::GetWindowRect(dialog.Window(), &r);
+    EXPECT_EQ(r.left, c.expected.x) << '"' << c.arguments << "\" " << c.displayProperties;
+    EXPECT_EQ(r.top, c.expected.y) << '"' << c.arguments << "\" " << c.displayProperties;
+  }
+}
+
+TEST_F(SettingsDialogTest, AboutOpensModallyBelowTheDialogAndANewBoxEachTime) {
+  WindowHandle host = MakeWindow("Host", 300, 200);
+  SettingsDialog dialog("/c:" + HandleText(host));
+  ASSERT_TRUE(dialog.Window());
+
+  for (bool closeBox : {false, true}) {
+    PostClick(dialog.Button("A&bout"));
+    HWND about = dialog.Module().WaitForWindow("TAboutBox", 10s);
+    ASSERT_TRUE(about);
+    RECT r{};
+    ::GetWindowRect(about, &r);
+    EXPECT_EQ(r.left, 317);
+    EXPECT_EQ(r.top, 250);
+    EXPECT_EQ(WindowText(about), "About Glimmerline Screen Saver");
+    EXPECT_FALSE(::IsWindowEnabled(dialog.Window())) << "the dialog waits while the box is open";
+    EXPECT_EQ(::GetWindow(about, GW_OWNER), dialog.Window()) << "so it stays above the dialog";
+
+    if (closeBox)
+      ::PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      PostClick(FindChild(about, "Button", "Ok"));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about); }, 10s)) << "the box is freed once closed";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(dialog.Window()) != FALSE; }, 10s));
+    EXPECT_TRUE(dialog.Module().Running());
+  }
+}
+
+// Stands a recorder in for the shell's web browser: the address the shell
+// hands over lands in a registry value of the test, and nothing is opened.
+class ShellBrowserRecorder {
+public:
+  static constexpr char kCommand[] = "http\\shell\\open\\command";
+  static constexpr char kRecordKey[] = "Software\\GlimmerlineTests\\ShellRecorder";
+
+  ShellBrowserRecorder() {
+    HKEY key = nullptr;
+    ::RegCreateKeyExA(HKEY_CLASSES_ROOT, kCommand, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    command_.reset(key);
+    char previous[1024] = {};
+    DWORD size = sizeof previous;
+    if (::RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(previous), &size) ==
+        ERROR_SUCCESS)
+      previous_ = previous;
+    const std::string recorder = std::string("C:\\windows\\system32\\reg.exe add HKCU\\") + kRecordKey +
+                                 " /v Address /d \"%1\" /f";
+    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
+                     static_cast<DWORD>(recorder.size() + 1));
+    Clear();
+  }
+  ~ShellBrowserRecorder() {
+    ::RegSetValueExA(command_.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(previous_.c_str()),
+                     static_cast<DWORD>(previous_.size() + 1));
+    TRegistry().DeleteKey(kRecordKey);
+  }
+  void Clear() { TRegistry().DeleteKey(kRecordKey); }
+  std::string Recorded() const {
+    TRegistry reg;
+    if (!reg.OpenKey(kRecordKey, true)) return {};
+    return reg.ReadString("Address");
+  }
+
+private:
+  RegKey command_;
+  std::string previous_;
+};
+
+TEST_F(SettingsDialogTest, TheWebLinkHandsTheMakersHostToTheShellAndTheBoxStaysOpen) {
+  ShellBrowserRecorder browser;
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  PostClick(dialog.Button("A&bout"));
+  HWND about = dialog.Module().WaitForWindow("TAboutBox", 10s);
+  ASSERT_TRUE(about);
+  HWND link = FindChild(about, "Static", "http://www.brindlewood.example/");
+  ASSERT_TRUE(link);
+
+  for (int click = 0; click < 2; ++click) {
+    browser.Clear();
+    ::PostMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+    ::PostMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+    // The shell turns the bare host name into a web address for the browser.
+    EXPECT_TRUE(WaitUntil([&] { return browser.Recorded() == "http://www.brindlewood.example"; }, 15s))
+        << "click " << click << ": " << browser.Recorded();
+    EXPECT_TRUE(::IsWindowVisible(about));
+    EXPECT_FALSE(::IsWindowEnabled(dialog.Window()));
+  }
+  PostClick(FindChild(about, "Button", "Ok"));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about); }, 10s));
+}
+
+TEST_F(SettingsDialogTest, TestStartsTheSaverInAProcessOfItsOwnWithoutSavingAndTheDialogStaysOpen) {
+  char folder[MAX_PATH] = {};
+  ::GetTempPathA(sizeof folder, folder);
+  const std::string lines = std::string(folder) + "glimmerline-test-lines.txt";
+  std::ofstream(lines) << "First line\nSecond line\n";
+  WriteKey(CompleteKey(lines));
+
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  // An unsaved change stays unsaved: the test run shows what is stored.
+  ::SendMessageA(dialog.SpinEdits().at(0), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("5"));
+  PostClick(dialog.Button("&Test"));
+  HWND saver = nullptr;
+  EXPECT_TRUE(WaitUntil(
+      [&] { return (saver = FindWindowOfOtherProcess("TFormScrn", dialog.Module().Id())) != nullptr; }, 15s));
+  if (saver) {
+    DWORD id = 0;
+    ::GetWindowThreadProcessId(saver, &id);
+    KernelHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id));
+    ::PostMessageA(saver, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the test run did not close";
+      ::TerminateProcess(process.get(), 1);
+    }
+  }
+  EXPECT_TRUE(dialog.Module().Running());
+  EXPECT_TRUE(::IsWindowVisible(dialog.Window()));
+  StoredKey key = ReadKey();
+  key.erase(settings::kLineIndex);  // the test run stores where it stopped
+  StoredKey stored = CompleteKey(lines);
+  stored.erase(settings::kLineIndex);
+  EXPECT_EQ(key, stored);
+  ::DeleteFileA(lines.c_str());
+}
+
+// Dismisses the common dialog that the module shows with its OK or Cancel
+// button and says whether the dialog was modal and went away.
+bool AnswerCommonDialog(SettingsDialog& dialog, int button) {
+  HWND common = dialog.WaitForCommonDialog();
+  if (!common) return false;
+  // The system shows a dialog box before it disables the owner.
+  const bool modal = WaitUntil([&] { return !::IsWindowEnabled(dialog.Window()); }, 5s);
+  PostClick(::GetDlgItem(common, button));
+  return WaitUntil([&] { return !::IsWindow(common) || !::IsWindowVisible(common); }, 10s) && modal;
+}
+
+TEST_F(SettingsDialogTest, ConfirmingACommonDialogTurnsApplyOnAndCancellingChangesNothing) {
+  WriteKey(CompleteKey());
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+
+  for (const char* caption : {"Fo&nt", "&Background", "&File"}) {
+    ASSERT_FALSE(dialog.ApplyEnabled());
+    PostClick(dialog.Button(caption));
+    EXPECT_TRUE(AnswerCommonDialog(dialog, IDCANCEL)) << caption;
+    EXPECT_FALSE(dialog.ApplyEnabled()) << caption;
+
+    PostClick(dialog.Button(caption));
+    EXPECT_TRUE(AnswerCommonDialog(dialog, IDOK)) << caption;
+    EXPECT_TRUE(WaitUntil([&] { return dialog.ApplyEnabled(); }, 10s)) << caption;
+    ASSERT_TRUE(dialog.Apply());
+    EXPECT_EQ(ReadKey(), CompleteKey()) << caption << ": confirmed without a change";
+  }
+}
+
+TEST_F(SettingsDialogTest, TheFileDialogTakesAFileThatDoesNotExist) {
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  PostClick(dialog.Button("&File"));
+  HWND common = dialog.WaitForCommonDialog();
+  ASSERT_TRUE(common);
+  HWND name = ::GetDlgItem(common, 0x47C);  // the file name box
+  if (!name) name = ::GetDlgItem(common, 0x480);
+  ASSERT_TRUE(name);
+  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\no such file.txt"));
+  PostClick(::GetDlgItem(common, IDOK));
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(common); }, 10s));
+  ASSERT_TRUE(dialog.Apply());
+  EXPECT_EQ(ReadKey().at(settings::kFilename), Text("C:\\no such file.txt"));
+}
+
+TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
+  SettingsDialog dialog;
+  HWND window = dialog.Window();
+  ASSERT_TRUE(window);
+  ::SetForegroundWindow(window);
+  HWND ok = dialog.Button("Ok");
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == ok; }, 10s)) << "the first tab stop has the focus";
+
+  const std::vector<HWND> edits = dialog.SpinEdits();
+  const std::vector<HWND> order = {dialog.Button("Cancel"), dialog.Button("&Test"),  dialog.Button("Fo&nt"),
+                                   dialog.Button("&Background"), dialog.Button("&File"), dialog.Button("&Apply"),
+                                   dialog.Button("A&bout"), edits.at(0), edits.at(1), edits.at(2), ok};
+  for (HWND next : order) {
+    PressKey(VK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(window) == next; }, 5s)) << WindowText(next);
+    // Enter clicks the focused button, or Ok when no button has the focus:
+    // that one alone shows the default frame.
+    const bool isButton = std::find(edits.begin(), edits.end(), next) == edits.end();
+    const HWND framed = isButton ? next : ok;
+    const auto framedButtons = [&] {
+      std::vector<HWND> found;
+      for (HWND button : ChildWindows(window, "Button"))
+        if ((::GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) found.push_back(button);
+      return found;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return framedButtons() == std::vector<HWND>{framed}; }, 5s))
+        << "focus on " << WindowText(next) << ", framed: " << framedButtons().size() << " buttons";
+  }
+
+  // In a spin edit: the Up and Down keys step; a label's accelerator leads nowhere.
+  PressKeyWith(VK_SHIFT, VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edits.at(2); }, 5s));
+  PressKey(VK_UP);
+  PressKey(VK_UP);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(edits.at(2)) == "5"; }, 5s)) << WindowText(edits.at(2));
+  PressKeyWith(VK_MENU, 'D');
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(edits.at(2)) == "4"; }, 5s)) << WindowText(edits.at(2));
+  EXPECT_EQ(FocusOfThread(window), edits.at(2)) << "Alt+D moved the focus";
+
+  // A button's accelerator clicks it: Alt+N opens the font dialog, whose
+  // Escape cancels it; Escape on the dialog is Cancel.
+  PressKeyWith(VK_MENU, 'N');
+  HWND font = dialog.WaitForCommonDialog();
+  ASSERT_TRUE(font);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(font); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return ::IsChild(window, FocusOfThread(window)) != FALSE; }, 5s))
+      << "the focus comes back to the dialog's controls";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(dialog.Module().WaitForExit(10s));
+  EXPECT_TRUE(ReadKey().empty()) << "Escape is Cancel";
+
+  // Space on Apply saves; Apply goes off and hands the focus on. Enter in a
+  // spin edit clicks the default button, Ok.
+  SettingsDialog again;
+  ASSERT_TRUE(again.Window());
+  ::SetForegroundWindow(again.Window());
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("Ok"); }, 10s));
+  for (int i = 0; i < 6; ++i) PressKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("&Apply"); }, 5s));
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return !again.ApplyEnabled(); }, 5s));
+  EXPECT_EQ(ReadKey().size(), 11u);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("A&bout"); }, 5s));
+  HWND edit = again.SpinEdits().at(0);
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == edit; }, 5s));
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(again.Module().WaitForExit(10s));
+  EXPECT_EQ(ReadKey().at(settings::kFadeDelay), Number(9));
+}
+
+struct Placed {
+  const char* className;
+  std::string text;
+  RECT bounds;  // left, top, right, bottom in the parent's client area
+  bool sizedToText;
+};
+
+void ExpectLayout(HWND parent, const std::vector<Placed>& expected) {
+  for (const Placed& p : expected) {
+    HWND child = FindChild(parent, p.className, p.text);
+    ASSERT_TRUE(child) << p.className << " \"" << p.text << '"';
+    const RECT r = RectInParent(child);
+    EXPECT_EQ(r.left, p.bounds.left) << p.text;
+    EXPECT_EQ(r.top, p.bounds.top) << p.text;
+    if (p.sizedToText) continue;
+    EXPECT_EQ(r.right, p.bounds.right) << p.text;
+    EXPECT_EQ(r.bottom, p.bounds.bottom) << p.text;
+  }
+}
+
+RECT At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
+TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
+  SettingsDialog dialog;
+  HWND window = dialog.Window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(WindowText(window), "Glimmerline Screen Saver");
+  const SIZE client = ClientSize(window);
+  EXPECT_EQ(client.cx, 323);
+  EXPECT_EQ(client.cy, 154);
+  const LONG style = ::GetWindowLongA(window, GWL_STYLE);
+  EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << "a fixed dialog frame";
+  const LONG exStyle = ::GetWindowLongA(window, GWL_EXSTYLE);
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+  EXPECT_TRUE(exStyle & WS_EX_DLGMODALFRAME);
+
+  ExpectLayout(window, {
+                           {"Button", "Ok", At(232, 16, 75, 25), false},
+                           {"Button", "Cancel", At(232, 48, 75, 25), false},
+                           {"Button", "&Test", At(232, 112, 75, 25), false},
+                           {"Button", "Fo&nt", At(16, 16, 75, 25), false},
+                           {"Button", "&Background", At(16, 48, 75, 25), false},
+                           {"Button", "&File", At(16, 80, 75, 25), false},
+                           {"Button", "&Apply", At(232, 80, 75, 25), false},
+                           {"Button", "A&bout", At(16, 112, 75, 25), false},
+                           {"TPanel", "", At(97, 16, 129, 121), false},
+                       });
+  HWND panel = FindChild(window, "TPanel", "");
+  ExpectLayout(panel, {
+                          {"Static", "Fade &Delay", At(8, 21, 54, 13), true},
+                          {"Static", "Fade &Step", At(8, 55, 49, 13), true},
+                          {"Static", "&Line Delay", At(8, 89, 50, 13), true},
+                      });
+  const std::vector<HWND> edits = dialog.SpinEdits();
+  ASSERT_EQ(edits.size(), 3u);
+  const int tops[] = {17, 51, 85};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(::GetParent(edits[i]), panel);
+    const RECT r = RectInParent(edits[i]);
+    EXPECT_EQ(r.left, 72);
+    EXPECT_EQ(r.top, tops[i]);
+    EXPECT_EQ(r.right - r.left, 41);
+    EXPECT_EQ(r.bottom - r.top, 22);
+    EXPECT_EQ(ChildWindows(edits[i], "msctls_updown32").size(), 1u) << "arrows inside the edit";
+  }
+
+  // The tab order is the order of the windows; Ok and Cancel are the
+  // dialog's default and cancel buttons.
+  std::vector<std::string> tabStops;
+  for (HWND child : ChildWindows(window))
+    if (::GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) tabStops.push_back(WindowText(child));
+  EXPECT_EQ(tabStops, (std::vector<std::string>{"Ok", "Cancel", "&Test", "Fo&nt", "&Background", "&File", "&Apply",
+                                                 "A&bout", "10", "50", "3"}));
+  EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Ok")), IDOK);
+  EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Cancel")), IDCANCEL);
+  EXPECT_EQ(::GetWindowLongA(dialog.Button("Ok"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+}
+
+TEST_F(SettingsDialogTest, TheAboutBoxIsLaidOutAsDesigned) {
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  PostClick(dialog.Button("A&bout"));
+  HWND about = dialog.Module().WaitForWindow("TAboutBox", 10s);
+  ASSERT_TRUE(about);
+  const SIZE client = ClientSize(about);
+  EXPECT_EQ(client.cx, 298);
+  EXPECT_EQ(client.cy, 288);
+  EXPECT_FALSE(::GetWindowLongA(about, GWL_STYLE) & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+  std::vector<HWND> panels = ChildWindows(about, "TPanel");
+  ASSERT_EQ(panels.size(), 2u);
+  ExpectLayout(about, {
+                          {"TPanel", "", At(8, 8, 281, 161), false},
+                          {"Button", "Ok", At(112, 254, 75, 25), false},
+                      });
+  const RECT panel2 = RectInParent(panels[1]);
+  EXPECT_EQ(panel2.left, 8);
+  EXPECT_EQ(panel2.top, 176);
+  EXPECT_EQ(panel2.right, 8 + 281);
+  EXPECT_EQ(panel2.bottom, 176 + 64);
+  ExpectLayout(panels[0], {
+                              {"Static", "Glimmerline Screen Saver", At(8, 16, 265, 16), false},
+                              {"Static", "Version 1.0", At(8, 40, 265, 32), false},
+                              {"Static", "Copyright (C) 2026", At(2, 72, 277, 16), false},
+                              {"Static", "Brindlewood Software", At(2, 88, 277, 16), false},
+                              {"Static", "http://www.brindlewood.example/", At(2, 116, 277, 16), false},
+                          });
+  ExpectLayout(panels[1], {
+                              {"Static", "Fade Delay:  Time between transition frames (ms).", At(24, 8, 234, 13), true},
+                              {"Static", "Fade Step:  Percent of the transition per frame.", At(24, 24, 220, 13), true},
+                              {"Static", "Line Delay:  Time between line changes (seconds).", At(24, 40, 241, 13), true},
+                          });
+  HWND ok = FindChild(about, "Button", "Ok");
+  EXPECT_EQ(::GetDlgCtrlID(ok), IDOK);
+  EXPECT_EQ(::GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+
+  // Enter closes the box.
+  ::SetForegroundWindow(about);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(about) == ok; }, 10s));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about); }, 10s));
+}
+
+}  // namespace
+}  // namespace e2e
