@@ -111,22 +111,29 @@ void PumpFor(std::chrono::milliseconds span) {
   }
 }
 
-// A borderless window at the screen's corner, shared by the tests (a
-// window takes a while to go away under Wine), and a fresh control on it
-// for each test, with a colour and font of its own.
+// A borderless window at the screen's corner, shared by all the tests (a
+// shown window takes a while to go away under Wine).
+class HostWindow : public testing::Environment {
+public:
+  void SetUp() override {
+    form = new TForm(nullptr, "TFaderTestHost");
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
+    form->SetColor(clBlack);
+    form->SetBounds(0, 0, 400, 200);
+    form->Show();
+  }
+  void TearDown() override { TComponent::Free(form); }
+  static inline TForm* form = nullptr;
+};
+
+const testing::Environment* const hostWindow = testing::AddGlobalTestEnvironment(new HostWindow);
+
+// A fresh control on the shared window for each test, with a colour and
+// font of its own.
 class FaderTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    host = new TForm(nullptr, "TFaderTestHost");
-    host->SetBorderStyle(TFormBorderStyle::bsNone);
-    host->SetColor(clBlack);
-    host->SetBounds(0, 0, 400, 200);
-    host->Show();
-  }
-  static void TearDownTestSuite() { TComponent::Free(host); }
-
   void SetUp() override {
-    form = host;
+    form = HostWindow::form;
     fader = new TestFader(form);
     fader->SetParent(form);
     fader->SetBounds(20, 30, 203, 61);
@@ -151,7 +158,6 @@ protected:
     return true;
   }
 
-  static inline TForm* host = nullptr;
   TForm* form = nullptr;
   TestFader* fader = nullptr;
 };
@@ -466,7 +472,6 @@ TEST(FaderLoadingTest, SaverFormDefinitionAndActivation) {
   EXPECT_EQ(fader->Color(), clGreen);
 
   // Activation, as the saver window does it.
-  form->Show();
   fader->SetParentColor(true);
   EXPECT_EQ(fader->Color(), clBlack);
   fader->SetFadeDelay(20);
@@ -738,7 +743,7 @@ std::uint32_t PatternPixel(int x, int y) {
 class TransparentTest : public FaderTest {
 protected:
   void SetUp() override {
-    host->OnPaint = [](TObject* sender) {
+    HostWindow::form->OnPaint = [](TObject* sender) {
       auto* f = static_cast<TForm*>(sender);
       for (int y = 0; y < f->ClientHeight(); y += 5) {
         for (int x = 0; x < f->ClientWidth(); x += 7) {

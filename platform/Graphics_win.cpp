@@ -269,21 +269,44 @@ void TBitmap::Adopt(HBITMAP bitmap) {
   Changed();
 }
 
-// A copy of any bitmap (a loaded one, say) as a top-down DIB section of
-// ours: 24 bits when it has 24, 32 otherwise.
+namespace {
+
+// A top-down DIB section of our own with the same size, depth and colours
+// as any bitmap (a loaded one, say), rows copied exactly. The source must
+// not be selected into a context.
+HBITMAP TopDownCopy(HBITMAP source) {
+  BITMAP size{};
+  if (!::GetObjectA(source, sizeof size, &size)) throw std::runtime_error("Not a bitmap");
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+  } info{};
+  info.header.biSize = sizeof info.header;
+  info.header.biWidth = size.bmWidth;
+  info.header.biHeight = size.bmHeight;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = size.bmBitsPixel;
+  MemoryDC dc(::CreateCompatibleDC(nullptr));
+  auto* header = reinterpret_cast<BITMAPINFO*>(&info);
+  // Without a buffer, GetDIBits fills in the colour table of a palette bitmap.
+  if (size.bmBitsPixel <= 8) ::GetDIBits(dc.get(), source, 0, 0, nullptr, header, DIB_RGB_COLORS);
+  info.header.biHeight = -size.bmHeight;  // top-down: row 0 first in memory
+  info.header.biCompression = BI_RGB;
+  info.header.biSizeImage = 0;
+  void* bits = nullptr;
+  Bitmap copy(::CreateDIBSection(nullptr, header, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!copy) throw std::runtime_error("Cannot create a bitmap");
+  if (::GetDIBits(dc.get(), source, 0, static_cast<UINT>(size.bmHeight), bits, header, DIB_RGB_COLORS) !=
+      size.bmHeight)
+    throw std::runtime_error("Cannot copy a bitmap");
+  return copy.release();
+}
+
+}  // namespace
+
 void TBitmap::AdoptCopyOf(HBITMAP source) {
   Bitmap owned(source);
-  BITMAP info{};
-  if (!::GetObjectA(source, sizeof info, &info)) throw std::runtime_error("Not a bitmap");
-  Bitmap copy(NewDib(info.bmWidth, info.bmHeight, info.bmBitsPixel == 24 ? 24 : 32));
-  {
-    MemoryDC from(::CreateCompatibleDC(nullptr));
-    MemoryDC to(::CreateCompatibleDC(nullptr));
-    SelectGuard fromSelection(from.get(), source);
-    SelectGuard toSelection(to.get(), copy.get());
-    ::BitBlt(to.get(), 0, 0, info.bmWidth, info.bmHeight, from.get(), 0, 0, SRCCOPY);
-  }
-  Adopt(copy.release());
+  Adopt(TopDownCopy(source));
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -345,13 +368,9 @@ void TBitmap::Assign(const TBitmap& source) {
     Changed();
     return;
   }
-  Bitmap copy(NewDib(source.width_, source.height_, source.format_ == TPixelFormat::pf24bit ? 24 : 32));
-  {
-    MemoryDC dc(::CreateCompatibleDC(nullptr));
-    SelectGuard select(dc.get(), copy.get());
-    ::BitBlt(dc.get(), 0, 0, source.width_, source.height_, source.canvas_->Handle(), 0, 0, SRCCOPY);
-  }
-  Adopt(copy.release());
+  // GetDIBits wants the bitmap out of every context.
+  source.canvas_->FreeContext();
+  Adopt(TopDownCopy(source.Handle()));
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {
