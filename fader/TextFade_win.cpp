@@ -89,7 +89,7 @@ void TTextFader::PaintFrame() {
     const int first = std::max(0, static_cast<int>(std::min(previous.rect.top, current.rect.top)));
     const int end = std::min(height, static_cast<int>(std::max(previous.rect.bottom, current.rect.bottom)));
     oldText_.SetSize(width, height);
-    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
     for (int y = first; y < end; ++y) std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(y), rowBytes);
     DrawLineText(oldText_.Canvas(), PreviousText(), previous);
     DrawLineText(frameCanvas, CurrentText(), current);
