@@ -85,6 +85,11 @@ private:
 
   void BackgroundChanged(TObject* sender);
   void PaintBackground(TCanvas& canvas);
+  // Paints into a canvas of the control's size what the parent shows at the
+  // control's place without it: the parent's erased background and own
+  // painting, then the visible graphic controls below this one that reach
+  // into its rectangle, lowest first.
+  void DrawParentBackground(TCanvas& canvas);
   HDC PrepareTextCanvas(TCanvas& canvas);
   TextPlacement PlaceLineText(TCanvas& canvas, const std::string& text);
   void DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement);
@@ -103,6 +108,12 @@ private:
   TBitmap frame_;
   TBitmap oldText_;
 };
+
+// Draws `graphic` at its own size side by side over `rect`, starting at its
+// top-left corner, clipped to it: one more row and column than fit whole,
+// so a partly visible last tile is drawn too. The context's state is put
+// back on every path. A graphic without size draws nothing.
+void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic);
 
 // Blends `source` into `destination` in place, the source weighted
 // `sourceWeight` percent: every channel becomes

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,22 +111,29 @@ void PumpFor(std::chrono::milliseconds span) {
   }
 }
 
-// A borderless window at the screen's corner, shared by the tests (a
-// window takes a while to go away under Wine), and a fresh control on it
-// for each test, with a colour and font of its own.
+// A borderless window at the screen's corner, shared by all the tests (a
+// shown window takes a while to go away under Wine).
+class HostWindow : public testing::Environment {
+public:
+  void SetUp() override {
+    form = new TForm(nullptr, "TFaderTestHost");
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
+    form->SetColor(clBlack);
+    form->SetBounds(0, 0, 400, 200);
+    form->Show();
+  }
+  void TearDown() override { TComponent::Free(form); }
+  static inline TForm* form = nullptr;
+};
+
+const testing::Environment* const hostWindow = testing::AddGlobalTestEnvironment(new HostWindow);
+
+// A fresh control on the shared window for each test, with a colour and
+// font of its own.
 class FaderTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    host = new TForm(nullptr, "TFaderTestHost");
-    host->SetBorderStyle(TFormBorderStyle::bsNone);
-    host->SetColor(clBlack);
-    host->SetBounds(0, 0, 400, 200);
-    host->Show();
-  }
-  static void TearDownTestSuite() { TComponent::Free(host); }
-
   void SetUp() override {
-    form = host;
+    form = HostWindow::form;
     fader = new TestFader(form);
     fader->SetParent(form);
     fader->SetBounds(20, 30, 203, 61);
@@ -150,7 +158,6 @@ protected:
     return true;
   }
 
-  static inline TForm* host = nullptr;
   TForm* form = nullptr;
   TestFader* fader = nullptr;
 };
@@ -465,7 +472,6 @@ TEST(FaderLoadingTest, SaverFormDefinitionAndActivation) {
   EXPECT_EQ(fader->Color(), clGreen);
 
   // Activation, as the saver window does it.
-  form->Show();
   fader->SetParentColor(true);
   EXPECT_EQ(fader->Color(), clBlack);
   fader->SetFadeDelay(20);
@@ -519,6 +525,345 @@ TEST(CrossFadeBitmapsTest, TwentyFourBitRowsKeepTheirPadding) {
   TBitmap other;
   other.SetSize(5, 4);
   EXPECT_THROW(CrossFadeBitmaps(newer, other, 50), std::invalid_argument);
+}
+
+
+// ---- Background pictures ----
+
+// A graphic that only records where it is drawn, with the clip it meets.
+class RecordingGraphic : public TGraphic {
+public:
+  struct DrawCall {
+    TPoint at;
+    RECT clip;
+  };
+  RecordingGraphic(int width, int height, bool empty = false) : width_(width), height_(height), empty_(empty) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  bool Empty() const override { return empty_; }
+  void Draw(TCanvas& canvas, const TRect& rect) const override {
+    RECT clip{};
+    ::GetClipBox(canvas.Handle(), &clip);
+    draws.push_back({{rect.Left, rect.Top}, clip});
+    if (throwOnDraw) throw std::runtime_error("drawing failed");
+  }
+  std::unique_ptr<TGraphic> Clone() const override {
+    return std::make_unique<RecordingGraphic>(width_, height_, empty_);
+  }
+  mutable std::vector<DrawCall> draws;
+  bool throwOnDraw = false;
+
+private:
+  int width_;
+  int height_;
+  bool empty_;
+};
+
+std::vector<TPoint> Positions(const RecordingGraphic& g) {
+  std::vector<TPoint> v;
+  for (const auto& d : g.draws) v.push_back(d.at);
+  return v;
+}
+
+class TileGraphicTest : public testing::Test {
+protected:
+  void SetUp() override { target.SetSize(300, 300); }
+  RECT Clip() {
+    RECT r{};
+    ::GetClipBox(target.Canvas().Handle(), &r);
+    return r;
+  }
+  TBitmap target;
+};
+
+TEST_F(TileGraphicTest, OneDrawPerTileWithAnExtraRowAndColumn) {
+  RecordingGraphic tile(64, 64);
+  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &tile);
+  EXPECT_EQ(Positions(tile), (std::vector<TPoint>{{0, 0}, {64, 0}, {128, 0}, {192, 0}}));
+
+  RecordingGraphic square(64, 64);
+  TileGraphic(target.Canvas(), {0, 0, 128, 128}, &square);
+  std::vector<TPoint> nine;
+  for (int y : {0, 64, 128})
+    for (int x : {0, 64, 128}) nine.push_back({x, y});
+  EXPECT_EQ(Positions(square), nine);
+
+  RecordingGraphic offset(30, 20);
+  TileGraphic(target.Canvas(), {10, 5, 70, 25}, &offset);
+  EXPECT_EQ(Positions(offset), (std::vector<TPoint>{{10, 5}, {40, 5}, {70, 5}, {10, 25}, {40, 25}, {70, 25}}));
+  for (const auto& d : offset.draws) {
+    EXPECT_EQ(d.clip.left, 10);
+    EXPECT_EQ(d.clip.top, 5);
+    EXPECT_EQ(d.clip.right, 70);
+    EXPECT_EQ(d.clip.bottom, 25);
+  }
+}
+
+TEST_F(TileGraphicTest, DegenerateRectanglesAndGraphics) {
+  RecordingGraphic tile(64, 64);
+  TileGraphic(target.Canvas(), {5, 5, 5, 60}, &tile);
+  EXPECT_EQ(tile.draws.size(), 1u) << "a rectangle without width still gets one draw, wholly clipped";
+
+  RecordingGraphic empty(64, 64, true);
+  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &empty);
+  EXPECT_TRUE(empty.draws.empty());
+  TileGraphic(target.Canvas(), {0, 0, 200, 16}, nullptr);
+
+  // Not empty, yet without width or height: drawn nowhere, and no division by zero.
+  RecordingGraphic flat(0, 64);
+  RecordingGraphic thin(64, 0);
+  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &flat);
+  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &thin);
+  EXPECT_TRUE(flat.draws.empty());
+  EXPECT_TRUE(thin.draws.empty());
+}
+
+TEST_F(TileGraphicTest, ContextStateIsRestoredAlsoWhenADrawFails) {
+  const RECT before = Clip();
+  RecordingGraphic tile(16, 16);
+  TileGraphic(target.Canvas(), {0, 0, 40, 40}, &tile);
+  RECT after = Clip();
+  EXPECT_TRUE(::EqualRect(&before, &after));
+
+  tile.throwOnDraw = true;
+  EXPECT_THROW(TileGraphic(target.Canvas(), {0, 0, 40, 40}, &tile), std::runtime_error);
+  after = Clip();
+  EXPECT_TRUE(::EqualRect(&before, &after));
+}
+
+// A picture whose every pixel tells where it comes from.
+std::uint32_t PicturePixel(int x, int y) {
+  return (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | 0x5A;
+}
+
+std::unique_ptr<TPicture> MarkedPicture(int width, int height) {
+  auto picture = std::make_unique<TPicture>();
+  TBitmap& b = picture->Bitmap();
+  b.SetSize(width, height);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(b.ScanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = PicturePixel(x, y);
+  }
+  return picture;
+}
+
+constexpr TColor kFill = 0xC0A0E0;        // BGR as a TColor
+constexpr std::uint32_t kFillRgb = 0xE0A0C0;  // the same as read back
+
+class BackgroundTest : public FaderTest {
+protected:
+  void SetUp() override {
+    FaderTest::SetUp();
+    fader->SetBounds(20, 30, 200, 16);
+    fader->SetColor(kFill);
+    fader->SetFrameState(100, "", "");
+  }
+  Pixels FrameWith(int pictureWidth, int pictureHeight, TBackgroundMode mode) {
+    fader->SetBackground(*MarkedPicture(pictureWidth, pictureHeight));
+    fader->SetBackgroundMode(mode);
+    return PaintedFrame(*fader);
+  }
+};
+
+TEST_F(BackgroundTest, NoneOrNoPictureLeavesTheFill) {
+  const Pixels fill = Filled(200, 16, kFill);
+  EXPECT_EQ(FrameWith(10, 10, TBackgroundMode::bmNone), fill);
+  EXPECT_EQ(FrameWith(10, 10, static_cast<TBackgroundMode>(7)), fill) << "an unknown mode draws nothing";
+  fader->SetBackgroundMode(TBackgroundMode::bmTiled);
+  fader->Background().Bitmap().SetSize(0, 0);
+  EXPECT_EQ(PaintedFrame(*fader), fill) << "an empty picture";
+}
+
+TEST_F(BackgroundTest, TiledCoversTheFrameCutAtItsEdges) {
+  const Pixels frame = FrameWith(64, 64, TBackgroundMode::bmTiled);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(frame.At(x, y), PicturePixel(x % 64, y % 64)) << x << "," << y;
+}
+
+TEST_F(BackgroundTest, StretchedFillsTheFrameExactly) {
+  const Pixels frame = FrameWith(3, 2, TBackgroundMode::bmStretched);
+  EXPECT_EQ(frame.At(0, 0), PicturePixel(0, 0));
+  EXPECT_EQ(frame.At(199, 0), PicturePixel(2, 0));
+  EXPECT_EQ(frame.At(0, 15), PicturePixel(0, 1));
+  EXPECT_EQ(frame.At(199, 15), PicturePixel(2, 1));
+  for (std::uint32_t p : frame.rgb) ASSERT_NE(p, kFillRgb) << "no fill shows";
+}
+
+TEST_F(BackgroundTest, CentredWithTruncatingOffsets) {
+  const Pixels small = FrameWith(51, 10, TBackgroundMode::bmCentered);
+  EXPECT_EQ(small.At(74, 3), PicturePixel(0, 0)) << "(200 - 51) div 2 = 74, (16 - 10) div 2 = 3";
+  EXPECT_EQ(small.At(124, 12), PicturePixel(50, 9));
+  for (auto [x, y] : {std::pair{73, 3}, {74, 2}, {125, 12}, {124, 13}}) EXPECT_EQ(small.At(x, y), kFillRgb);
+
+  const Pixels large = FrameWith(203, 20, TBackgroundMode::bmCentered);
+  EXPECT_EQ(large.At(0, 0), PicturePixel(1, 2)) << "a larger picture starts at (-1, -2)";
+  EXPECT_EQ(large.At(199, 15), PicturePixel(200, 17));
+}
+
+TEST_F(BackgroundTest, TextIsDrawnOverThePicture) {
+  fader->SetFrameState(100, "", "Over the picture");
+  const Pixels frame = FrameWith(64, 64, TBackgroundMode::bmTiled);
+  int text = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 200; ++x) text += frame.At(x, y) != PicturePixel(x % 64, y % 64);
+  EXPECT_GT(text, 20);
+}
+
+// ---- Transparency ----
+
+// A graphic control that fills itself with one colour and notes how it
+// was asked to paint.
+class Swatch : public TGraphicControl {
+public:
+  Swatch(TForm* form, TRect bounds, TColor color) : TGraphicControl(form) {
+    SetParent(form);
+    SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    SetColor(color);
+  }
+  int paints = 0;
+  bool copyFlagged = false;
+  bool parentCopyFlagged = false;
+
+protected:
+  void Paint() override {
+    ++paints;
+    copyFlagged = (ControlState & csPaintCopy) != 0;
+    parentCopyFlagged = (Parent()->ControlState & csPaintCopy) != 0;
+    Canvas().Brush().SetColor(Color());
+    Canvas().FillRect({0, 0, Width(), Height()});
+  }
+};
+
+// The parent's own painting behind the control: a pattern of 7 x 5 cells.
+std::uint32_t PatternPixel(int x, int y) {
+  return (static_cast<std::uint32_t>((x / 7) * 30 % 256) << 16) |
+         (static_cast<std::uint32_t>((y / 5) * 40 % 256) << 8) | 0x33;
+}
+
+class TransparentTest : public FaderTest {
+protected:
+  void SetUp() override {
+    HostWindow::form->OnPaint = [](TObject* sender) {
+      auto* f = static_cast<TForm*>(sender);
+      for (int y = 0; y < f->ClientHeight(); y += 5) {
+        for (int x = 0; x < f->ClientWidth(); x += 7) {
+          const std::uint32_t rgb = PatternPixel(x, y);
+          f->Canvas().Brush().SetColor(static_cast<TColor>(RGB(rgb >> 16, (rgb >> 8) & 255, rgb & 255)));
+          f->Canvas().FillRect({x, y, x + 7, y + 5});
+        }
+      }
+    };
+    FaderTest::SetUp();
+    fader->SetTransparent(true);
+  }
+  void TearDown() override {
+    FaderTest::TearDown();
+    form->OnPaint = nullptr;
+    ::InvalidateRect(form->Handle(), nullptr, TRUE);
+  }
+  Pixels Pattern() const {
+    Pixels p{fader->Width(), fader->Height(), {}};
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) p.rgb.push_back(PatternPixel(fader->Left() + x, fader->Top() + y));
+    return p;
+  }
+};
+
+TEST_F(TransparentTest, ParentsPaintingShowsUnderTheTextThroughATransition) {
+  fader->SetFrameState(40, "", "");
+  EXPECT_EQ(PaintedFrame(*fader), Pattern()) << "no text: exactly what the parent paints there";
+
+  fader->SetFrameState(100, "", "Floating text");
+  const Pixels newer = PaintedFrame(*fader);
+  fader->SetFrameState(100, "", "Old");
+  const Pixels older = PaintedFrame(*fader);
+  EXPECT_NE(newer, Pattern());
+  for (int progress : {0, 37, 90}) {
+    fader->SetFrameState(progress, "Old", "Floating text");
+    const Pixels frame = PaintedFrame(*fader);
+    const Pixels pattern = Pattern();
+    for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
+      if (newer.rgb[i] == pattern.rgb[i] && older.rgb[i] == pattern.rgb[i]) {
+        ASSERT_EQ(frame.rgb[i], pattern.rgb[i]) << "the pattern stays as it is, progress " << progress;
+      }
+      std::uint32_t expected = 0;
+      for (int shift : {0, 8, 16}) {
+        const unsigned n = (newer.rgb[i] >> shift) & 255;
+        const unsigned o = (older.rgb[i] >> shift) & 255;
+        expected |= ((progress * n + (100 - progress) * o) / 100) << shift;
+      }
+      ASSERT_EQ(frame.rgb[i], expected) << "progress " << progress << ", pixel " << i;
+    }
+  }
+}
+
+TEST_F(TransparentTest, ColourAndPictureChangeNothing) {
+  fader->SetFrameState(100, "", "Text");
+  const Pixels before = PaintedFrame(*fader);
+  fader->SetColor(clTeal);
+  fader->SetBackground(*MarkedPicture(30, 30));
+  for (auto mode : {TBackgroundMode::bmTiled, TBackgroundMode::bmStretched, TBackgroundMode::bmCentered}) {
+    fader->SetBackgroundMode(mode);
+    EXPECT_EQ(PaintedFrame(*fader), before);
+  }
+}
+
+TEST_F(TransparentTest, OnlyVisibleGraphicControlsBelowThatReachIntoItAreCopied) {
+  fader->SetParent(nullptr);  // to be put on top of the controls below
+  auto* below = new Swatch(form, Bounds(10, 35, 40, 20), 0x0000FF);     // reaches 10 pixels in
+  auto* hidden = new Swatch(form, Bounds(100, 40, 20, 20), 0x00FF00);
+  hidden->SetVisible(false);
+  auto* apart = new Swatch(form, Bounds(300, 150, 20, 20), 0xFF0000);
+  auto* window = new TWinControl(form);
+  window->SetParent(form);
+  window->SetBounds(150, 40, 30, 30);
+  window->SetColor(0x00FFFF);
+  fader->SetParent(form);
+  auto* above = new Swatch(form, Bounds(60, 40, 20, 20), 0xFF00FF);
+  ScopeExit removeThem([=] {
+    for (TControl* c : std::initializer_list<TControl*>{below, hidden, apart, window, above}) TComponent::Free(c);
+  });
+  for (Swatch* s : {below, hidden, apart, above}) s->paints = 0;
+
+  const Pixels frame = PaintedFrame(*fader);
+  EXPECT_EQ(below->paints, 1);
+  EXPECT_TRUE(below->copyFlagged);
+  EXPECT_TRUE(below->parentCopyFlagged);
+  EXPECT_EQ(below->ControlState & csPaintCopy, 0u) << "cleared afterwards";
+  EXPECT_EQ(form->ControlState & csPaintCopy, 0u);
+  EXPECT_EQ(hidden->paints, 0);
+  EXPECT_EQ(apart->paints, 0);
+  EXPECT_EQ(above->paints, 0) << "a control above is never copied";
+
+  Pixels expected = Pattern();
+  for (int y = 5; y < 25; ++y)
+    for (int x = 0; x < 30; ++x) expected.rgb[static_cast<std::size_t>(y * expected.width + x)] = 0xFF0000;
+  EXPECT_EQ(frame, expected) << "the parent's pattern with the lower swatch on it, nothing else";
+}
+
+TEST_F(TransparentTest, WithoutAParentNothingIsCopied) {
+  fader->SetParent(nullptr);
+  EXPECT_EQ(PaintedFrame(*fader), Filled(fader->Width(), fader->Height(), clBlack));
+  fader->SetParent(form);
+}
+
+TEST_F(TransparentTest, APaintStartedWithinAPaintDrawsNothing) {
+  std::vector<bool> paintingSeen;
+  const TNotifyEvent pattern = form->OnPaint;
+  ScopeExit restore([&] { form->OnPaint = pattern; });
+  form->OnPaint = [&](TObject* sender) {
+    pattern(sender);
+    fader->Refresh();  // the parent's painting asks for the control again
+    paintingSeen.push_back(fader->Painting());
+  };
+  fader->SetFrameState(100, "", "Text");
+  const Pixels frame = PaintedFrame(*fader);
+  ASSERT_FALSE(paintingSeen.empty());
+  EXPECT_TRUE(paintingSeen[0]) << "the running paint keeps its flag";
+  EXPECT_FALSE(fader->Painting());
+  EXPECT_EQ(fader->paints, 2) << "the inner paint returned at once";
+  form->OnPaint = pattern;
+  EXPECT_EQ(frame, PaintedFrame(*fader)) << "the outer paint drew its whole frame";
 }
 
 }  // namespace

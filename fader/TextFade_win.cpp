@@ -89,7 +89,7 @@ void TTextFader::PaintFrame() {
     const int first = std::max(0, static_cast<int>(std::min(previous.rect.top, current.rect.top)));
     const int end = std::min(height, static_cast<int>(std::max(previous.rect.bottom, current.rect.bottom)));
     oldText_.SetSize(width, height);
-    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
     for (int y = first; y < end; ++y) std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(y), rowBytes);
     DrawLineText(oldText_.Canvas(), PreviousText(), previous);
     DrawLineText(frameCanvas, CurrentText(), current);
@@ -99,9 +99,71 @@ void TTextFader::PaintFrame() {
 }
 
 void TTextFader::PaintBackground(TCanvas& canvas) {
+  const TRect r{0, 0, Width(), Height()};
+  if (Transparent()) {
+    // The frame lives on from frame to frame: start from black, as a new
+    // bitmap would, wherever the parent paints nothing.
+    ::PatBlt(canvas.Handle(), 0, 0, r.Right, r.Bottom, BLACKNESS);
+    DrawParentBackground(canvas);
+    return;
+  }
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.Brush().SetColor(Color());
-  canvas.FillRect({0, 0, Width(), Height()});
+  canvas.FillRect(r);
+  const TGraphic* graphic = background_.Graphic();
+  if (!graphic || graphic->Empty()) return;
+  switch (backgroundMode_) {
+    case TBackgroundMode::bmNone:
+      break;
+    case TBackgroundMode::bmTiled:
+      TileGraphic(canvas, r, graphic);
+      break;
+    case TBackgroundMode::bmStretched:
+      canvas.StretchDraw(r, *graphic);
+      break;
+    case TBackgroundMode::bmCentered:
+      // Truncating toward zero: a larger picture starts left of and above
+      // the frame, which cuts it.
+      canvas.Draw((r.Right - r.Left - background_.Width()) / 2, (r.Bottom - r.Top - background_.Height()) / 2,
+                  *graphic);
+      break;
+  }
+}
+
+void TTextFader::DrawParentBackground(TCanvas& canvas) {
+  TWinControl* parent = Parent();
+  if (!parent) return;
+  const int count = parent->ControlCount();
+  HDC dc = canvas.Handle();
+  parent->ControlState |= csPaintCopy;
+  ScopeExit clearParent([parent] { parent->ControlState &= ~csPaintCopy; });
+  const RECT self{Left(), Top(), Left() + Width(), Top() + Height()};
+  const int x = -Left();
+  const int y = -Top();
+  {
+    SavedDC saved(dc);
+    ::SetViewportOrgEx(dc, x, y, nullptr);
+    ::IntersectClipRect(dc, 0, 0, parent->ClientWidth(), parent->ClientHeight());
+    parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    parent->PaintWindow(dc);
+  }
+  // Graphic controls come first in the parent's list, lowest first, so the
+  // loop meets only those below this one, and a higher one covers a lower.
+  for (int i = 0; i < count; ++i) {
+    TControl* control = parent->Controls(i);
+    if (control == this) break;
+    if (dynamic_cast<TWinControl*>(control)) continue;
+    const RECT bounds{control->Left(), control->Top(), control->Left() + control->Width(),
+                      control->Top() + control->Height()};
+    RECT common;
+    if (!::IntersectRect(&common, &bounds, &self) || !control->Visible()) continue;
+    control->ControlState |= csPaintCopy;
+    ScopeExit clearControl([control] { control->ControlState &= ~csPaintCopy; });
+    SavedDC saved(dc);
+    ::SetViewportOrgEx(dc, control->Left() + x, control->Top() + y, nullptr);
+    ::IntersectClipRect(dc, 0, 0, control->Width(), control->Height());
+    control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  }
 }
 
 HDC TTextFader::PrepareTextCanvas(TCanvas& canvas) {
@@ -130,6 +192,21 @@ void TTextFader::DrawLineText(TCanvas& canvas, const std::string& text, const Te
   HDC dc = PrepareTextCanvas(canvas);
   RECT r = placement.rect;
   ::DrawTextA(dc, text.c_str(), -1, &r, placement.flags);
+}
+
+void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
+  if (!graphic || graphic->Empty()) return;
+  const int width = graphic->Width();
+  const int height = graphic->Height();
+  if (width <= 0 || height <= 0) return;
+  HDC dc = canvas.Handle();
+  SavedDC saved(dc);
+  ::IntersectClipRect(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+  const int rows = (rect.Bottom - rect.Top) / height + 1;
+  const int columns = (rect.Right - rect.Left) / width + 1;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column)
+      canvas.Draw(rect.Left + column * width, rect.Top + row * height, *graphic);
 }
 
 void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int firstRow,

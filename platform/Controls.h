@@ -208,6 +208,9 @@ public:
   // into a context of this control's client area, each with its origin
   // moved to its corner and its clip narrowed to its size.
   void PaintControls(HDC dc, TControl* first);
+  // The window's own painting, below its graphic controls; a transparent
+  // graphic control also has it paint into its own picture.
+  virtual void PaintWindow(HDC dc);
   // The topmost visible, enabled graphic control under a client point.
   TControl* ControlAtPos(TPoint point) const;
 
@@ -248,9 +251,6 @@ protected:
   // The message handling of the control: one handler per message.
   virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
-
-  // The window's own painting, below its graphic controls.
-  virtual void PaintWindow(HDC dc);
 
   virtual bool DoKeyDown(WORD& key, TShiftState shift);
   virtual void KeyDown(WORD& key, TShiftState shift);

@@ -275,8 +275,11 @@ LRESULT TGraphicControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return TControl::Perform(message, wParam, lParam);
   auto dc = reinterpret_cast<HDC>(wParam);
   if (!dc) return 0;
+  // A paint may start inside a paint of the same control (its parent's
+  // painting asking for it again): the outer one gets its context back.
+  HDC previous = canvas_->BoundHandle();
   canvas_->SetHandle(dc);
-  ScopeExit unbind([this] { canvas_->SetHandle(nullptr); });
+  ScopeExit unbind([this, previous] { canvas_->SetHandle(previous); });
   Paint();
   return 0;
 }
@@ -326,13 +329,14 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+  if (auto* win = dynamic_cast<TWinControl*>(control))
     win->DestroyHandle();
-    std::erase(winControls_, control);
-  } else {
+  else
     control->Invalidate();
-    std::erase(controls_, control);
-  }
+  // A windowed control freed on its own leaves from TControl's destructor,
+  // where it no longer is a TWinControl: look in both lists.
+  std::erase(controls_, control);
+  std::erase(winControls_, control);
   if (captureControl_ == control) captureControl_ = nullptr;
   control->parent_ = nullptr;
 }

@@ -92,6 +92,8 @@ public:
 
   HDC Handle();
   bool HandleAllocated() const { return dc_ != nullptr; }
+  // The context the canvas is bound to now, if any, touching nothing.
+  HDC BoundHandle() const { return dc_; }
   // Binds the canvas to a context that someone else owns, or to none.
   void SetHandle(HDC dc);
 
@@ -173,17 +175,21 @@ public:
   }
   // Throws std::runtime_error when the file is not a readable bitmap.
   void LoadFromFile(const std::string& fileName);
+  // Decodes any picture file the system's imaging component reads (PNG,
+  // JPEG, GIF, TIFF, BMP, ...) into a 32-bit bitmap; transparency is
+  // dropped. Throws std::runtime_error when it cannot.
+  void LoadFromImageFile(const std::string& fileName);
 
   HBITMAP Handle() const { return bitmap_.get(); }
 
 private:
   class BitmapCanvas;
   void Adopt(HBITMAP bitmap);
+  void AdoptCopyOf(HBITMAP source);
   void Changing();
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
-  bool bottomUp_ = false;
   TPixelFormat format_ = TPixelFormat::pf32bit;
   Bitmap bitmap_;
   std::uint8_t* bits_ = nullptr;
@@ -200,6 +206,9 @@ public:
   int Height() const { return graphic_ ? graphic_->Height() : 0; }
   // The held graphic as a bitmap, made empty when the picture holds none.
   TBitmap& Bitmap();
+  // Windows bitmaps, and whatever else the system's imaging component
+  // reads. Throws std::runtime_error when the file is not a readable
+  // picture; the picture is then unchanged.
   void LoadFromFile(const std::string& fileName);
 
   TNotifyEvent OnChange;

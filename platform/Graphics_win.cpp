@@ -1,5 +1,9 @@
 #include "platform/Graphics.h"
 
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -243,12 +247,13 @@ TBitmap::~TBitmap() { canvas_->FreeContext(); }
 
 void TBitmap::Changing() { canvas_->FreeContext(); }
 
+// Takes a top-down DIB section made by NewDib. (The system does not tell a
+// DIB section's row order back reliably, so every bitmap is made ours.)
 void TBitmap::Adopt(HBITMAP bitmap) {
   Changing();
   bitmap_.reset(bitmap);
   bits_ = nullptr;
   width_ = height_ = stride_ = 0;
-  bottomUp_ = false;
   if (bitmap) {
     DIBSECTION dib{};
     if (::GetObjectA(bitmap, sizeof dib, &dib) != sizeof dib) {
@@ -259,10 +264,49 @@ void TBitmap::Adopt(HBITMAP bitmap) {
     height_ = dib.dsBm.bmHeight;
     stride_ = dib.dsBm.bmWidthBytes;
     bits_ = static_cast<std::uint8_t*>(dib.dsBm.bmBits);
-    bottomUp_ = dib.dsBmih.biHeight > 0;
     format_ = FormatOf(dib.dsBm.bmBitsPixel);
   }
   Changed();
+}
+
+namespace {
+
+// A top-down DIB section of our own with the same size, depth and colours
+// as any bitmap (a loaded one, say), rows copied exactly. The source must
+// not be selected into a context.
+HBITMAP TopDownCopy(HBITMAP source) {
+  BITMAP size{};
+  if (!::GetObjectA(source, sizeof size, &size)) throw std::runtime_error("Not a bitmap");
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+  } info{};
+  info.header.biSize = sizeof info.header;
+  info.header.biWidth = size.bmWidth;
+  info.header.biHeight = size.bmHeight;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = size.bmBitsPixel;
+  MemoryDC dc(::CreateCompatibleDC(nullptr));
+  auto* header = reinterpret_cast<BITMAPINFO*>(&info);
+  // Without a buffer, GetDIBits fills in the colour table of a palette bitmap.
+  if (size.bmBitsPixel <= 8) ::GetDIBits(dc.get(), source, 0, 0, nullptr, header, DIB_RGB_COLORS);
+  info.header.biHeight = -size.bmHeight;  // top-down: row 0 first in memory
+  info.header.biCompression = BI_RGB;
+  info.header.biSizeImage = 0;
+  void* bits = nullptr;
+  Bitmap copy(::CreateDIBSection(nullptr, header, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!copy) throw std::runtime_error("Cannot create a bitmap");
+  if (::GetDIBits(dc.get(), source, 0, static_cast<UINT>(size.bmHeight), bits, header, DIB_RGB_COLORS) !=
+      size.bmHeight)
+    throw std::runtime_error("Cannot copy a bitmap");
+  return copy.release();
+}
+
+}  // namespace
+
+void TBitmap::AdoptCopyOf(HBITMAP source) {
+  Bitmap owned(source);
+  Adopt(TopDownCopy(source));
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -298,7 +342,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 std::uint8_t* TBitmap::ScanLine(int row) {
   if (!bits_ || row < 0 || row >= height_) throw std::out_of_range("Scan line index out of range");
   ::GdiFlush();
-  return bits_ + static_cast<std::ptrdiff_t>(bottomUp_ ? height_ - 1 - row : row) * stride_;
+  return bits_ + static_cast<std::ptrdiff_t>(row) * stride_;
 }
 
 const std::uint8_t* TBitmap::ScanLine(int row) const {
@@ -324,10 +368,9 @@ void TBitmap::Assign(const TBitmap& source) {
     Changed();
     return;
   }
-  HBITMAP copy = static_cast<HBITMAP>(
-      ::CopyImage(source.Handle(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (!copy) throw std::runtime_error("Cannot copy a bitmap");
-  Adopt(copy);
+  // GetDIBits wants the bitmap out of every context.
+  source.canvas_->FreeContext();
+  Adopt(TopDownCopy(source.Handle()));
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {
@@ -353,14 +396,68 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
 void TBitmap::LoadFromResourceName(HINSTANCE module, const char* name) {
   HANDLE image = ::LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
   if (!image) throw std::runtime_error("Bitmap resource not found");
-  Adopt(static_cast<HBITMAP>(image));
+  AdoptCopyOf(static_cast<HBITMAP>(image));
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
   HANDLE image = ::LoadImageA(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0,
                               LR_LOADFROMFILE | LR_CREATEDIBSECTION);
   if (!image) throw std::runtime_error("Cannot load the bitmap " + fileName);
-  Adopt(static_cast<HBITMAP>(image));
+  AdoptCopyOf(static_cast<HBITMAP>(image));
+}
+
+namespace {
+
+// COM on this thread for as long as it lives, given back only if it was
+// taken here.
+class ComApartment {
+public:
+  ComApartment() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+
+private:
+  HRESULT result_;
+};
+
+}  // namespace
+
+void TBitmap::LoadFromImageFile(const std::string& fileName) {
+  const std::string failure = "Cannot load the picture " + fileName;
+  auto check = [&failure](HRESULT result) {
+    if (FAILED(result)) throw std::runtime_error(failure);
+  };
+  using Microsoft::WRL::ComPtr;
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, fileName.c_str(), -1, nullptr, 0);
+  if (length <= 0) throw std::runtime_error(failure);
+  std::wstring wideName(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, fileName.c_str(), -1, wideName.data(), length);
+
+  ComApartment com;
+  ComPtr<IWICImagingFactory> factory;
+  check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)));
+  ComPtr<IWICBitmapDecoder> decoder;
+  check(factory->CreateDecoderFromFilename(wideName.c_str(), nullptr, GENERIC_READ,
+                                           WICDecodeMetadataCacheOnDemand, &decoder));
+  ComPtr<IWICBitmapFrameDecode> frame;
+  check(decoder->GetFrame(0, &frame));
+  ComPtr<IWICFormatConverter> converter;
+  check(factory->CreateFormatConverter(&converter));
+  check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                              WICBitmapPaletteTypeCustom));
+  UINT width = 0;
+  UINT height = 0;
+  check(converter->GetSize(&width, &height));
+  if (width == 0 || height == 0 || width > INT_MAX / 4 || height > UINT_MAX / (width * 4))
+    throw std::runtime_error(failure);
+  Bitmap dib(NewDib(static_cast<int>(width), static_cast<int>(height), 32));
+  DIBSECTION section{};
+  if (::GetObjectA(dib.get(), sizeof section, &section) != sizeof section) throw std::runtime_error(failure);
+  check(converter->CopyPixels(nullptr, width * 4, width * 4 * height, static_cast<BYTE*>(section.dsBm.bmBits)));
+  Adopt(dib.release());
 }
 
 // ---- TPicture ----
@@ -388,6 +485,10 @@ TBitmap& TPicture::Bitmap() {
 
 void TPicture::LoadFromFile(const std::string& fileName) {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->LoadFromFile(fileName);
+  try {
+    bitmap->LoadFromFile(fileName);
+  } catch (const std::runtime_error&) {
+    bitmap->LoadFromImageFile(fileName);
+  }
   Hold(std::move(bitmap));
 }

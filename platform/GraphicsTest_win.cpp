@@ -1,0 +1,111 @@
+#include "platform/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/ScopeExit.h"
+
+namespace {
+
+// A file in the temporary folder, removed with the object.
+class TempFile {
+public:
+  explicit TempFile(const std::vector<unsigned char>& bytes, const char* extension) {
+    char dir[MAX_PATH];
+    char name[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, dir);
+    ::GetTempFileNameA(dir, "gl", 0, name);
+    ::DeleteFileA(name);
+    path_ = std::string(name) + extension;
+    FILE* f = std::fopen(path_.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { ::DeleteFileA(path_.c_str()); }
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// Red, green, blue over white, black, (10, 20, 30): the pixels of both files.
+const std::uint32_t kPixels[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x000000, 0x0A141E}};
+
+// A 3 x 2 Windows bitmap, 24 bits, rows stored bottom up.
+std::vector<unsigned char> BmpFile() {
+  std::vector<unsigned char> bytes;
+  auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  const int rowBytes = 12;  // 9 bytes of pixels padded to 4
+  put('B' | ('M' << 8), 2);
+  put(54 + 2 * rowBytes, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(3, 4);
+  put(2, 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(2 * rowBytes, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = 1; y >= 0; --y) {
+    for (int x = 0; x < 3; ++x) put(kPixels[y][x], 3);  // blue, green, red
+    put(0, 3);
+  }
+  return bytes;
+}
+
+// The same pixels as a PNG file.
+const std::vector<unsigned char> kPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xf1,
+    0x4d, 0x00, 0x00, 0x00, 0x15, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xc0,
+    0x00, 0xc1, 0xff, 0xff, 0x83, 0x68, 0x2e, 0x11, 0x39, 0x00, 0x45, 0x33, 0x06, 0x37, 0x63, 0xe2,
+    0xcd, 0x3b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::uint32_t PixelOf(TBitmap& bitmap, int x, int y) {
+  const std::uint8_t* p = bitmap.ScanLine(y) + x * (bitmap.PixelFormat() == TPixelFormat::pf24bit ? 3 : 4);
+  return (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
+}
+
+void ExpectThePixels(TPicture& picture) {
+  ASSERT_EQ(picture.Width(), 3);
+  ASSERT_EQ(picture.Height(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelOf(picture.Bitmap(), x, y), kPixels[y][x]) << x << "," << y;
+}
+
+TEST(PictureTest, LoadsWindowsBitmapsAndPng) {
+  for (const auto& [bytes, extension] :
+       {std::pair{BmpFile(), ".bmp"}, std::pair{kPng, ".png"}, std::pair{kPng, ".bmp"}}) {
+    TempFile file(bytes, extension);
+    TPicture picture;
+    int changes = 0;
+    picture.OnChange = [&](TObject*) { ++changes; };
+    picture.LoadFromFile(file.Path());
+    EXPECT_EQ(changes, 1);
+    ExpectThePixels(picture);
+  }
+}
+
+TEST(PictureTest, UnreadableFileLeavesThePictureAsItWas) {
+  TempFile garbage({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, ".png");
+  TPicture picture;
+  picture.Bitmap().SetSize(4, 5);
+  EXPECT_THROW(picture.LoadFromFile(garbage.Path()), std::runtime_error);
+  EXPECT_THROW(picture.LoadFromFile(garbage.Path() + ".missing"), std::runtime_error);
+  EXPECT_EQ(picture.Width(), 4);
+  EXPECT_EQ(picture.Height(), 5);
+}
+
+}  // namespace
