@@ -58,11 +58,15 @@ saver=$!
 rm -rf "$state/frames"
 mkdir -p "$state/frames"
 sleep 1.5
-for i in $(seq -w 1 90); do
+frames=60
+start=$(date +%s%N)
+for i in $(seq -w 1 $frames); do
   import -window root -resize 50% "$state/frames/$i.png"
-  sleep 0.05
 done
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 kill "$saver" 2>/dev/null || true
-convert -delay 8 -loop 0 "$state/frames/"*.png -layers Optimize "$out/glimmerline.gif"
-cp "$state/frames/45.png" "$out/still.png"
+# Play the frames back at the pace they were taken.
+delay=$(( elapsed_ms / frames / 10 ))
+convert -delay "$delay" -loop 0 "$state/frames/"*.png -layers Optimize "$out/glimmerline.gif"
+cp "$state/frames/30.png" "$out/still.png"
 echo "Saved $out/glimmerline.gif and $out/still.png"

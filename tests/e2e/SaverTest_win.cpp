@@ -65,14 +65,18 @@ TEST_F(SaverTest, CoversTheScreenInItsColourThenFadesTheFirstLineIn) {
   HWND window = Start(saver);
   RECT r{};
   ::GetWindowRect(window, &r);
-  EXPECT_EQ(TRect(r.left, r.top, r.right, r.bottom), kScreen);
+  EXPECT_EQ((TRect{static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                   static_cast<int>(r.bottom)}),
+            kScreen);
 
   // Nothing but the colour for one line delay (3 s; looked at within 2 s).
   const auto started = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(ScreenShot().All(kScreen, kBackground));
   std::this_thread::sleep_for(1500ms);
-  if (std::chrono::steady_clock::now() - started < 2500ms) EXPECT_TRUE(ScreenShot().All(kScreen, kBackground));
+  if (std::chrono::steady_clock::now() - started < 2500ms) {
+    EXPECT_TRUE(ScreenShot().All(kScreen, kBackground));
+  }
 
   // Then the line, in the stored font colour, cut exactly at the control's
   // left and right edges and kept within its top and bottom.
