@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make bench: the native benchmarks (Release), then the whole-frame timing
-# program of the x64 tree under Wine on a 3840 x 2160 screen of its own.
+# program and the text-file load timing of the x64 tree under Wine on a
+# 3840 x 2160 screen of its own.
 # Ends with one ratio line from each: "blend/memcpy: R", "frame/memcpy: R".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,7 @@ cmake --build "$build/bench" -j "$jobs" --target benchmarks | tee "$build/bench/
 state="$build/bench/wine"
 trap 'tests/harness/wine-teardown.sh "$state"' EXIT
 tests/harness/wine-setup.sh "$state" 3840x2160x24
+tests/harness/wine-run.sh "$state" "$build/x64/saver/load_timing.exe" | tr -d '\r'
 tests/harness/wine-run.sh "$state" "$build/x64/fader/frame_timing.exe" | tr -d '\r' | tee "$build/bench/frame.log"
 
 blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)

@@ -30,6 +30,7 @@ public:
   ~ModuleProcess();
 
   DWORD Id() const { return id_; }
+  HANDLE Handle() const { return process_.get(); }
   bool WaitForExit(std::chrono::milliseconds timeout);
   bool Running();
   // Valid once the process has ended.

@@ -2,6 +2,10 @@
 // when, where it resumes, and what ends it.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
 #include <thread>
 
 #include "tests/e2e/ModuleProcess.h"
@@ -63,11 +67,14 @@ TEST_F(SaverTest, CoversTheScreenInItsColourThenFadesTheFirstLineIn) {
   StoreSettings(Settings(WriteTempFile("huge.txt", huge + "\r\n"), 25, 3, -1));
   ModuleProcess saver("/s");
   HWND window = Start(saver);
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  EXPECT_EQ((TRect{static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
-                   static_cast<int>(r.bottom)}),
-            kScreen);
+  // The window shows, is activated, then covers the screen.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        return r.left == 0 && r.top == 0 && r.right == kScreen.Right && r.bottom == kScreen.Bottom;
+      },
+      5s));
 
   // Nothing but the colour for one line delay (3 s; looked at within 2 s).
   const auto started = std::chrono::steady_clock::now();
@@ -185,6 +192,35 @@ TEST_F(SaverTest, ABadValueLeavesTheRestAsDesigned) {
   const COLORREF aqua = RGB(0, 255, 255);
   EXPECT_TRUE(WaitUntil([&] { return ScreenShot().Count(kScreen, aqua) > 0; }, 10s))
       << "the designed 2 s line delay, not the stored 30 s";
+}
+
+TEST_F(SaverTest, AFiftyMegabyteFileOfAMillionLinesLoads) {
+  std::string text;
+  text.reserve(52'000'000);
+  for (int i = 0; i < 1'000'000; ++i) {
+    std::string line = "Line " + std::to_string(i) + " of a big file, padded to fifty bytes";
+    line.resize(48, '.');
+    text += line + "\r\n";
+  }
+  const std::string file = WriteTempFile("big.txt", text);
+  StoreSettings(Settings(file, 100, 1, -1));
+  const auto started = std::chrono::steady_clock::now();
+  ModuleProcess saver("/s");
+  Start(saver);
+  ASSERT_TRUE(WaitUntil([] { return ScreenShot().Count(kScreen, kInk) > 0; }, 60s)) << "the first line shows";
+  const auto shown = std::chrono::steady_clock::now() - started;
+
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  ASSERT_TRUE(::GetProcessMemoryInfo(saver.Handle(), &memory, sizeof memory));
+  std::printf("50 MB file: first line on screen %lld ms after the start (with a 1 s line delay); "
+              "working set %llu MB, peak %llu MB\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()),
+              static_cast<unsigned long long>(memory.WorkingSetSize >> 20),
+              static_cast<unsigned long long>(memory.PeakWorkingSetSize >> 20));
+  EXPECT_LT(memory.PeakWorkingSetSize, 4 * text.size()) << "a small multiple of the file's size";
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(saver.WaitForExit(10s));
 }
 
 }  // namespace
