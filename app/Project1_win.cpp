@@ -4,6 +4,7 @@
 
 #include "app/RunMode.h"
 #include "config/Cfg.h"
+#include "platform/CommandLineArguments.h"
 #include "platform/Forms.h"
 #include "preview/Prev.h"
 #include "saver/Scrn.h"
@@ -34,10 +35,7 @@ void Run() {
   application.Initialize();
   application.SetTitle("Glimmerline Screen Saver");
 
-  std::vector<std::string> arguments = app::SplitCommandLine(::GetCommandLineA());
-  if (!arguments.empty()) arguments.erase(arguments.begin());
-
-  switch (app::ChooseRunMode(arguments)) {
+  switch (app::ChooseRunMode(ProgramArguments())) {
     case app::RunMode::Configuration:
       RunModeForm<TFormCfg>(application, "Glimmerline Configuration", true);
       break;

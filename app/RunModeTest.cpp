@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/CommandLine.h"
+
 namespace app {
 namespace {
 
@@ -41,22 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"g.scr \xF3", RunMode::None},
                     ModeCase{"\"C:\\Program Files\\g.scr\" /s", RunMode::Saver},
                     ModeCase{"g.scr \"\" /s", RunMode::Saver}));
-
-TEST(SplitCommandLineTest, BlanksAndControlCharactersSeparate) {
-  EXPECT_EQ(SplitCommandLine("a\tb\x01"
-                             "c  d\r\ne"),
-            (std::vector<std::string>{"a", "b", "c", "d", "e"}));
-}
-
-TEST(SplitCommandLineTest, QuotesGroupAndAreDropped) {
-  EXPECT_EQ(SplitCommandLine(R"("C:\My Files\g.scr" /p "12 34" a"b c"d "unclosed x)"),
-            (std::vector<std::string>{R"(C:\My Files\g.scr)", "/p", "12 34", "ab cd", "unclosed x"}));
-}
-
-TEST(SplitCommandLineTest, EmptyLineHasNoWords) {
-  EXPECT_TRUE(SplitCommandLine("").empty());
-  EXPECT_TRUE(SplitCommandLine("   \"\"  ").empty());
-}
 
 }  // namespace
 }  // namespace app

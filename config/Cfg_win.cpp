@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/RunMode.h"
 #include "config/About.h"
 #include "config/Definition.h"
-#include "config/HostWindow.h"
+#include "platform/CommandLineArguments.h"
 #include "platform/ScopeExit.h"
 #include "settings/SettingsStore.h"
 
@@ -51,11 +50,11 @@ std::string ModuleFileName() {
   }
 }
 
+// The window that asked for the dialog: the handle after the mode letter of
+// the first argument ("/c:1234").
 HWND HostWindow() {
-  std::vector<std::string> arguments = app::SplitCommandLine(::GetCommandLineA());
-  const std::string first = arguments.size() > 1 ? arguments[1] : std::string();
-  // Window handles are 32-bit values, sign-extended in a 64-bit process.
-  return reinterpret_cast<HWND>(static_cast<INT_PTR>(cfg::HostWindowFromArgument(first)));
+  const std::vector<std::string> arguments = ProgramArguments();
+  return WindowFromHandle(HandleAfterMarks(arguments.empty() ? std::string() : arguments.front(), " -/:Cc"));
 }
 
 }  // namespace

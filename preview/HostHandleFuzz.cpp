@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/RunMode.h"
+#include "platform/CommandLine.h"
 #include "preview/PreviewAnimation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
-  const std::uint32_t handle = preview::HostHandleFromArguments(app::SplitCommandLine(line));
+  const std::uint32_t handle = preview::HostHandleFromArguments(SplitCommandLine(line));
   if (preview::HostHandleFromArguments({"/p", std::to_string(handle)}) != handle) std::abort();
   if (preview::HostHandleFromArguments({"/p:" + std::to_string(handle)}) != handle) std::abort();
   return 0;

@@ -44,10 +44,6 @@ private:
 // The four pictures, indexed by Picture.
 using Pictures = std::array<const TGraphic*, PictureCount>;
 
-// The host as the command line gives it: handles carry 32 significant bits,
-// and 64-bit Windows widens them with their sign.
-HWND HostWindow(std::uint32_t handle);
-
 // Draws the step pictures into `target` of `canvas` for as long as `host`
 // is visible, pacing the steps by the tick counter with 1 ms sleeps. It
 // handles no window messages, so it may run on any thread.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/RunMode.h"
+#include "platform/CommandLineArguments.h"
 #include "platform/ScopeExit.h"
 
 namespace {
@@ -19,12 +19,6 @@ std::unique_ptr<TBitmap> BlendBackBitmap;
 
 void LoadPicture(TBitmap& bitmap, preview::Picture picture) {
   bitmap.LoadFromResourceName(Application->Instance(), preview::ResourceNameOf(picture));
-}
-
-std::vector<std::string> ProgramArguments() {
-  std::vector<std::string> arguments = app::SplitCommandLine(::GetCommandLineA());
-  if (!arguments.empty()) arguments.erase(arguments.begin());
-  return arguments;
 }
 
 // The host may not be on screen yet. Keep this process answering its
@@ -66,7 +60,7 @@ void TFormPrev::FormCreate(TObject*) {
   // A handle that does not read comes out null, and the preview ends here
   // without a word: nothing may pop up inside the system's settings, and a
   // null handle or one of no window would otherwise be waited for forever.
-  PreviewHost = preview::HostWindow(preview::HostHandleFromArguments(ProgramArguments()));
+  PreviewHost = WindowFromHandle(preview::HostHandleFromArguments(ProgramArguments()));
   if (!PreviewHost || !::IsWindow(PreviewHost)) return;
   PreviewCanvas->Bind(PreviewHost);
   if (!PreviewCanvas->HandleAllocated()) return;  // the host went away meanwhile
@@ -106,10 +100,6 @@ void HostCanvas::Bind(HWND window) {
 void HostCanvas::ReleaseHandle() {
   SetHandle(nullptr);
   dc_.reset();
-}
-
-HWND HostWindow(std::uint32_t handle) {
-  return reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<std::int32_t>(handle)));
 }
 
 void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures) {

@@ -1,28 +1,8 @@
 #include "preview/PreviewAnimation.h"
 
-#include <charconv>
-#include <string_view>
-
-#include "platform/SysUtils.h"
+#include "platform/CommandLine.h"
 
 namespace preview {
-
-namespace {
-
-// A handle written either as a signed 32-bit number or as an unsigned one:
-// both name the same 32 bits, and a handle above 2^31 is still a handle.
-std::optional<std::uint32_t> HandleNumber(std::string_view text) {
-  if (auto value = StrToInt(text)) return static_cast<std::uint32_t>(*value);
-  std::uint32_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end) return std::nullopt;
-  return value;
-}
-
-bool IsLeadingMark(char c) { return c == ' ' || c == '-' || c == '/' || c == ':' || c == 'P' || c == 'p'; }
-
-}  // namespace
 
 const char* ResourceNameOf(Picture picture) {
   switch (picture) {
@@ -35,14 +15,8 @@ const char* ResourceNameOf(Picture picture) {
 }
 
 std::uint32_t HostHandleFromArguments(const std::vector<std::string>& arguments) {
-  std::string_view text;
-  if (arguments.size() >= 2) {
-    text = arguments[1];
-  } else {
-    if (!arguments.empty()) text = arguments.front();
-    while (!text.empty() && IsLeadingMark(text.front())) text.remove_prefix(1);
-  }
-  return HandleNumber(text).value_or(0);
+  if (arguments.size() >= 2) return HandleNumber(arguments[1]).value_or(0);
+  return HandleAfterMarks(arguments.empty() ? std::string() : arguments.front(), " -/:Pp");
 }
 
 std::optional<Picture> PreviewAnimation::Due(std::uint32_t now) {
