@@ -10,12 +10,9 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
-  destroying_ = true;
   while (!components_.empty()) Free(components_.back());
   if (owner_) std::erase(owner_->components_, this);
 }
-
-void TComponent::BeforeDestruction() { destroying_ = true; }
 
 void TComponent::Free(TComponent* component) {
   if (!component) return;

@@ -31,7 +31,6 @@ public:
   // Set while the component's stored properties are being read from a form
   // definition; Loaded() ends it.
   bool Loading() const { return loading_; }
-  bool Destroying() const { return destroying_; }
 
   // Reads a form definition: `define` sets the stored properties of this
   // component and of the components it creates; then every one of them,
@@ -39,7 +38,7 @@ public:
   void LoadDefinition(const std::function<void()>& define);
 
   // Runs before the destructor, while the whole object still exists.
-  virtual void BeforeDestruction();
+  virtual void BeforeDestruction() {}
 
   // Frees a component the way an owner does: BeforeDestruction, then delete.
   static void Free(TComponent* component);
@@ -53,5 +52,4 @@ private:
   TComponent* owner_;
   std::vector<TComponent*> components_;
   bool loading_ = false;
-  bool destroying_ = false;
 };

@@ -137,7 +137,6 @@ public:
   void HandleException();
 
   TForm* ActiveForm() const { return activeForm_; }
-  const std::vector<TForm*>& Forms() const { return forms_; }
 
 private:
   friend class TForm;

@@ -170,9 +170,6 @@ public:
   void Assign(const TBitmap& source);
 
   void LoadFromResourceName(HINSTANCE module, const char* name);
-  void LoadFromResourceID(HINSTANCE module, int id) {
-    LoadFromResourceName(module, MAKEINTRESOURCEA(id));
-  }
   // Throws std::runtime_error when the file is not a readable bitmap.
   void LoadFromFile(const std::string& fileName);
   // Decodes any picture file the system's imaging component reads (PNG,

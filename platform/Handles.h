@@ -53,9 +53,6 @@ using MemoryDC = UniqueHandle<handle_traits::Simple<HDC, ::DeleteDC>>;  // Creat
 using Bitmap = UniqueHandle<handle_traits::Simple<HBITMAP, ::DeleteObject>>;
 using Font = UniqueHandle<handle_traits::Simple<HFONT, ::DeleteObject>>;
 using Brush = UniqueHandle<handle_traits::Simple<HBRUSH, ::DeleteObject>>;
-using Pen = UniqueHandle<handle_traits::Simple<HPEN, ::DeleteObject>>;
-using Region = UniqueHandle<handle_traits::Simple<HRGN, ::DeleteObject>>;
-using Icon = UniqueHandle<handle_traits::Simple<HICON, ::DestroyIcon>>;
 
 // A device context of a window from GetDC or GetDCEx, given back with ReleaseDC.
 class WindowDC {

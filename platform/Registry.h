@@ -24,7 +24,6 @@ public:
   bool OpenKey(const std::string& path, bool canCreate);
   // Closes the open key without forcing it to disk.
   void CloseKey() { key_.reset(); }
-  bool HasCurrentKey() const { return static_cast<bool>(key_); }
 
   // Deletes a key of the root and everything under it, deepest first.
   bool DeleteKey(const std::string& path);

@@ -58,10 +58,6 @@ void TStringList::SetText(std::string_view text) {
   Changed();
 }
 
-void TStringList::EndUpdate() {
-  if (--updateCount_ == 0) Changed();
-}
-
 void TStringList::Changed() {
-  if (updateCount_ == 0 && OnChange) OnChange(this);
+  if (OnChange) OnChange(this);
 }

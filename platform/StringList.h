@@ -28,7 +28,6 @@ public:
   void Clear();
   // Copies another list's entries; never shares or adopts it.
   void Assign(const TStringList& source);
-  bool Equals(const TStringList& other) const { return items_ == other.items_; }
 
   // Every entry followed by CR LF.
   std::string Text() const;
@@ -41,15 +40,12 @@ public:
   // the file cannot be opened or read; the list is then unchanged.
   void LoadFromFile(const std::string& fileName);
 
-  // Raised after every change while no update is open.
+  // Raised after every change.
   TNotifyEvent OnChange;
-  void BeginUpdate() { ++updateCount_; }
-  void EndUpdate();
 
 private:
   void Changed();
   std::vector<std::string> items_;
-  int updateCount_ = 0;
 };
 
 // Splits text into lines by the rules of TStringList::SetText.

@@ -54,13 +54,6 @@ TEST(StringListTest, EveryChangeRaisesOneNotice) {
   EXPECT_EQ(notices, 5);
   list.Clear();  // already empty: nothing changes
   EXPECT_EQ(notices, 5);
-
-  list.BeginUpdate();
-  list.Add("1");
-  list.Add("2");
-  EXPECT_EQ(notices, 5);
-  list.EndUpdate();
-  EXPECT_EQ(notices, 6);
 }
 
 TEST(StringListTest, AssignCopiesAndNeverShares) {
