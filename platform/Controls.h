@@ -55,6 +55,10 @@ inline constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
 TShiftState KeysToShiftState(WPARAM keys);
 TShiftState KeyboardShiftState();
 
+// Registers a window class of this module once, with the module's icon and
+// the arrow cursor; later calls find it registered.
+void RegisterWindowClass(const std::string& name, WNDPROC proc);
+
 // Inside a catch block: hands the exception to the application's report.
 // Window procedures call it, since nothing may unwind through Windows.
 void ReportException();

@@ -25,7 +25,9 @@ bool IsButtonUp(UINT message) {
   return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
 }
 
-void RegisterOwnClass(const std::string& name, WNDPROC proc) {
+}  // namespace
+
+void RegisterWindowClass(const std::string& name, WNDPROC proc) {
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
@@ -39,8 +41,6 @@ void RegisterOwnClass(const std::string& name, WNDPROC proc) {
   wc.lpszClassName = name.c_str();
   if (!::RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the window class " + name);
 }
-
-}  // namespace
 
 TShiftState KeysToShiftState(WPARAM keys) {
   TShiftState s;
@@ -379,7 +379,7 @@ void TWinControl::CreateWnd() {
     defaultProc_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
   } else {
-    RegisterOwnClass(p.WinClassName, &WindowProc);
+    RegisterWindowClass(p.WinClassName, &WindowProc);
     window = ::CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), Caption().c_str(), p.Style, p.X, p.Y,
                                p.Width, p.Height, p.WndParent, p.Id, instance, this);
     if (!window) throw std::runtime_error("Cannot create the window " + p.WinClassName);

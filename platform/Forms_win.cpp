@@ -228,22 +228,11 @@ LRESULT TForm::WMClose() {
 
 TApplication::TApplication() : TComponent(nullptr) {
   if (Application) throw std::logic_error("There is one application object per process");
+  RegisterWindowClass("TApplication", &WindowProc);
   Application = this;
-  HINSTANCE instance = Instance();
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  if (!::GetClassInfoExA(instance, "TApplication", &wc)) {
-    wc = WNDCLASSEXA{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &WindowProc;
-    wc.hInstance = instance;
-    wc.hIcon = ::LoadIconA(instance, "MAINICON");
-    wc.lpszClassName = "TApplication";
-    ::RegisterClassExA(&wc);
-  }
   window_.reset(::CreateWindowExA(0, "TApplication", "",
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                  0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
+                                  0, 0, 0, 0, nullptr, nullptr, Instance(), nullptr));
   if (!window_) {
     Application = nullptr;
     throw std::runtime_error("Cannot create the application window");
