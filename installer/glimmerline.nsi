@@ -25,6 +25,8 @@ RequestExecutionLevel admin
 !define SCR "$SYSDIR\glimmerline.scr"
 
 Name "${PRODUCT}"
+Caption "${PRODUCT} Setup"
+UninstallCaption "${PRODUCT} Uninstall"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Brindlewood\Glimmerline"
 ; An upgrade uninstalls from, and installs into, where the last version went.

@@ -32,7 +32,7 @@ zip=glimmerline-$version-windows.zip
 mkdir -p "$out"
 cp "$build/x64/installer/$setup" "$out/$setup"
 # The install notes are the README's section on installing, with Windows line ends.
-sed -n '/^## Installing it on Windows/,/^## /{/^## Building/!p}' README.md | sed 's/$/\r/' >"$build/INSTALL.txt"
+awk '/^## /{keep = ($0 == "## Installing it on Windows")} keep {printf "%s\r\n", $0}' README.md >"$build/INSTALL.txt"
 python3 scripts/dist_zip.py "$out/$zip" \
   INSTALL.txt="$build/INSTALL.txt" \
   x64/glimmerline.scr="$build/x64/out/glimmerline.scr" \
