@@ -126,9 +126,12 @@ def contents(work, version):
             fail(f"the zip holds {[info.filename for info in infos]}, not {ZIP_ENTRIES}")
         commit_time = int(subprocess.run(["git", "-C", clone, "log", "-1", "--format=%ct"], check=True,
                                          capture_output=True, text=True).stdout)
+        # A zip keeps times to two seconds.
+        stamp = time.gmtime(commit_time)[:6]
+        stamp = stamp[:5] + (stamp[5] // 2 * 2,)
         for info in infos:
-            if info.date_time != time.gmtime(commit_time)[:6]:
-                fail(f"{info.filename} is dated {info.date_time}, not at the commit")
+            if info.date_time != stamp:
+                fail(f"{info.filename} is dated {info.date_time}, not at the commit ({stamp})")
         entries = {info.filename: archive.read(info) for info in infos}
     for entry, machine in PE_MACHINES.items():
         arch = entry.split("/")[0]
