@@ -29,7 +29,7 @@ Caption "${PRODUCT} Setup"
 UninstallCaption "${PRODUCT} Uninstall"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Brindlewood\Glimmerline"
-; An upgrade uninstalls from, and installs into, where the last version went.
+; An upgrade puts its uninstaller where the installed version keeps its own.
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PUBLISHER}"
 
