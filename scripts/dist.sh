@@ -14,7 +14,8 @@ cd "$here"
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-  echo "dist: the work tree has changes that are not committed: these files are not those of $(git rev-parse --short HEAD)" >&2
+  echo "dist: the work tree has changes that are not committed:" \
+    "these files are not those of $(git rev-parse --short HEAD)" >&2
 fi
 
 rm -rf "$build" "$out"

@@ -62,6 +62,11 @@ std::string FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Compared as a whole, but reported by name: a module is a megabyte.
+bool SameBytes(const std::string& path, const std::string& expected) {
+  return FileBytes(path) == FileBytes(expected);
+}
+
 std::optional<std::string> ReadText(HKEY root, const char* key, const char* value) {
   char data[1024] = {};
   DWORD size = sizeof data;
@@ -149,9 +154,11 @@ protected:
     // The system's control panel is replaced by a stand-in that notes how it
     // was started: the setup opens the screen-saver settings through it. Wine
     // runs its own control.exe in place of the file unless told otherwise.
-    ASSERT_TRUE(::CopyFileA(Env("GLIMMERLINE_CONTROL_STUB").c_str(), (SystemFolder() + "\\control.exe").c_str(), FALSE));
-    ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", "control.exe", REG_SZ, "native", 7),
-              ERROR_SUCCESS);
+    const std::string controlPanel = SystemFolder() + "\\control.exe";
+    ASSERT_TRUE(::CopyFileA(Env("GLIMMERLINE_CONTROL_STUB").c_str(), controlPanel.c_str(), FALSE));
+    ASSERT_EQ(
+        ::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", "control.exe", REG_SZ, "native", 7),
+        ERROR_SUCCESS);
     ::DeleteFileA(ControlPanelCallFile().c_str());
     SetDesktopValue(kSaverValue, kOtherSaver);
     SetDesktopValue(kActiveValue, "0");
@@ -198,7 +205,7 @@ protected:
 TEST_F(SetupTest, SilentInstallPutsTheModuleIntoSystem32AndRegistersItsUninstaller) {
   InstallSilently(Env("GLIMMERLINE_SETUP"));
 
-  EXPECT_EQ(FileBytes(InstalledModule()), FileBytes(Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
   EXPECT_EQ(VersionString(InstalledModule(), "ProductVersion"), Env("GLIMMERLINE_VERSION"));
 
   const std::vector<std::pair<const char*, std::string>> fields = {
@@ -281,11 +288,11 @@ TEST_F(SetupTest, SilentUninstallRemovesModuleAndEntryAndKeepsTheSettings) {
 
 TEST_F(SetupTest, UpgradeReplacesTheModuleInPlaceWithOneEntry) {
   InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
-  ASSERT_EQ(FileBytes(InstalledModule()), FileBytes(Env("GLIMMERLINE_OLDER_SCR")));
+  ASSERT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
   ASSERT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
 
   InstallSilently(Env("GLIMMERLINE_SETUP"));
-  EXPECT_EQ(FileBytes(InstalledModule()), FileBytes(Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
   EXPECT_EQ(ProductEntries(), std::vector<std::string>{"Glimmerline"});
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
 }
