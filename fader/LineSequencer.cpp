@@ -1,5 +1,7 @@
 #include "fader/LineSequencer.h"
 
+#include <cstdint>
+
 namespace fader {
 
 namespace {
@@ -80,7 +82,7 @@ void LineSequencer::LinesChanged(TObject*) {
 
 std::string LineSequencer::AdvanceLine() {
   if (lines_.Count() - 1 == lineIndex_) {
-    ++passCount_;
+    if (passCount_ < INT32_MAX) ++passCount_;
     if (RepeatCount != 0 && passCount_ >= RepeatCount)
       SetActive(false);  // LineIndex stays on the last entry
     else
@@ -95,6 +97,7 @@ std::string LineSequencer::AdvanceLine() {
 void LineSequencer::TimerTick(TObject*) {
   if (progress_ == 100) {
     previousText_ = currentText_;
+    ++lineChanges_;
     std::string text = AdvanceLine();
     currentText_ = std::move(text);
     if (active_) {
@@ -108,7 +111,9 @@ void LineSequencer::TimerTick(TObject*) {
   view_.RepaintNow();
   if (progress_ == 100) {
     timer_.SetInterval(lineDelay_);
-    if (OnComplete) OnComplete(sender_);
+    // Through copies, touching no member afterwards: the handler may free
+    // the control, and with it this sequencer and OnComplete itself.
+    if (const TNotifyEvent handler = OnComplete) handler(sender_);
   }
 }
 

@@ -81,10 +81,16 @@ public:
   // Plain fields: they take effect at the next tick.
   TProgressStep FadeStep = 4;
   TBorderWidth RepeatCount = 0;
-  // Called each time a transition reaches 100 percent.
+  // Called each time a transition reaches 100 percent, as the last thing
+  // the tick does: the handler may even free the control.
   TNotifyEvent OnComplete;
 
+  // Passes completed since activation; it stays at the largest int rather
+  // than wrapping, so a RepeatCount still compares right after years.
   int PassCount() const { return passCount_; }
+  // Line changes taken since the sequencer was made. It wraps at 2^32, so
+  // callers compare two readings for equality only.
+  std::uint32_t LineChanges() const { return lineChanges_; }
   // Percent of the running transition; 100 at rest.
   std::uint8_t Progress() const { return progress_; }
   const std::string& CurrentText() const { return currentText_; }
@@ -105,6 +111,7 @@ protected:
   std::uint16_t fadeDelay_ = 30;
   int lineIndex_ = -1;
   int passCount_ = 0;
+  std::uint32_t lineChanges_ = 0;
   std::uint8_t progress_ = 0;
   std::string currentText_;
   std::string previousText_;

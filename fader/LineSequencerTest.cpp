@@ -57,6 +57,7 @@ public:
   using LineSequencer::LinesChanged;
   using LineSequencer::LoadingEnded;
   using LineSequencer::TimerTick;
+  void SetPassCount(int passes) { passCount_ = passes; }
 };
 
 class RecordingView : public SequencerView {
@@ -175,6 +176,7 @@ TEST(LineSequencerTest, FreshStartShowsTheEntriesInOrderAndCountsPasses) {
   EXPECT_THAT(rig.LinesShown(), ElementsAre("zero", "one", "two", "zero", "one", "two"));
   EXPECT_THAT(changes, ElementsAre(2035, 4065, 6095, 8125, 10155));
   EXPECT_THAT(passes, ElementsAre(0, 0, 1, 1, 1)) << "a pass ends at each change from entry 2 to entry 0";
+  EXPECT_EQ(rig.seq.LineChanges(), 6u);
   EXPECT_EQ(rig.view.frames[2].previous, "zero");
   EXPECT_EQ(rig.view.frames[2].current, "one");
 }
@@ -472,6 +474,40 @@ TEST(LineSequencerTest, SingleEntryFadesIntoItselfAndCountsPasses) {
   EXPECT_THAT(rig.LinesShown(), ElementsAre("only", "only", "only", "only"));
   EXPECT_EQ(rig.view.frames.back().previous, "only");
   EXPECT_EQ(rig.seq.PassCount(), 3) << "the first change comes from -1 and ends no pass";
+}
+
+TEST(LineSequencerTest, PassCountStopsAtTheLargestIntInsteadOfOverflowing) {
+  for (const TBorderWidth repeatCount : {0, INT32_MAX}) {
+    Rig rig({"only"});
+    rig.seq.FadeStep = 100;
+    rig.seq.RepeatCount = repeatCount;
+    rig.seq.SetActive(true);
+    rig.seq.SetPassCount(INT32_MAX - 2);
+    rig.RunFor(5 + 4 * 2000);
+    EXPECT_EQ(rig.seq.PassCount(), INT32_MAX);
+    EXPECT_EQ(rig.seq.Active(), repeatCount == 0) << "a limit of the largest int is still reached";
+  }
+}
+
+TEST(LineSequencerTest, CompletionHandlerMayFreeTheSequencer) {
+  TObject sender;
+  TStringList lines;
+  lines.Add("only");
+  ClockTimer timer;
+  RecordingView view;
+  auto* seq = new TestSequencer(lines, timer, view, &sender);
+  view.timer = &timer;
+  view.seq = seq;
+  seq->FadeStep = 100;
+  int completions = 0;
+  // The handler goes on using what it captured after freeing its owner.
+  seq->OnComplete = [seq, &completions](TObject*) {
+    delete seq;
+    ++completions;
+  };
+  seq->SetActive(true);
+  seq->TimerTick(nullptr);
+  EXPECT_EQ(completions, 1);
 }
 
 TEST(LineSequencerTest, ActiveStoredWhileLoadingStartsAtLoadingEnd) {

@@ -134,6 +134,9 @@ public:
   // disabled while it is open.
   int MessageBox(const std::string& text, const std::string& caption, UINT flags);
   // The standard report of an exception nobody caught: call inside a catch.
+  // One report at a time: the report's own message loop keeps delivering
+  // timer ticks, and a fault that recurs must not stack a new box on the
+  // last one every tick. Failures while a report is shown go unreported.
   void HandleException();
 
   TForm* ActiveForm() const { return activeForm_; }
@@ -150,6 +153,7 @@ private:
   TForm* activeForm_ = nullptr;
   std::vector<TForm*> forms_;
   bool terminated_ = false;
+  bool reporting_ = false;
 };
 
 // The one application object of the process, set while it exists.

@@ -316,6 +316,9 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::HandleException() {
+  if (reporting_) return;
+  reporting_ = true;
+  ScopeExit reported([this] { reporting_ = false; });
   std::string text = "An unexpected error occurred.";
   try {
     throw;

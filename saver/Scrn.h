@@ -2,6 +2,8 @@
 // lines through TextFader1 on the first monitor, and closes on any key, a
 // left click or a mouse move of more than 5 pixels, remembering the line.
 #pragma once
+#include <cstdint>
+
 #include "fader/TextFade.h"
 #include "platform/Forms.h"
 
@@ -23,6 +25,8 @@ private:
 
   // Where the cursor was when the window was activated.
   TPoint StartCursorPos;
+  // The control's count of line changes when the window was activated.
+  std::uint32_t lineChangesAtActivation_ = 0;
   // ShowCursor keeps a count: hide once, show once, however often the
   // window is activated or closed.
   bool cursorHidden_ = false;

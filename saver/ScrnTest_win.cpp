@@ -115,7 +115,7 @@ TEST_F(ScrnTest, ActivationCoversTheScreenHidesTheCursorAndClosingUndoesIt) {
   EXPECT_TRUE(QuitPosted()) << "closing the main form ends the program";
   TRegistry reg;
   reg.OpenKey(settings::KeyPath(), false);
-  EXPECT_EQ(reg.ReadInteger(settings::kLineIndex), 2);
+  EXPECT_EQ(reg.ReadInteger(settings::kLineIndex), 3) << "closed before any line change: stored as it was read";
 }
 
 TEST_F(ScrnTest, AFileThatCannotBeLoadedAsksForOneAndEndsWithTheCursorShown) {

@@ -114,6 +114,7 @@ void TFormScrn::FormActivate(TObject*) {
   }
 
   TextFader1->SetLineIndex(settings::ResolveStartIndex(stored.startIndex, TextFader1->Lines().Count()));
+  lineChangesAtActivation_ = TextFader1->LineChanges();
 
   POINT cursor{};
   ::GetCursorPos(&cursor);
@@ -138,7 +139,11 @@ void TFormScrn::FormKeyDown(TObject*, WORD&, TShiftState) { Close(); }
 void TFormScrn::AnyClick(TObject*) { Close(); }
 
 void TFormScrn::FormClose(TObject*, TCloseAction&) {
-  settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex());
+  // Before the first line change nothing new has been on screen: the
+  // stored index stays as it was read. Storing one before the start line
+  // would move every early close one line further back.
+  if (TextFader1->LineChanges() != lineChangesAtActivation_)
+    settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex());
   ShowCursorAgain();
   SetScreenSaverRunning(false);
 }
