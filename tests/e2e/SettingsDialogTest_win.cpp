@@ -67,13 +67,14 @@ StoredKey ReadKey() {
 }
 
 // A complete key as Ok would leave it, with values that differ from every
-// start value of the dialog. The face is one the test machine has, so that
-// the font dialog keeps it.
+// start value of the dialog. The face comes with fonts-liberation, which
+// scripts/install-deps.sh installs, so that the font dialog finds and keeps
+// it on any machine the script has prepared.
 StoredKey CompleteKey(const std::string& fileName = "C:\\lines.txt") {
   return {
       {settings::kFilename, Text(fileName)},  {settings::kColor, Number(0x123456)},
       {settings::kFontBold, Number(1)},       {settings::kFontColor, Number(0x00FF00)},
-      {settings::kFontItalic, Number(1)},     {settings::kFontName, Text("DejaVu Sans")},
+      {settings::kFontItalic, Number(1)},     {settings::kFontName, Text("Liberation Sans")},
       {settings::kFontSize, Number(13)},      {settings::kFadeDelay, Number(70000)},
       {settings::kFadeStep, Number(-3)},      {settings::kLineDelay, Number(66)},
       {settings::kLineIndex, Number(-1)},
