@@ -23,6 +23,14 @@ inline TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
 }
 
+// A monitor's full rectangle in desktop coordinates.
+struct TMonitor {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
 // 0x00BBGGRR for an RGB colour; with the top bit set, the low byte names a
 // system colour. Stored in the registry as the same integer.
 using TColor = std::int32_t;
