@@ -44,6 +44,7 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
 inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
+inline constexpr TColor clBtnText = static_cast<TColor>(0x80000012u);
 
 inline constexpr bool IsSystemColor(TColor c) { return c < 0; }
 

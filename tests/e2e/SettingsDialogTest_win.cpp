@@ -594,8 +594,11 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   const std::vector<HWND> edits = dialog.SpinEdits();
   ASSERT_EQ(edits.size(), 3u);
   const int tops[] = {17, 51, 85};
+  const char* const labels[] = {"Fade &Delay", "Fade &Step", "&Line Delay"};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(::GetParent(edits[i]), panel);
+    // Screen readers name an edit after the static window just before it.
+    EXPECT_EQ(WindowText(::GetWindow(edits[i], GW_HWNDPREV)), labels[i]);
     const RECT r = RectInParent(edits[i]);
     EXPECT_EQ(r.left, 72);
     EXPECT_EQ(r.top, tops[i]);
