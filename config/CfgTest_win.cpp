@@ -1,13 +1,17 @@
 // The two form definitions of the settings mode on a screen of another
 // resolution: everything is laid out for 96 pixels per inch and scales
-// together, positions, sizes and fonts; the screen positions do not.
+// together, positions, sizes and fonts; the screen positions do not. And
+// the About box's texts under a high-contrast theme.
 #include "config/Cfg.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "config/About.h"
 
@@ -89,6 +93,49 @@ TEST_F(ScalingTest, TheAboutBoxScalesItsLayoutAndEachOwnFont) {
   EXPECT_EQ(box->Panel2->Font().Height(), -17);
   EXPECT_EQ(box->Button1->BoundsRect(), Bounds(168, 381, 113, 38));
   EXPECT_EQ(box->Version->BoundsRect(), Bounds(12, 60, 398, 48));
+}
+
+// The system's colours changed for as long as the object lives.
+class SystemColours {
+public:
+  SystemColours(std::vector<int> elements, std::vector<COLORREF> colours) : elements_(std::move(elements)) {
+    for (int element : elements_) saved_.push_back(::GetSysColor(element));
+    ::SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours.data());
+  }
+  SystemColours(const SystemColours&) = delete;
+  SystemColours& operator=(const SystemColours&) = delete;
+  ~SystemColours() { ::SetSysColors(static_cast<int>(elements_.size()), elements_.data(), saved_.data()); }
+
+private:
+  std::vector<int> elements_;
+  std::vector<COLORREF> saved_;
+};
+
+// How many pixels of a window's own painting have the given colour.
+int PixelsOfColour(HWND window, COLORREF colour) {
+  RECT r{};
+  ::GetClientRect(window, &r);
+  TBitmap painted;  // 32 bits a pixel: blue, green, red, unused
+  painted.SetSize(r.right, r.bottom);
+  ::SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(painted.Canvas().Handle()),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+  ::GdiFlush();
+  int count = 0;
+  for (int y = 0; y < r.bottom; ++y) {
+    const std::uint8_t* row = painted.ScanLine(y);
+    for (int x = 0; x < r.right; ++x) count += RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]) == colour;
+  }
+  return count;
+}
+
+TEST(AboutBoxColourTest, TheTextsTakeTheSystemsButtonTextColour) {
+  // A high-contrast theme: light text on a black button face.
+  const COLORREF text = RGB(255, 255, 0);
+  SystemColours contrast({COLOR_BTNFACE, COLOR_BTNTEXT}, {RGB(0, 0, 0), text});
+  Owned<TAboutBox> box(new TAboutBox(nullptr));
+  for (TLabel* label : {box->ProductName, box->Version, box->Copyright, box->Label1, box->Label2, box->Label3,
+                        box->Label4})
+    EXPECT_GT(PixelsOfColour(label->Handle(), text), 0) << label->Caption();
 }
 
 }  // namespace

@@ -97,17 +97,19 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     Panel1 = cfg::Place<TPanel>(this, this, "Panel1", 97, 16, 129, 121);
     Panel1->BevelInner = TPanelBevel::bvRaised;
     Panel1->BevelOuter = TPanelBevel::bvLowered;
-    LabelFadeDelay = cfg::Place<TLabel>(this, Panel1, "LabelFadeDelay", 8, 21, 54, 13, "Fade &Delay");
-    Label2FadeStep = cfg::Place<TLabel>(this, Panel1, "Label2FadeStep", 8, 55, 49, 13, "Fade &Step");
-    LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
     auto spinEdit = [this](const char* name, int top, std::int32_t value) {
       auto* s = cfg::Place<TSpinEdit>(this, Panel1, name, 72, top, 41, 22);
       s->SetValue(value);
       s->OnChange = [this](TObject* sender) { SpinEditChange(sender); };
       return s;
     };
+    // Each label just before its edit: screen readers name an edit after the
+    // static window that precedes it.
+    LabelFadeDelay = cfg::Place<TLabel>(this, Panel1, "LabelFadeDelay", 8, 21, 54, 13, "Fade &Delay");
     SpinEditFadeDelay = spinEdit("SpinEditFadeDelay", 17, 10);
+    Label2FadeStep = cfg::Place<TLabel>(this, Panel1, "Label2FadeStep", 8, 55, 49, 13, "Fade &Step");
     SpinEditFadeStep = spinEdit("SpinEditFadeStep", 51, 50);
+    LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
     SpinEditLineDelay = spinEdit("SpinEditLineDelay", 85, 3);
 
     FontDialog1 = new TFontDialog(this);

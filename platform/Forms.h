@@ -171,13 +171,6 @@ private:
   std::vector<HWND> disabled_;
 };
 
-struct TMonitor {
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-};
-
 // The virtual desktop and the monitors, in the system's order.
 class TScreen {
 public:

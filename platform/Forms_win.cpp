@@ -187,8 +187,12 @@ void TForm::Release() {
 
 void TForm::PaintWindow(HDC dc) {
   if (!OnPaint) return;
+  // OnPaint may start another paint of the form (a transparent control it
+  // refreshes copies the form's painting): the outer one gets its context
+  // back and draws on.
+  HDC previous = canvas_.BoundHandle();
   canvas_.SetHandle(dc);
-  ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+  ScopeExit unbind([this, previous] { canvas_.SetHandle(previous); });
   OnPaint(this);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
@@ -45,8 +46,10 @@ private:
 using Pictures = std::array<const TGraphic*, PictureCount>;
 
 // Draws the step pictures into `target` of `canvas` for as long as `host`
-// is visible, pacing the steps by the tick counter with 1 ms sleeps. It
-// handles no window messages, so it may run on any thread.
-void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures);
+// is visible, pacing the steps by the tick counter with 1 ms sleeps, and
+// calls `handleMessages` on every poll, so that the calling thread keeps
+// answering its windows' messages while the pictures play.
+void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures,
+                   const std::function<void()>& handleMessages);
 
 }  // namespace preview

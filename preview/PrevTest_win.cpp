@@ -103,8 +103,9 @@ public:
       ::GetWindowRect(host, &r);
       HostCanvas canvas;
       canvas.Bind(host);
+      // This thread owns no window: there are no messages for it to handle.
       PlayAnimation(host, canvas, Bounds(0, 0, r.right - r.left, r.bottom - r.top),
-                    {&pictures_[0], &pictures_[1], &pictures_[2], &pictures_[3]});
+                    {&pictures_[0], &pictures_[1], &pictures_[2], &pictures_[3]}, [] {});
       ended_ = Clock::now();
       done_ = true;
     });

@@ -21,11 +21,16 @@ void LoadPicture(TBitmap& bitmap, preview::Picture picture) {
   bitmap.LoadFromResourceName(Application->Instance(), preview::ResourceNameOf(picture));
 }
 
+// Whoever sends to this process's windows (a program that broadcasts
+// with SendMessage, say) waits until they answer: every poll, of the wait
+// for the host and of the animation, handles what is queued.
+void HandleMessages() { Application->ProcessMessages(); }
+
 // The host may not be on screen yet. Keep this process answering its
 // messages meanwhile, and stop waiting if the host goes away.
 void WaitForHost() {
   while (::IsWindow(PreviewHost) && !::IsWindowVisible(PreviewHost)) {
-    Application->ProcessMessages();
+    HandleMessages();
     ::Sleep(1);
   }
 }
@@ -77,7 +82,7 @@ void TFormPrev::ShowPreview() {
   // nothing.
   preview::PlayAnimation(
       PreviewHost, *PreviewCanvas, Bounds(0, 0, PreviewRect.Width(), PreviewRect.Height()),
-      {FirstWordBitmap.get(), BlendBitmap.get(), SecondWordBitmap.get(), BlendBackBitmap.get()});
+      {FirstWordBitmap.get(), BlendBitmap.get(), SecondWordBitmap.get(), BlendBackBitmap.get()}, &HandleMessages);
 }
 
 void TFormPrev::FormDestroy(TObject*) {
@@ -102,9 +107,11 @@ void HostCanvas::ReleaseHandle() {
   dc_.reset();
 }
 
-void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures) {
+void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures,
+                   const std::function<void()>& handleMessages) {
   PreviewAnimation animation(::GetTickCount());
   while (::IsWindowVisible(host)) {
+    handleMessages();
     if (auto picture = animation.Due(::GetTickCount())) {
       canvas.StretchDraw(target, *pictures[static_cast<std::size_t>(*picture)]);
       // Put the picture on screen now, not whenever the thread's next

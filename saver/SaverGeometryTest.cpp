@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace saver {
 namespace {
 
@@ -12,17 +14,48 @@ TEST(LayOutTest, OneMonitorGetsTheTextFortyOnePixelsInside) {
   EXPECT_EQ(layout.control, Bounds(41, 41, 942, 686));
 }
 
-TEST(LayOutTest, TextStaysOnTheFirstMonitorWhenAnotherLiesLeftOfIt) {
-  // Monitor 0 at (0, 0), a 1280 x 1024 monitor to its left.
+TEST(LayOutTest, TextStaysOnTheGivenMonitorWhenAnotherLiesLeftOfIt) {
+  // The monitor at (0, 0), a 1280 x 1024 monitor to its left.
   const TRect desktop = Bounds(-1280, 0, 2304, 1024);
   const SaverLayout layout = LayOut(desktop, Bounds(0, 0, 1024, 768));
   EXPECT_EQ(layout.window, desktop);
   EXPECT_EQ(layout.control, Bounds(1321, 41, 942, 686)) << "at (41, 41) on the desktop";
 }
 
-TEST(LayOutTest, FirstMonitorBelowAndRightOfTheDesktopOrigin) {
+TEST(LayOutTest, GivenMonitorBelowAndRightOfTheDesktopOrigin) {
   const SaverLayout layout = LayOut(Bounds(-800, -600, 2624, 1368), Bounds(0, 0, 1824, 768));
   EXPECT_EQ(layout.control, Bounds(841, 641, 1742, 686));
+}
+
+TEST(PrimaryMonitorTest, TheTextGoesOnTheMonitorAtTheOriginWhereverTheSystemListsIt) {
+  const TMonitor primary{0, 0, 1024, 768};
+  struct Case {
+    const char* name;
+    std::vector<TMonitor> monitors;
+    TRect desktop;
+    TRect control;
+  };
+  const Case cases[] = {
+      {"one monitor", {primary}, Bounds(0, 0, 1024, 768), Bounds(41, 41, 942, 686)},
+      {"listed second, the other right of it",
+       {{1024, 0, 1280, 1024}, primary},
+       Bounds(0, 0, 2304, 1024),
+       Bounds(41, 41, 942, 686)},
+      {"listed second, the other left of and above it",
+       {{-1280, -256, 1280, 1024}, primary},
+       Bounds(-1280, -256, 2304, 1024),
+       Bounds(1321, 297, 942, 686)},
+      {"listed third", {{-800, 0, 800, 600}, {1024, 0, 800, 600}, primary}, Bounds(-800, 0, 2624, 768),
+       Bounds(841, 41, 942, 686)},
+      {"none at the origin: the first",
+       {{100, 0, 800, 600}, {900, 0, 1024, 768}},
+       Bounds(100, 0, 1824, 768),
+       Bounds(41, 41, 718, 518)},
+  };
+  for (const Case& c : cases) {
+    const TMonitor m = PrimaryMonitor(c.monitors);
+    EXPECT_EQ(LayOut(c.desktop, Bounds(m.Left, m.Top, m.Width, m.Height)).control, c.control) << c.name;
+  }
 }
 
 TEST(MovedTooFarTest, MoreThanFivePixelsAlongEitherAxis) {

@@ -1,5 +1,5 @@
 // The saver mode's window: covers the whole desktop, shows the text file's
-// lines through TextFader1 on the first monitor, and closes on any key, a
+// lines through TextFader1 on the primary monitor, and closes on any key, a
 // left click or a mouse move of more than 5 pixels, remembering the line.
 #pragma once
 #include <cstdint>

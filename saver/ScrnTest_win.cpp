@@ -37,7 +37,8 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 void StoreSettings(const std::string& fileName, std::int32_t lineIndex) {
-  settings::SaveAll(settings::KeyPath(), {fileName, 0x000000, true, 0xFFFF00, false, "Arial", 20, 10, 17, 60});
+  settings::SaveAll(settings::KeyPath(),
+                    {fileName, 0x000000, true, 0xFFFF00, false, "Liberation Sans", 20, 10, 17, 60});
   TRegistry reg;
   reg.OpenKey(settings::KeyPath(), true);
   reg.WriteInteger(settings::kLineIndex, lineIndex);

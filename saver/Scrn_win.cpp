@@ -91,9 +91,11 @@ void TFormScrn::FormActivate(TObject*) {
   const TRect desktop = Bounds(TScreen::DesktopLeft(), TScreen::DesktopTop(), TScreen::DesktopWidth(),
                                TScreen::DesktopHeight());
   const std::vector<TMonitor> monitors = TScreen::Monitors();
-  const TMonitor first = monitors.empty() ? TMonitor{desktop.Left, desktop.Top, desktop.Width(), desktop.Height()}
-                                          : monitors.front();
-  const saver::SaverLayout layout = saver::LayOut(desktop, Bounds(first.Left, first.Top, first.Width, first.Height));
+  const TMonitor primary = monitors.empty()
+                               ? TMonitor{desktop.Left, desktop.Top, desktop.Width(), desktop.Height()}
+                               : saver::PrimaryMonitor(monitors);
+  const saver::SaverLayout layout =
+      saver::LayOut(desktop, Bounds(primary.Left, primary.Top, primary.Width, primary.Height));
   SetBounds(layout.window.Left, layout.window.Top, layout.window.Width(), layout.window.Height());
   TextFader1->SetBounds(layout.control.Left, layout.control.Top, layout.control.Width(), layout.control.Height());
 

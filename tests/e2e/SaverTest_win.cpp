@@ -23,7 +23,7 @@ const TRect kScreen{0, 0, 1024, 768};
 std::vector<std::pair<std::string, RegValue>> Settings(const std::string& file, std::int32_t fadeStep,
                                                         std::int32_t lineDelay, std::int32_t lineIndex) {
   return {{"Filename", file},        {"Color", std::int32_t{kBackground}}, {"FontBold", 1},
-          {"FontColor", std::int32_t{kInk}}, {"FontItalic", 0},      {"FontName", std::string("Arial")},
+          {"FontColor", std::int32_t{kInk}}, {"FontItalic", 0},      {"FontName", std::string("Liberation Sans")},
           {"FontSize", 14},          {"FadeDelay", 20},              {"FadeStep", fadeStep},
           {"LineDelay", lineDelay},  {"LineIndex", lineIndex}};
 }
