@@ -9,9 +9,3 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Windows calls window procedures and timer and hook callbacks with the stack
-# aligned to 4 bytes only; GCC must not take it to be 16-byte aligned on
-# entry, and aligns it itself in the functions that need it (SSE values on the
-# stack). tests/harness/check-module.sh verifies the result.
-set(CMAKE_C_FLAGS_INIT "-mincoming-stack-boundary=2")
-set(CMAKE_CXX_FLAGS_INIT "-mincoming-stack-boundary=2")
