@@ -89,7 +89,7 @@ protected:
 private:
   LRESULT WMActivate(WPARAM wParam, LPARAM lParam);
   LRESULT WMClose();
-  LRESULT WMDpiChanged(int pixelsPerInch, const RECT& suggested);
+  LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
   LRESULT WMPowerBroadcast(WPARAM event, LPARAM setting);
   void ScaleContents(int m, int d);
   void ApplyStyles();

@@ -238,7 +238,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       return WMClose();
     case WM_DPICHANGED:
-      return WMDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return WMDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     case WM_POWERBROADCAST:
       return WMPowerBroadcast(wParam, lParam);
     default:
@@ -246,7 +246,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT& suggested) {
+LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT* suggested) {
   // A form laid out in pixels (the saver over the whole desktop) keeps its
   // place and size; so does a layout made for this resolution already.
   const int from = CurrentPixelsPerInch();
@@ -255,7 +255,8 @@ LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT& suggested) {
   ScaleContents(pixelsPerInch, from);
   // The system's rectangle keeps the window where the user put it, in
   // proportion on the new monitor.
-  SetBounds(suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top);
+  if (suggested)
+    SetBounds(suggested->left, suggested->top, suggested->right - suggested->left, suggested->bottom - suggested->top);
   return 0;
 }
 

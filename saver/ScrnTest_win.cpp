@@ -177,9 +177,9 @@ TEST_F(ScrnTest, TheWindowStaysOverTheWholeDesktopWhenItsResolutionChanges) {
   EXPECT_TRUE(QuitPosted());
 }
 
-// The display switched off in the middle of a transition: no frame, no
-// line change and no timer while it is off; switched on, the transition
-// finishes and the lines go on; closing stores the line on screen as ever.
+// The display switched off in the middle of a transition: no frame and no
+// line change while it is off; switched on, the transition finishes and the
+// lines go on; closing stores the index by the usual rule.
 TEST_F(ScrnTest, WhileTheDisplayIsOffTheLinesRestAndGoOnWhenItIsOnAgain) {
   // Ten lines, 1 s at rest, six frames 40 ms apart.
   StoreSettings(WriteFile("scrn-ten.txt", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"), -1, 40, 1);

@@ -93,6 +93,7 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
 
 void TFormScrn::FormActivate(TObject*) {
   SetScreenSaverRunning(true);
+  // From now on the system reports when the display turns off and on.
   if (!displayState_) displayState_ = RegisterForDisplayState(Handle());
 
   // This program is aware of each monitor's resolution: the desktop and the
