@@ -23,12 +23,15 @@ inline TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
 }
 
-// A monitor's full rectangle in desktop coordinates.
+// A monitor's full rectangle in desktop coordinates (physical pixels, to a
+// program aware of each monitor's resolution) and the resolution the user
+// has scaled it to.
 struct TMonitor {
   int Left = 0;
   int Top = 0;
   int Width = 0;
   int Height = 0;
+  int PixelsPerInch = 96;
 };
 
 // 0x00BBGGRR for an RGB colour; with the top bit set, the low byte names a

@@ -33,9 +33,12 @@ public:
   HostCanvas() = default;
   ~HostCanvas() override { ReleaseHandle(); }
 
-  // Draws on the client area of `window` from now on; nothing is bound when
-  // the window has no device context to give.
-  void Bind(HWND window);
+  // Draws on the client area of `window` from now on, and returns that
+  // area in the window's own pixels, those its device context draws in:
+  // the window is another program's, whose DPI awareness may differ from
+  // this one's, and the system may scale it. Nothing is bound, and the area
+  // is empty, when the window has no device context to give.
+  TRect Bind(HWND window);
   void ReleaseHandle();
 
 private:

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/CommandLineArguments.h"
+#include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // by FormDestroy.
 HWND PreviewHost = nullptr;
 std::unique_ptr<preview::HostCanvas> PreviewCanvas;
+// The host's client area in its own pixels, read once: the pictures fill it.
 TRect PreviewRect;
 std::unique_ptr<TBitmap> FirstWordBitmap;
 std::unique_ptr<TBitmap> BlendBitmap;
@@ -67,11 +69,8 @@ void TFormPrev::FormCreate(TObject*) {
   // null handle or one of no window would otherwise be waited for forever.
   PreviewHost = WindowFromHandle(preview::HostHandleFromArguments(ProgramArguments()));
   if (!PreviewHost || !::IsWindow(PreviewHost)) return;
-  PreviewCanvas->Bind(PreviewHost);
+  PreviewRect = PreviewCanvas->Bind(PreviewHost);
   if (!PreviewCanvas->HandleAllocated()) return;  // the host went away meanwhile
-  RECT r{};
-  ::GetWindowRect(PreviewHost, &r);
-  PreviewRect = {r.left, r.top, r.right, r.bottom};
 
   WaitForHost();
   ShowPreview();
@@ -96,10 +95,17 @@ void TFormPrev::FormDestroy(TObject*) {
 
 namespace preview {
 
-void HostCanvas::Bind(HWND window) {
+TRect HostCanvas::Bind(HWND window) {
   ReleaseHandle();
+  // Seen from this program, aware of each monitor's resolution, a window
+  // that the system scales measures in physical pixels, while its device
+  // context draws in its own: measure it as it measures itself.
+  WindowPixelsScope windowsOwnPixels(window);
   dc_ = WindowDC(window);
   SetHandle(dc_.get());
+  RECT client{};
+  if (!dc_ || !::GetClientRect(window, &client)) return {};
+  return {client.left, client.top, client.right, client.bottom};
 }
 
 void HostCanvas::ReleaseHandle() {
