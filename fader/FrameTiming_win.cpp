@@ -1,7 +1,7 @@
 // Times whole transition frames of a 3840 x 2160 text fader, painted into a
 // real window exactly as a timer tick paints them, against a memcpy of one
-// frame's bytes in the same run. Prints where the time goes and ends with
-// the line "frame/memcpy: R".
+// frame's bytes in the same run. Prints where the time goes, the cost of a
+// tiled background ("tile/memcpy: R"), and ends with "frame/memcpy: R".
 #include <windows.h>
 
 #include <algorithm>
@@ -97,6 +97,16 @@ void Run() {
     std::memcpy(target.data(), source.data(), frameBytes);
   });
 
+  // A tiled background picture, with the smallest tile there is and a
+  // usual one: the slower of the two counts.
+  double tile = 0;
+  for (int size : {1, 64}) {
+    TBitmap picture;
+    picture.SetSize(size, size);
+    for (int y = 0; y < size; ++y) std::memset(picture.ScanLine(y), 0x40 + y, static_cast<std::size_t>(size) * 4);
+    tile = std::max(tile, MedianTime(9, [&](int) { TileGraphic(offscreen.Canvas(), {0, 0, kWidth, kHeight}, &picture); }));
+  }
+
   std::printf("%d x %d control, 32-bit frames, median of %d transition frames\n", kWidth, kHeight, kFrames - 1);
   std::printf("first frame (fresh bitmaps): %.2f ms\n", first);
   std::printf("transition frame, tick to screen: %.2f ms\n", frame);
@@ -104,6 +114,8 @@ void Run() {
   std::printf("  copy of a frame to the window: %.2f ms\n", toScreen);
   std::printf("  colour fill of a frame: %.2f ms\n", fill);
   std::printf("memcpy of one frame (%zu bytes): %.2f ms\n", frameBytes, copy);
+  std::printf("tiled background over a frame (1 x 1 or 64 x 64 tile, the slower): %.2f ms\n", tile);
+  std::printf("tile/memcpy: %.2f\n", tile / copy);
   std::printf("frame/memcpy: %.2f\n", frame / copy);
 }
 

@@ -1,5 +1,7 @@
 #include "fader/LineSequencer.h"
 
+#include <cstdint>
+
 namespace fader {
 
 namespace {
@@ -38,7 +40,7 @@ void LineSequencer::SetActive(bool value) {
   active_ = value;
   progress_ = 100;
   if (view_.BeingLoaded()) return;  // LoadingEnded starts the timer
-  timer_.SetEnabled(value);
+  timer_.SetEnabled(value && !paused_);
   if (value) {
     passCount_ = 0;
     timer_.SetInterval(kStartKick);
@@ -48,9 +50,18 @@ void LineSequencer::SetActive(bool value) {
   }
 }
 
+void LineSequencer::SetPaused(bool value) {
+  if (value == paused_) return;
+  paused_ = value;
+  if (view_.BeingLoaded()) return;  // LoadingEnded starts the timer
+  // Enabling again restarts the countdown of the interval the timer holds,
+  // which is the one of the phase the sequence stopped in.
+  timer_.SetEnabled(active_ && !paused_);
+}
+
 void LineSequencer::LoadingEnded() {
   if (!active_) return;
-  timer_.SetEnabled(true);
+  timer_.SetEnabled(!paused_);
   timer_.SetInterval(kStartKick);
 }
 
@@ -80,7 +91,7 @@ void LineSequencer::LinesChanged(TObject*) {
 
 std::string LineSequencer::AdvanceLine() {
   if (lines_.Count() - 1 == lineIndex_) {
-    ++passCount_;
+    if (passCount_ < INT32_MAX) ++passCount_;
     if (RepeatCount != 0 && passCount_ >= RepeatCount)
       SetActive(false);  // LineIndex stays on the last entry
     else
@@ -95,6 +106,7 @@ std::string LineSequencer::AdvanceLine() {
 void LineSequencer::TimerTick(TObject*) {
   if (progress_ == 100) {
     previousText_ = currentText_;
+    ++lineChanges_;
     std::string text = AdvanceLine();
     currentText_ = std::move(text);
     if (active_) {
@@ -108,7 +120,9 @@ void LineSequencer::TimerTick(TObject*) {
   view_.RepaintNow();
   if (progress_ == 100) {
     timer_.SetInterval(lineDelay_);
-    if (OnComplete) OnComplete(sender_);
+    // Through copies, touching no member afterwards: the handler may free
+    // the control, and with it this sequencer and OnComplete itself.
+    if (const TNotifyEvent handler = OnComplete) handler(sender_);
   }
 }
 

@@ -69,6 +69,15 @@ public:
   bool Active() const { return active_; }
   void SetActive(bool value);
 
+  // While paused the timer stands still and nothing is drawn; the state
+  // stays as it is. Unpaused, the sequence goes on where it stopped: the
+  // phase it was in (a running transition, a resting line, the start kick)
+  // waits one whole interval of that phase again and then carries on. A
+  // change of Active while paused takes effect on the timer when the pause
+  // ends.
+  bool Paused() const { return paused_; }
+  void SetPaused(bool value);
+
   // The entry taken last; -1 before the first one or while the list is empty.
   int LineIndex() const { return lineIndex_; }
   void SetLineIndex(int value);
@@ -81,10 +90,16 @@ public:
   // Plain fields: they take effect at the next tick.
   TProgressStep FadeStep = 4;
   TBorderWidth RepeatCount = 0;
-  // Called each time a transition reaches 100 percent.
+  // Called each time a transition reaches 100 percent, as the last thing
+  // the tick does: the handler may even free the control.
   TNotifyEvent OnComplete;
 
+  // Passes completed since activation; it stays at the largest int rather
+  // than wrapping, so a RepeatCount still compares right after years.
   int PassCount() const { return passCount_; }
+  // Line changes taken since the sequencer was made. It wraps at 2^32, so
+  // callers compare two readings for equality only.
+  std::uint32_t LineChanges() const { return lineChanges_; }
   // Percent of the running transition; 100 at rest.
   std::uint8_t Progress() const { return progress_; }
   const std::string& CurrentText() const { return currentText_; }
@@ -101,10 +116,12 @@ protected:
   // The sequencer's state is the control's own; derived classes (tests, the
   // frame timing program) may set it directly to draw chosen frames.
   bool active_ = false;
+  bool paused_ = false;
   std::uint16_t lineDelay_ = 2000;
   std::uint16_t fadeDelay_ = 30;
   int lineIndex_ = -1;
   int passCount_ = 0;
+  std::uint32_t lineChanges_ = 0;
   std::uint8_t progress_ = 0;
   std::string currentText_;
   std::string previousText_;

@@ -110,9 +110,9 @@ private:
 };
 
 // Draws `graphic` at its own size side by side over `rect`, starting at its
-// top-left corner, clipped to it: one more row and column than fit whole,
-// so a partly visible last tile is drawn too. The context's state is put
-// back on every path. A graphic without size draws nothing.
+// top-left corner, clipped to it, partly visible last tiles included. The
+// cost is one fill of the rectangle whatever the tile's size. The context's
+// state is put back on every path. A graphic without size draws nothing.
 void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic);
 
 // Blends `source` into `destination` in place, the source weighted

@@ -559,12 +559,6 @@ private:
   bool empty_;
 };
 
-std::vector<TPoint> Positions(const RecordingGraphic& g) {
-  std::vector<TPoint> v;
-  for (const auto& d : g.draws) v.push_back(d.at);
-  return v;
-}
-
 class TileGraphicTest : public testing::Test {
 protected:
   void SetUp() override { target.SetSize(300, 300); }
@@ -576,33 +570,10 @@ protected:
   TBitmap target;
 };
 
-TEST_F(TileGraphicTest, OneDrawPerTileWithAnExtraRowAndColumn) {
-  RecordingGraphic tile(64, 64);
-  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &tile);
-  EXPECT_EQ(Positions(tile), (std::vector<TPoint>{{0, 0}, {64, 0}, {128, 0}, {192, 0}}));
-
-  RecordingGraphic square(64, 64);
-  TileGraphic(target.Canvas(), {0, 0, 128, 128}, &square);
-  std::vector<TPoint> nine;
-  for (int y : {0, 64, 128})
-    for (int x : {0, 64, 128}) nine.push_back({x, y});
-  EXPECT_EQ(Positions(square), nine);
-
-  RecordingGraphic offset(30, 20);
-  TileGraphic(target.Canvas(), {10, 5, 70, 25}, &offset);
-  EXPECT_EQ(Positions(offset), (std::vector<TPoint>{{10, 5}, {40, 5}, {70, 5}, {10, 25}, {40, 25}, {70, 25}}));
-  for (const auto& d : offset.draws) {
-    EXPECT_EQ(d.clip.left, 10);
-    EXPECT_EQ(d.clip.top, 5);
-    EXPECT_EQ(d.clip.right, 70);
-    EXPECT_EQ(d.clip.bottom, 25);
-  }
-}
-
 TEST_F(TileGraphicTest, DegenerateRectanglesAndGraphics) {
   RecordingGraphic tile(64, 64);
   TileGraphic(target.Canvas(), {5, 5, 5, 60}, &tile);
-  EXPECT_EQ(tile.draws.size(), 1u) << "a rectangle without width still gets one draw, wholly clipped";
+  EXPECT_LE(tile.draws.size(), 1u) << "a rectangle without width shows nothing";
 
   RecordingGraphic empty(64, 64, true);
   TileGraphic(target.Canvas(), {0, 0, 200, 16}, &empty);
@@ -649,6 +620,57 @@ std::unique_ptr<TPicture> MarkedPicture(int width, int height) {
 
 constexpr TColor kFill = 0xC0A0E0;        // BGR as a TColor
 constexpr std::uint32_t kFillRgb = 0xE0A0C0;  // the same as read back
+
+struct TileCase {
+  int tileWidth;
+  int tileHeight;
+  TRect rect;
+  TPoint viewportOrigin;  // where the canvas's logical (0, 0) lies
+};
+
+// Tiles over a filled bitmap, compared pixel for pixel with the picture
+// repeated from the rectangle's top-left corner and cut at its edges, the
+// fill untouched around it.
+TEST_F(TileGraphicTest, TilesRepeatFromTheRectanglesCornerCutAtItsEdges) {
+  constexpr std::uint32_t kAround = 0x123456;
+  for (const TileCase& c : std::vector<TileCase>{
+           {64, 64, {0, 0, 200, 16}, {0, 0}},
+           {64, 64, {0, 0, 128, 128}, {0, 0}},     // an exact multiple of the tile
+           {30, 20, {10, 5, 70, 25}, {0, 0}},
+           {1, 1, {3, 4, 250, 90}, {0, 0}},
+           {3, 2, {7, 9, 100, 41}, {0, 0}},
+           {301, 301, {0, 0, 300, 300}, {0, 0}},   // a tile larger than the rectangle
+           {30, 20, {10, 5, 170, 125}, {-15, 8}},  // a moved origin, as a parent's painting has
+       }) {
+    SCOPED_TRACE(testing::Message() << c.tileWidth << "x" << c.tileHeight << " at " << c.rect.Left << ","
+                                    << c.rect.Top << " origin " << c.viewportOrigin.X);
+    for (int y = 0; y < 300; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(target.ScanLine(y));
+      for (int x = 0; x < 300; ++x) row[x] = kAround;
+    }
+    const auto picture = MarkedPicture(c.tileWidth, c.tileHeight);
+    HDC dc = target.Canvas().Handle();
+    {
+      SavedDC moved(dc);
+      ::SetViewportOrgEx(dc, c.viewportOrigin.X, c.viewportOrigin.Y, nullptr);
+      TileGraphic(target.Canvas(), c.rect, picture->Graphic());
+    }
+    const Pixels shown = Read(target);
+    TRect onBitmap = c.rect;
+    onBitmap.Left += c.viewportOrigin.X;
+    onBitmap.Right += c.viewportOrigin.X;
+    onBitmap.Top += c.viewportOrigin.Y;
+    onBitmap.Bottom += c.viewportOrigin.Y;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        const bool inside = x >= onBitmap.Left && x < onBitmap.Right && y >= onBitmap.Top && y < onBitmap.Bottom;
+        const std::uint32_t expected =
+            inside ? PicturePixel((x - onBitmap.Left) % c.tileWidth, (y - onBitmap.Top) % c.tileHeight) : kAround;
+        ASSERT_EQ(shown.At(x, y), expected & 0xFFFFFF) << x << "," << y;
+      }
+    }
+  }
+}
 
 class BackgroundTest : public FaderTest {
 protected:
@@ -794,6 +816,35 @@ TEST_F(TransparentTest, ParentsPaintingShowsUnderTheTextThroughATransition) {
       }
       ASSERT_EQ(frame.rgb[i], expected) << "progress " << progress << ", pixel " << i;
     }
+  }
+}
+
+TEST_F(TransparentTest, EveryFrameHandsTheParentAContextInItsDefaultState) {
+  // A parent that relies on the default modes: text on an opaque
+  // background, and a hatch whose gaps take the background colour.
+  const TNotifyEvent pattern = form->OnPaint;
+  ScopeExit restore([&] { form->OnPaint = pattern; });
+  form->OnPaint = [](TObject* sender) {
+    auto* f = static_cast<TForm*>(sender);
+    HDC dc = f->Canvas().Handle();
+    Brush hatch(::CreateHatchBrush(HS_DIAGCROSS, RGB(200, 30, 60)));
+    RECT all{0, 0, f->ClientWidth(), f->ClientHeight()};
+    ::FillRect(dc, &all, hatch.get());
+    for (int y = 30; y < 100; y += 12) ::TextOutA(dc, 15, y, "Behind the fading text", 22);
+  };
+  TBitmap whole;
+  whole.SetSize(form->ClientWidth(), form->ClientHeight());
+  HDC wholeDC = whole.Canvas().Handle();
+  form->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(wholeDC), 0);
+  static_cast<TWinControl*>(form)->PaintWindow(wholeDC);
+  const Pixels parent = Read(whole);
+  Pixels expected{fader->Width(), fader->Height(), {}};
+  for (int y = 0; y < expected.height; ++y)
+    for (int x = 0; x < expected.width; ++x) expected.rgb.push_back(parent.At(fader->Left() + x, fader->Top() + y));
+
+  for (int frame = 1; frame <= 3; ++frame) {
+    fader->SetFrameState(frame == 2 ? 50 : 100, "", "");  // no text: the parent alone
+    EXPECT_EQ(PaintedFrame(*fader), expected) << "frame " << frame;
   }
 }
 

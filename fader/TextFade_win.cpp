@@ -77,6 +77,11 @@ void TTextFader::PaintFrame() {
   if (width <= 0 || height <= 0) return;  // nothing to show, and no bitmap can be made
   frame_.SetSize(width, height);
   TCanvas& frameCanvas = frame_.Canvas();
+  // The frame's context lives as long as the bitmap. Each frame starts from
+  // the state the first one had: the text drawing's mode, font and colour
+  // must not reach the parent and the controls below, which paint into the
+  // next frame expecting a context in its default state.
+  SavedDC frameState(frameCanvas.Handle());
   PaintBackground(frameCanvas);
   if (Progress() == 100) {
     DrawLineText(frameCanvas, CurrentText(), PlaceLineText(frameCanvas, CurrentText()));
@@ -143,6 +148,9 @@ void TTextFader::DrawParentBackground(TCanvas& canvas) {
   {
     SavedDC saved(dc);
     ::SetViewportOrgEx(dc, x, y, nullptr);
+    // Brush patterns (hatches) line up with the parent's window, as they do
+    // when the parent paints there.
+    ::SetBrushOrgEx(dc, x, y, nullptr);
     ::IntersectClipRect(dc, 0, 0, parent->ClientWidth(), parent->ClientHeight());
     parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     parent->PaintWindow(dc);
@@ -161,6 +169,7 @@ void TTextFader::DrawParentBackground(TCanvas& canvas) {
     ScopeExit clearControl([control] { control->ControlState &= ~csPaintCopy; });
     SavedDC saved(dc);
     ::SetViewportOrgEx(dc, control->Left() + x, control->Top() + y, nullptr);
+    ::SetBrushOrgEx(dc, x, y, nullptr);
     ::IntersectClipRect(dc, 0, 0, control->Width(), control->Height());
     control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   }
@@ -199,14 +208,35 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   const int width = graphic->Width();
   const int height = graphic->Height();
   if (width <= 0 || height <= 0) return;
+  // The tile is drawn once, at its own size and in the frame's format, and
+  // repeated by a pattern brush in a single fill: the same pixels as a draw
+  // per tile, at the cost of one fill. A narrow tile is first repeated
+  // side by side into a wider block, since the fill copies the pattern a
+  // row of the block at a time.
+  constexpr int kMinimumBlockWidth = 256;
+  const int across = width < kMinimumBlockWidth ? (kMinimumBlockWidth + width - 1) / width : 1;
+  TBitmap tile;
+  tile.SetSize(width * across, height);
+  tile.Canvas().Draw(0, 0, *graphic);
+  HDC tileDC = tile.Canvas().Handle();
+  for (int done = 1; done < across; done *= 2) {
+    const int copies = std::min(done, across - done);
+    ::BitBlt(tileDC, done * width, 0, copies * width, height, tileDC, 0, 0, SRCCOPY);
+  }
+  Brush pattern(::CreatePatternBrush(tile.Handle()));
+  if (!pattern) throw std::runtime_error("Cannot create a pattern brush");
   HDC dc = canvas.Handle();
   SavedDC saved(dc);
   ::IntersectClipRect(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
-  const int rows = (rect.Bottom - rect.Top) / height + 1;
-  const int columns = (rect.Right - rect.Left) / width + 1;
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column)
-      canvas.Draw(rect.Left + column * width, rect.Top + row * height, *graphic);
+  // The pattern repeats from the brush origin, in device pixels: put it on
+  // the rectangle's top-left corner, as the first tile would lie.
+  POINT origin{rect.Left, rect.Top};
+  ::LPtoDP(dc, &origin, 1);
+  const int blockWidth = tile.Width();
+  ::SetBrushOrgEx(dc, (origin.x % blockWidth + blockWidth) % blockWidth, (origin.y % height + height) % height,
+                  nullptr);
+  SelectGuard brush(dc, pattern.get());
+  ::PatBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), PATCOPY);
 }
 
 void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int firstRow,

@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Forms.h"
 
 namespace {
 
@@ -119,6 +123,45 @@ TEST_F(TimerTest, HandlerMayFreeItsOwnTimer) {
   timer->SetInterval(10);
   PumpFor(150ms);
   EXPECT_EQ(ticks, 1);
+}
+
+BOOL CALLBACK AddMessageBox(HWND window, LPARAM boxes) {
+  char name[16] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  if (std::string(name) == "#32770" && ::IsWindowVisible(window))
+    reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(window);
+  return TRUE;
+}
+
+// The message boxes this thread shows now.
+std::vector<HWND> MessageBoxes() {
+  std::vector<HWND> boxes;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &AddMessageBox, reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+TEST_F(TimerTest, ARecurringFailureIsReportedOnceWhileItsReportIsOpen) {
+  TApplication application;
+  TTimer* timer = NewTimer();
+  std::size_t boxesSeen = 0;
+  timer->SetOnTimer([&](TObject*) {
+    // The first failure's report is open from the second tick on, and its
+    // message loop delivers the ticks that follow.
+    if (++ticks == 6) {
+      const std::vector<HWND> boxes = MessageBoxes();
+      boxesSeen = boxes.size();
+      for (HWND box : boxes) ::EndDialog(box, IDOK);
+      timer->SetEnabled(false);
+      return;
+    }
+    throw std::runtime_error("the tick failed");
+  });
+  timer->SetInterval(10);
+  const auto end = Clock::now() + 5s;
+  while (ticks < 6 && Clock::now() < end) PumpFor(20ms);
+  EXPECT_EQ(ticks, 6) << "the timer kept ticking while its report was open";
+  EXPECT_EQ(boxesSeen, 1u);
+  EXPECT_TRUE(MessageBoxes().empty());
 }
 
 }  // namespace

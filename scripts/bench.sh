@@ -2,7 +2,7 @@
 # make bench: the native benchmarks (Release), then the whole-frame timing
 # program and the text-file load timing of the x64 tree under Wine on a
 # 3840 x 2160 screen of its own.
-# Ends with one ratio line from each: "blend/memcpy: R", "frame/memcpy: R".
+# Ends with the ratio lines "tile/memcpy: R", "blend/memcpy: R", "frame/memcpy: R".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
@@ -18,14 +18,17 @@ tests/harness/wine-setup.sh "$state" 3840x2160x24
 tests/harness/wine-run.sh "$state" "$build/x64/saver/load_timing.exe" | tr -d '\r'
 tests/harness/wine-run.sh "$state" "$build/x64/fader/frame_timing.exe" | tr -d '\r' | tee "$build/bench/frame.log"
 
+tile=$(grep '^tile/memcpy:' "$build/bench/frame.log" | tail -n 1)
 blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)
 frame=$(grep '^frame/memcpy:' "$build/bench/frame.log" | tail -n 1)
-# The goals: a blend at most 1.5 times a copy of the frame, a whole
-# transition frame at most 4 times.
+# The goals: a tiled background at most 2 times a copy of the frame, a
+# blend at most 1.5 times, a whole transition frame at most 4 times.
 status=0
+awk -v r="${tile#*: }" 'BEGIN { exit !(r > 2) }' && { echo "bench: tiling misses its goal of 2" >&2; status=1; }
 awk -v r="${blend#*: }" 'BEGIN { exit !(r > 1.5) }' && { echo "bench: the blend misses its goal of 1.5" >&2; status=1; }
 awk -v r="${frame#*: }" 'BEGIN { exit !(r > 4) }' && { echo "bench: the frame misses its goal of 4" >&2; status=1; }
 echo
+echo "$tile"
 echo "$blend"
 echo "$frame"
 exit $status

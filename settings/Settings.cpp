@@ -1,19 +1,29 @@
 #include "settings/Settings.h"
 
+#include <algorithm>
+
 namespace settings {
 
-std::uint16_t FadeDelayForControl(std::int32_t stored) {
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(stored) & 0xFFFFu);
+namespace {
+
+// The control's delays are 16-bit milliseconds, and its timer gives no ticks
+// at all for 0. A stored delay of 0 or less asks for no wait: the shortest
+// interval there is. A longer one than 16 bits hold is the longest there is,
+// never its low bits (66 seconds must not become half a second).
+std::uint16_t DelayForControl(std::int64_t milliseconds) {
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(milliseconds, 1, UINT16_MAX));
 }
+
+}  // namespace
+
+std::uint16_t FadeDelayForControl(std::int32_t stored) { return DelayForControl(stored); }
 
 std::uint8_t FadeStepForControl(std::int32_t stored) {
   return static_cast<std::uint8_t>(static_cast<std::uint32_t>(stored) & 0xFFu);
 }
 
 std::uint16_t LineDelayForControl(std::int32_t seconds) {
-  // In 32-bit arithmetic, as the stored value is: only the low 16 bits count.
-  const std::uint32_t ms = static_cast<std::uint32_t>(seconds) * 1000u;
-  return static_cast<std::uint16_t>(ms & 0xFFFFu);
+  return DelayForControl(static_cast<std::int64_t>(seconds) * 1000);
 }
 
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex) {

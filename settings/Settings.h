@@ -116,10 +116,13 @@ void WriteValues(Registry& reg, const SettingsToSave& s) {
 }
 
 // Conversions on the way into the saver's text fader, whose delays are 16
-// bits wide and whose step is one byte.
-std::uint16_t FadeDelayForControl(std::int32_t stored);   // low 16 bits
+// bits wide and whose step is one byte. The delays are kept within
+// 1..65535 ms: 0 or less is the shortest wait, more than 16 bits hold the
+// longest. The dialog stores whatever is typed; only here does it meet the
+// control's range.
+std::uint16_t FadeDelayForControl(std::int32_t milliseconds);
 std::uint8_t FadeStepForControl(std::int32_t stored);     // low 8 bits, unchecked
-std::uint16_t LineDelayForControl(std::int32_t seconds);  // seconds x 1000, low 16 bits
+std::uint16_t LineDelayForControl(std::int32_t seconds);  // seconds x 1000
 
 // The line index the saver window stores when it closes: one before the line
 // on screen, never below -1.

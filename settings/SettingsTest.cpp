@@ -155,20 +155,31 @@ TEST(WriteValuesTest, AFailedWriteStopsSilently) {
   EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kColor, kFontBold, kFontColor, kFontItalic}));
 }
 
-TEST(ConversionTest, TimingsKeepTheLowBitsTheControlHolds) {
-  EXPECT_EQ(FadeDelayForControl(70000), 4464);
-  EXPECT_EQ(FadeDelayForControl(65535), 65535);
-  EXPECT_EQ(FadeDelayForControl(-1), 65535);
+TEST(ConversionTest, DelaysStayWithinWhatTheControlsTimerCanWaitAndStepKeepsItsLowByte) {
+  struct Case {
+    std::int32_t stored;
+    std::uint16_t fadeDelay;  // stored as milliseconds
+    std::uint16_t lineDelay;  // stored as seconds
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 1, 1},                   // no wait: the shortest interval, never a stopped timer
+           {-1, 1, 1},
+           {INT32_MIN, 1, 1},
+           {1, 1, 1000},
+           {3, 3, 3000},
+           {65, 65, 65000},             // the longest exact line delay
+           {66, 66, 65535},             // saturates instead of wrapping to 464 ms
+           {100, 100, 65535},
+           {65535, 65535, 65535},
+           {70000, 65535, 65535},       // not 4464 ms
+           {INT32_MAX, 65535, 65535},
+       }) {
+    EXPECT_EQ(FadeDelayForControl(c.stored), c.fadeDelay) << "fade delay " << c.stored;
+    EXPECT_EQ(LineDelayForControl(c.stored), c.lineDelay) << "line delay " << c.stored;
+  }
   EXPECT_EQ(FadeStepForControl(17), 17);
   EXPECT_EQ(FadeStepForControl(300), 44);
   EXPECT_EQ(FadeStepForControl(256), 0);
-  EXPECT_EQ(LineDelayForControl(0), 0);
-  EXPECT_EQ(LineDelayForControl(3), 3000);
-  EXPECT_EQ(LineDelayForControl(65), 65000);
-  EXPECT_EQ(LineDelayForControl(66), 464);
-  EXPECT_EQ(LineDelayForControl(100), 34464);
-  EXPECT_EQ(LineDelayForControl(-1), static_cast<std::uint16_t>(-1000));
-  EXPECT_EQ(LineDelayForControl(INT32_MAX), static_cast<std::uint16_t>(2147483647u * 1000u));
 }
 
 TEST(LineIndexTest, StoredIndexIsOneBeforeTheLineShownButNeverBelowMinusOne) {

@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <set>
 #include <thread>
 
 #include "tests/e2e/ModuleProcess.h"
@@ -22,7 +23,7 @@ const TRect kScreen{0, 0, 1024, 768};
 std::vector<std::pair<std::string, RegValue>> Settings(const std::string& file, std::int32_t fadeStep,
                                                         std::int32_t lineDelay, std::int32_t lineIndex) {
   return {{"Filename", file},        {"Color", std::int32_t{kBackground}}, {"FontBold", 1},
-          {"FontColor", std::int32_t{kInk}}, {"FontItalic", 0},      {"FontName", std::string("Arial")},
+          {"FontColor", std::int32_t{kInk}}, {"FontItalic", 0},      {"FontName", std::string("Liberation Sans")},
           {"FontSize", 14},          {"FadeDelay", 20},              {"FadeStep", fadeStep},
           {"LineDelay", lineDelay},  {"LineIndex", lineIndex}};
 }
@@ -151,7 +152,7 @@ TEST_F(SaverTest, KeysLeftClicksAndMovesOfMoreThanFivePixelsEndIt) {
       EXPECT_EQ(saver.ExitCode(), 0u);
       std::int32_t stored = 0;
       ASSERT_TRUE(ReadStoredInteger("LineIndex", stored));
-      EXPECT_EQ(stored, 5) << "still before the first change: one before the start index";
+      EXPECT_EQ(stored, 6) << "closed before the first change: the stored index stays as it was";
     } else {
       EXPECT_FALSE(saver.WaitForExit(1500ms));
     }
@@ -174,6 +175,43 @@ TEST_F(SaverTest, WithoutAFileItAsksForOneAndEnds) {
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(saver.WaitForExit(10s));
     EXPECT_EQ(saver.ExitCode(), 0u);
+  }
+}
+
+TEST_F(SaverTest, DelaysOfZeroMeanNoWaitNeverAStop) {
+  const std::string file = WriteTempFile("ten.txt", TenLines());
+  auto store = [&](std::int32_t fadeDelay, std::int32_t fadeStep, std::int32_t lineDelay) {
+    auto values = Settings(file, fadeStep, lineDelay, -1);
+    for (auto& [name, value] : values)
+      if (name == "FadeDelay") value = fadeDelay;
+    StoreSettings(values);
+  };
+  {
+    // A fade delay of 0 runs the first transition to its end.
+    store(0, 50, 1);
+    ModuleProcess saver("/s");
+    Start(saver);
+    EXPECT_TRUE(WaitUntil([] { return ScreenShot().Count(kScreen, kInk) > 0; }, 10s))
+        << "the first line comes fully in";
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(saver.WaitForExit(10s));
+  }
+  {
+    // A line delay of 0 shows line after line without a pause.
+    store(0, 100, 0);
+    ModuleProcess saver("/s");
+    Start(saver);
+    std::set<int> linesSeen;
+    WaitUntil(
+        [&] {
+          ScreenShot shot;
+          if (shot.Count(kScreen, kInk) > 0) linesSeen.insert(InkBands(shot, kScreen, kBackground));
+          return linesSeen.size() >= 3;
+        },
+        15s);
+    EXPECT_GE(linesSeen.size(), 3u);
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(saver.WaitForExit(10s));
   }
 }
 
