@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps native x64 x86 test test-native test-fuzz test-windows demo bench fuzz clean
+.PHONY: all deps native x64 x86 test test-native test-fuzz test-windows demo bench fuzz dist clean
 
 all: x64 x86
 
@@ -59,5 +59,10 @@ fuzz: deps
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	ctest --test-dir $(BUILD)/fuzz --output-on-failure
 
+# The release files (setup, zip, SHA256SUMS) of the checked-out commit in dist/,
+# built from scratch in $(BUILD)/dist; the same commit gives the same bytes.
+dist: deps
+	scripts/dist.sh $(BUILD)/dist dist $(JOBS)
+
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) out dist

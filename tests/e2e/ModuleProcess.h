@@ -24,6 +24,9 @@ class ModuleProcess {
 public:
   // Starts the module with the given argument text ("/s", "/p 1234", "").
   explicit ModuleProcess(const std::string& arguments);
+  // Starts another program in the same way: the module where a setup put
+  // it, or the setup itself.
+  ModuleProcess(const std::string& program, const std::string& arguments);
   ModuleProcess(const ModuleProcess&) = delete;
   ModuleProcess& operator=(const ModuleProcess&) = delete;
   // Ends the process if it still runs, so no test leaves one behind.

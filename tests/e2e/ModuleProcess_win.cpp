@@ -21,9 +21,11 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-ModuleProcess::ModuleProcess(const std::string& arguments) {
+ModuleProcess::ModuleProcess(const std::string& arguments) : ModuleProcess(ModulePath(), arguments) {}
+
+ModuleProcess::ModuleProcess(const std::string& program, const std::string& arguments) {
   std::string commandLine;
-  commandLine.append(1, '"').append(ModulePath()).append(1, '"');
+  commandLine.append(1, '"').append(program).append(1, '"');
   if (!arguments.empty()) commandLine.append(1, ' ').append(arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

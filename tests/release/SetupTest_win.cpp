@@ -1,0 +1,369 @@
+// The setup program and its uninstaller, run as a package manager (silently)
+// or a user (through their pages) would run them, in a Wine prefix of their
+// own: the module in system32, the Add/Remove Programs entry, the current
+// user's screen saver and settings, upgrades.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Handles.h"
+#include "tests/e2e/ModuleProcess.h"
+#include "tests/e2e/SaverSetup.h"
+
+namespace release {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::ModuleProcess;
+using e2e::WaitUntil;
+
+constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr char kEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Glimmerline";
+constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+constexpr char kSaverValue[] = "SCRNSAVE.EXE";
+constexpr char kActiveValue[] = "ScreenSaveActive";
+constexpr char kProduct[] = "Glimmerline Screen Saver";
+constexpr char kOtherSaver[] = "C:\\windows\\system32\\ribbons.scr";
+constexpr char kFinishCheckbox[] = "Make Glimmerline the screen saver and open the screen-saver settings";
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) throw std::runtime_error(std::string(name) + " is not set");
+  return value;
+}
+
+std::string SystemFolder() {
+  char folder[MAX_PATH] = {};
+  ::GetSystemDirectoryA(folder, sizeof folder);
+  return folder;
+}
+
+std::string InstalledModule() { return SystemFolder() + "\\glimmerline.scr"; }
+
+// Where the control panel stand-in writes the command line it was given.
+std::string ControlPanelCallFile() {
+  char folder[MAX_PATH] = {};
+  ::GetTempPathA(sizeof folder, folder);
+  return std::string(folder) + "control-panel-call.txt";
+}
+
+bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Compared as a whole, but reported by name: a module is a megabyte.
+bool SameBytes(const std::string& path, const std::string& expected) {
+  return FileBytes(path) == FileBytes(expected);
+}
+
+std::optional<std::string> ReadText(HKEY root, const char* key, const char* value) {
+  char data[1024] = {};
+  DWORD size = sizeof data;
+  if (::RegGetValueA(root, key, value, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) return std::nullopt;
+  return std::string(data);
+}
+
+std::optional<DWORD> ReadNumber(HKEY root, const char* key, const char* value) {
+  DWORD data = 0;
+  DWORD size = sizeof data;
+  if (::RegGetValueA(root, key, value, RRF_RT_REG_DWORD, nullptr, &data, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return data;
+}
+
+// Sets the current user's desktop value, or removes it for nothing.
+void SetDesktopValue(const char* value, const std::optional<std::string>& text) {
+  HKEY raw = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw, nullptr),
+            ERROR_SUCCESS);
+  RegKey key(raw);
+  if (text)
+    ::RegSetValueExA(raw, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text->c_str()),
+                     static_cast<DWORD>(text->size() + 1));
+  else
+    ::RegDeleteValueA(raw, value);
+}
+
+// The uninstall entries that name this product, by their key names.
+std::vector<std::string> ProductEntries() {
+  HKEY raw = nullptr;
+  std::vector<std::string> found;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &raw) != ERROR_SUCCESS) return found;
+  RegKey uninstall(raw);
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    if (::RegEnumKeyExA(raw, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (ReadText(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + "\\" + name).c_str(), "DisplayName") == kProduct)
+      found.push_back(name);
+  }
+  return found;
+}
+
+// A string of the module's version resource, in its one language.
+std::string VersionString(const std::string& module, const char* name) {
+  DWORD ignored = 0;
+  std::vector<char> info(::GetFileVersionInfoSizeA(module.c_str(), &ignored));
+  if (info.empty() || !::GetFileVersionInfoA(module.c_str(), 0, static_cast<DWORD>(info.size()), info.data()))
+    return "";
+  char* text = nullptr;
+  UINT length = 0;
+  const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
+  if (!::VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length)) return "";
+  return text;
+}
+
+// A top-level dialog whose title starts with the given text: the setup's
+// pages add their own captions after it.
+HWND FindDialog(const std::string& title) {
+  struct Search {
+    const std::string& title;
+    HWND found;
+  } search{title, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        char name[64] = {};
+        char text[256] = {};
+        ::GetClassNameA(window, name, sizeof name);
+        ::GetWindowTextA(window, text, sizeof text);
+        if (std::string(name) != "#32770" || std::string(text).rfind(s->title, 0) != 0) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+class SetupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Uninstall();
+    ASSERT_TRUE(ProductEntries().empty());
+    // The system's control panel is replaced by a stand-in that notes how it
+    // was started: the setup opens the screen-saver settings through it. Wine
+    // runs its own control.exe in place of the file unless told otherwise.
+    const std::string controlPanel = SystemFolder() + "\\control.exe";
+    ASSERT_TRUE(::CopyFileA(Env("GLIMMERLINE_CONTROL_STUB").c_str(), controlPanel.c_str(), FALSE));
+    ASSERT_EQ(
+        ::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", "control.exe", REG_SZ, "native", 7),
+        ERROR_SUCCESS);
+    ::DeleteFileA(ControlPanelCallFile().c_str());
+    SetDesktopValue(kSaverValue, kOtherSaver);
+    SetDesktopValue(kActiveValue, "0");
+  }
+
+  // A setup or uninstaller left on screen by a failed check would hold the
+  // test run open: end it.
+  void TearDown() override {
+    for (const char* title : {"Glimmerline Screen Saver Setup", "Glimmerline Screen Saver Uninstall"}) {
+      while (HWND window = FindDialog(title)) {
+        DWORD id = 0;
+        ::GetWindowThreadProcessId(window, &id);
+        KernelHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (!process) break;
+        ::TerminateProcess(process.get(), 1);
+        ::WaitForSingleObject(process.get(), 5000);
+      }
+    }
+  }
+
+  static void InstallSilently(const std::string& setup) {
+    ModuleProcess process(setup, "/S");
+    ASSERT_TRUE(process.WaitForExit(60s));
+    ASSERT_EQ(process.ExitCode(), 0u);
+  }
+
+  // Runs the entry's quiet uninstall command, as a package manager does. The
+  // uninstaller hands its work to a copy of itself and returns at once, so
+  // the wait is for its last step: the install folder removed.
+  static void Uninstall() {
+    const auto folder = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "InstallLocation");
+    const auto quiet = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "QuietUninstallString");
+    if (!folder || !quiet) return;
+    const std::string command = *quiet;
+    ASSERT_EQ(command.rfind("\"", 0), 0u) << command;
+    const size_t close = command.find('"', 1);
+    ASSERT_NE(close, std::string::npos) << command;
+    ModuleProcess process(command.substr(1, close - 1), command.substr(close + 2));
+    ASSERT_TRUE(process.WaitForExit(60s));
+    ASSERT_TRUE(WaitUntil([&] { return !FileExists(*folder); }, 60s)) << *folder << " is still there";
+  }
+};
+
+TEST_F(SetupTest, SilentInstallPutsTheModuleIntoSystem32AndRegistersItsUninstaller) {
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_EQ(VersionString(InstalledModule(), "ProductVersion"), Env("GLIMMERLINE_VERSION"));
+
+  const std::vector<std::pair<const char*, std::string>> fields = {
+      {"DisplayName", kProduct},
+      {"DisplayVersion", Env("GLIMMERLINE_VERSION")},
+      {"Publisher", "Brindlewood Software"},
+      {"DisplayIcon", InstalledModule() + ",0"},
+  };
+  for (const auto& [name, expected] : fields)
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, name), expected) << name;
+
+  const auto uninstall = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "UninstallString");
+  ASSERT_TRUE(uninstall);
+  ASSERT_GE(uninstall->size(), 2u);
+  EXPECT_TRUE(FileExists(uninstall->substr(1, uninstall->size() - 2))) << *uninstall;
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "QuietUninstallString"), *uninstall + " /S");
+
+  // In KB, at least the module, and not much more than module and uninstaller.
+  const auto size = ReadNumber(HKEY_LOCAL_MACHINE, kEntryKey, "EstimatedSize");
+  ASSERT_TRUE(size);
+  const DWORD moduleKB = static_cast<DWORD>(FileBytes(InstalledModule()).size() / 1024);
+  EXPECT_GE(*size, moduleKB);
+  EXPECT_LE(*size, moduleKB + 512);
+
+  // A silent install leaves the user's screen saver alone and opens nothing.
+  EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
+  EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
+  EXPECT_FALSE(FileExists(ControlPanelCallFile()));
+}
+
+TEST_F(SetupTest, InstalledModuleRunsAsTheScreenSaver) {
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  ModuleProcess saver(InstalledModule(), "/s");
+  HWND window = saver.WaitForWindow("TFormScrn", 10s);
+  ASSERT_TRUE(window);
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+}
+
+TEST_F(SetupTest, SilentUninstallRemovesModuleAndEntryAndKeepsTheSettings) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> saverBefore;
+    std::optional<std::string> saverAfter;
+  };
+  const std::string ours = InstalledModule();
+  std::string upper = ours;
+  for (char& c : upper) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+  const std::vector<Case> cases = {
+      {"our module", ours, std::nullopt},
+      {"our module in capitals", upper, std::nullopt},
+      {"our module by its short name", "", std::nullopt},
+      {"another saver", kOtherSaver, kOtherSaver},
+      {"no saver", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallSilently(Env("GLIMMERLINE_SETUP"));
+    std::string saver = c.saverBefore.value_or("");
+    if (c.saverBefore && saver.empty()) {
+      char shortName[MAX_PATH] = {};
+      ASSERT_TRUE(::GetShortPathNameA(ours.c_str(), shortName, sizeof shortName));
+      ASSERT_NE(std::string(shortName), ours);
+      saver = shortName;
+    }
+    SetDesktopValue(kSaverValue, c.saverBefore ? std::optional<std::string>(saver) : std::nullopt);
+    e2e::StoreSettings({{"Filename", std::string("C:\\notes.txt")}, {"FadeStep", 7}});
+
+    Uninstall();
+
+    EXPECT_FALSE(FileExists(ours));
+    EXPECT_TRUE(ProductEntries().empty());
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), c.saverAfter);
+    std::int32_t fadeStep = 0;
+    EXPECT_TRUE(e2e::ReadStoredInteger("FadeStep", fadeStep));
+    EXPECT_EQ(fadeStep, 7);
+  }
+}
+
+TEST_F(SetupTest, UpgradeReplacesTheModuleInPlaceWithOneEntry) {
+  InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+  ASSERT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+  ASSERT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
+
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_EQ(ProductEntries(), std::vector<std::string>{"Glimmerline"});
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
+}
+
+// The setup's pages as a user goes through them: Install on the first page,
+// then Finish with the checkbox left as it is offered, or cleared.
+TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
+  for (const bool keepChecked : {true, false}) {
+    SCOPED_TRACE(keepChecked ? "checkbox kept" : "checkbox cleared");
+    Uninstall();
+    SetDesktopValue(kSaverValue, kOtherSaver);
+    SetDesktopValue(kActiveValue, "0");
+    ::DeleteFileA(ControlPanelCallFile().c_str());
+
+    ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "");
+    HWND dialog = setup.WaitForWindow("#32770", 10s);
+    ASSERT_TRUE(dialog);
+    e2e::PostClick(::GetDlgItem(dialog, IDOK));
+
+    HWND checkbox = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (checkbox = e2e::FindChild(dialog, "Button", kFinishCheckbox)) && ::IsWindowVisible(checkbox); },
+        30s));
+    EXPECT_EQ(::SendMessageA(checkbox, BM_GETCHECK, 0, 0), BST_CHECKED);
+    if (!keepChecked) ::SendMessageA(checkbox, BM_CLICK, 0, 0);
+    e2e::PostClick(::GetDlgItem(dialog, IDOK));
+    ASSERT_TRUE(setup.WaitForExit(30s));
+    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_TRUE(FileExists(InstalledModule()));
+
+    if (keepChecked) {
+      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), InstalledModule());
+      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "1");
+      ASSERT_TRUE(WaitUntil([] { return !FileBytes(ControlPanelCallFile()).empty(); }, 10s));
+      EXPECT_EQ(FileBytes(ControlPanelCallFile()), "desk.cpl,,@screensaver");
+    } else {
+      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
+      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
+      // Whatever the setup started has had time to show itself.
+      ::Sleep(1000);
+      EXPECT_FALSE(FileExists(ControlPanelCallFile()));
+    }
+  }
+}
+
+// The uninstaller's first page tells that the settings stay, and where.
+TEST_F(SetupTest, UninstallerSaysTheSettingsAreKept) {
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  const auto uninstall = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "UninstallString");
+  ASSERT_TRUE(uninstall);
+  ModuleProcess launcher(uninstall->substr(1, uninstall->size() - 2), "");
+
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog("Glimmerline Screen Saver Uninstall")); }, 10s));
+  bool told = false;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (HWND text : e2e::ChildWindows(dialog, "Static"))
+          told = told || e2e::WindowText(text).find("HKEY_CURRENT_USER\\Software\\Brindlewood\\Glimmerline") !=
+                             std::string::npos;
+        return told;
+      },
+      10s));
+  e2e::PostClick(::GetDlgItem(dialog, IDOK));
+  ASSERT_TRUE(WaitUntil([] { return ProductEntries().empty(); }, 30s));
+  // The last page waits for Close.
+  HWND close = ::GetDlgItem(dialog, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return e2e::WindowText(close) == "&Close" && ::IsWindowEnabled(close); }, 30s));
+  e2e::PostClick(close);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 10s));
+}
+
+}  // namespace
+}  // namespace release
