@@ -27,6 +27,7 @@ done
 tr -d '\n' <"$state/display.new" >"$state/display"
 rm -f "$state/display.new"
 
+export LC_ALL=C.UTF-8  # as wine-run.sh says
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 export DISPLAY=":$(cat "$state/display")"
 wineboot -i >"$state/wineboot.log" 2>&1
