@@ -87,6 +87,21 @@ void ExpectThePixels(TPicture& picture) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelOf(picture.Bitmap(), x, y), kPixels[y][x]) << x << "," << y;
 }
 
+TEST(FontTest, AFaceNamedInAnyScriptReachesTheSystemAndComesBack) {
+  const std::string name = "\u0413\u043b\u0438\u043c\u043c\u0435\u0440 \u7b49\u5e45";
+  TFont font;
+  font.SetName(name);
+  font.SetHeight(-20);
+  MemoryDC dc(::CreateCompatibleDC(nullptr));
+  SelectGuard select(dc.get(), font.Handle());
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(dc.get(), LF_FACESIZE, face);
+  EXPECT_EQ(Utf8FromWide(face), name) << "the test harness gives Wine a font of this name";
+  TFont chosen;
+  chosen.SetLogFont(font.LogFont());
+  EXPECT_EQ(chosen.Name(), name);
+}
+
 TEST(PictureTest, LoadsWindowsBitmapsAndPng) {
   for (const auto& [bytes, extension] :
        {std::pair{BmpFile(), ".bmp"}, std::pair{kPng, ".png"}, std::pair{kPng, ".bmp"}}) {

@@ -22,8 +22,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 class ModuleProcess {
 public:
-  // Starts the module with the given argument text ("/s", "/p 1234", "").
-  explicit ModuleProcess(const std::string& arguments);
+  // Starts the module, or a copy of it at another path (UTF-8), with the
+  // given argument text ("/s", "/p 1234", "").
+  explicit ModuleProcess(const std::string& arguments, const std::string& module = ModulePath());
   ModuleProcess(const ModuleProcess&) = delete;
   ModuleProcess& operator=(const ModuleProcess&) = delete;
   // Ends the process if it still runs, so no test leaves one behind.
