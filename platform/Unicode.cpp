@@ -87,14 +87,35 @@ std::size_t AsciiLength(std::string_view bytes) {
 }
 
 bool IsUtf8(std::string_view bytes) {
+  // The rules of NextUtf8Sequence, without the code points: this one runs
+  // over whole files, the fuzzer holds the two to the same answers.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  const auto continuation = [p](std::size_t i) { return (p[i] & 0xC0) == 0x80; };
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    // Text is mostly ASCII, even in other scripts: blanks, digits, line ends.
-    i += AsciiLength(bytes.substr(i));
-    if (i == bytes.size()) break;
-    const Utf8Sequence sequence = NextUtf8Sequence(bytes, i);
-    if (!sequence.wellFormed) return false;
-    i += sequence.length;
+  while (i < size) {
+    const unsigned char lead = p[i];
+    if (lead < 0x80) {
+      // Text is mostly ASCII, even in other scripts: blanks, digits, line ends.
+      i += AsciiLength(bytes.substr(i, 64));
+    } else if (lead < 0xC2) {
+      return false;
+    } else if (lead < 0xE0) {
+      if (i + 1 >= size || !continuation(i + 1)) return false;
+      i += 2;
+    } else if (lead < 0xF0) {
+      if (i + 2 >= size || !continuation(i + 2)) return false;
+      const unsigned char second = p[i + 1];
+      if (second < (lead == 0xE0 ? 0xA0 : 0x80) || second > (lead == 0xED ? 0x9F : 0xBF)) return false;
+      i += 3;
+    } else if (lead < 0xF5) {
+      if (i + 3 >= size || !continuation(i + 2) || !continuation(i + 3)) return false;
+      const unsigned char second = p[i + 1];
+      if (second < (lead == 0xF0 ? 0x90 : 0x80) || second > (lead == 0xF4 ? 0x8F : 0xBF)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
   }
   return true;
 }
