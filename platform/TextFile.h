@@ -8,12 +8,12 @@
 #include <string_view>
 
 enum class TextFileEncoding {
-  Utf8WithMark,  // EF BB BF
+  Utf8WithMark,       // EF BB BF
   Utf16LittleEndian,  // FF FE
-  Utf16BigEndian,  // FE FF
-  Utf8,  // no mark; well-formed UTF-8 with at least one byte above 127
-  Ascii,  // no mark; no byte above 127 (the same text in every encoding)
-  CodePage,  // anything else
+  Utf16BigEndian,     // FE FF
+  Utf8,               // no mark; well-formed UTF-8 with at least one byte above 127
+  Ascii,              // no mark; no byte above 127: the same text in every code page
+  CodePage,           // anything else
 };
 
 // The text of a file ends at its first NUL character, so for the files
