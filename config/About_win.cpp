@@ -40,11 +40,13 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner, "TAboutBox") {
     SetTop(112);
     SetClientSize(298, 288);
     SetColor(clBtnFace);
-    SetFont(Font(), -11, false, clBlack);
+    // The button face's own text colour, not black: a high-contrast theme
+    // may paint the face black.
+    SetFont(Font(), -11, false, clBtnText);
 
     Panel1 = cfg::Place<TPanel>(this, this, "Panel1", 8, 8, 281, 161);
     Panel1->BevelOuter = TPanelBevel::bvLowered;
-    SetFont(Panel1->Font(), -13, true, clBlack);
+    SetFont(Panel1->Font(), -13, true, clBtnText);
     ProductName = CentredLabel(this, "ProductName", 8, 16, 265, 16, "Glimmerline Screen Saver", false);
     Version = CentredLabel(this, "Version", 8, 40, 265, 32, "Version 1.0", true);
     Copyright = CentredLabel(this, "Copyright", 2, 72, 277, 16, "Copyright (C) 2026", false);
@@ -61,7 +63,7 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner, "TAboutBox") {
 
     Panel2 = cfg::Place<TPanel>(this, this, "Panel2", 8, 176, 281, 64);
     Panel2->BevelOuter = TPanelBevel::bvLowered;
-    SetFont(Panel2->Font(), -11, false, clBlack);
+    SetFont(Panel2->Font(), -11, false, clBtnText);
     Panel2->Font().SetCharset(ANSI_CHARSET);
     Label2 = cfg::Place<TLabel>(this, Panel2, "Label2", 24, 8, 234, 13,
                                 "Fade Delay:  Time between transition frames (ms).");

@@ -2,12 +2,15 @@
 
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/About.h"
 #include "config/Definition.h"
+#include "config/Placement.h"
 #include "platform/CommandLineArguments.h"
+#include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
 #include "settings/SettingsStore.h"
 
@@ -59,6 +62,22 @@ HWND HostWindow() {
   return WindowFromHandle(HandleAfterMarks(arguments.empty() ? std::string() : arguments.front(), " -/:Cc"));
 }
 
+// The top-left corner of a visible window, which may be another program's.
+// This program is aware of each monitor's resolution, so the system gives
+// it in physical pixels, as it places the dialog.
+std::optional<TPoint> VisibleCorner(HWND window) {
+  RECT r{};
+  if (!window || !::IsWindowVisible(window) || !::GetWindowRect(window, &r)) return std::nullopt;
+  return TPoint{r.left, r.top};
+}
+
+std::optional<cfg::PlacedWindow> DisplayProperties() {
+  HWND window = ::FindWindowA(nullptr, "Display Properties");
+  const std::optional<TPoint> corner = VisibleCorner(window);
+  if (!corner) return std::nullopt;
+  return cfg::PlacedWindow{*corner, MonitorPixelsPerInch(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))};
+}
+
 }  // namespace
 
 TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
@@ -99,17 +118,19 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     Panel1 = cfg::Place<TPanel>(this, this, "Panel1", 97, 16, 129, 121);
     Panel1->BevelInner = TPanelBevel::bvRaised;
     Panel1->BevelOuter = TPanelBevel::bvLowered;
-    LabelFadeDelay = cfg::Place<TLabel>(this, Panel1, "LabelFadeDelay", 8, 21, 54, 13, "Fade &Delay");
-    Label2FadeStep = cfg::Place<TLabel>(this, Panel1, "Label2FadeStep", 8, 55, 49, 13, "Fade &Step");
-    LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
     auto spinEdit = [this](const char* name, int top, std::int32_t value) {
       auto* s = cfg::Place<TSpinEdit>(this, Panel1, name, 72, top, 41, 22);
       s->SetValue(value);
       s->OnChange = [this](TObject* sender) { SpinEditChange(sender); };
       return s;
     };
+    // Each label just before its edit: screen readers name an edit after the
+    // static window that precedes it.
+    LabelFadeDelay = cfg::Place<TLabel>(this, Panel1, "LabelFadeDelay", 8, 21, 54, 13, "Fade &Delay");
     SpinEditFadeDelay = spinEdit("SpinEditFadeDelay", 17, 10);
+    Label2FadeStep = cfg::Place<TLabel>(this, Panel1, "Label2FadeStep", 8, 55, 49, 13, "Fade &Step");
     SpinEditFadeStep = spinEdit("SpinEditFadeStep", 51, 50);
+    LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
     SpinEditLineDelay = spinEdit("SpinEditLineDelay", 85, 3);
 
     FontDialog1 = new TFontDialog(this);
@@ -133,19 +154,12 @@ void TFormCfg::FormCreate(TObject*) {
   LoadSettings();
 
   // Beside the window that asked for the dialog, else beside the system's
-  // display settings, else where it was designed to open.
-  RECT r{};
-  HWND host = HostWindow();
-  if (host && ::IsWindowVisible(host) && ::GetWindowRect(host, &r)) {
-    SetTop(r.top);
-    SetLeft(r.left);
-    return;
-  }
-  HWND display = ::FindWindowA(nullptr, "Display Properties");
-  if (display && ::IsWindowVisible(display) && ::GetWindowRect(display, &r)) {
-    SetTop(r.top + 50);
-    SetLeft(r.left + 17);
-  }
+  // display settings, else where it was designed to open. The window is
+  // made later, laid out for the monitor at that place.
+  const TPoint place =
+      cfg::SettingsDialogPlace(VisibleCorner(HostWindow()), DisplayProperties(), {Left(), Top()}, PrimaryPixelsPerInch());
+  SetTop(place.Y);
+  SetLeft(place.X);
 }
 
 void TFormCfg::LoadSettings() {
@@ -214,8 +228,9 @@ void TFormCfg::ButtonApplyClick(TObject*) { SaveSettings(); }
 void TFormCfg::ButtonAboutClick(TObject*) {
   auto* box = new TAboutBox(this);
   ScopeExit release([box] { box->Release(); });
-  box->SetTop(Top() + 50);
-  box->SetLeft(Left() + 17);
+  const TPoint place = cfg::AboutBoxPlace({{Left(), Top()}, CurrentPixelsPerInch()});
+  box->SetTop(place.Y);
+  box->SetLeft(place.X);
   box->ShowModal();
 }
 

@@ -45,7 +45,7 @@ void LineSequencer::SetActive(bool value) {
   active_ = value;
   progress_ = 100;
   if (view_.BeingLoaded()) return;  // LoadingEnded starts the timer
-  timer_.SetEnabled(value);
+  timer_.SetEnabled(value && !paused_);
   if (value) {
     passCount_ = 0;
     timer_.SetInterval(kStartKick);
@@ -55,9 +55,18 @@ void LineSequencer::SetActive(bool value) {
   }
 }
 
+void LineSequencer::SetPaused(bool value) {
+  if (value == paused_) return;
+  paused_ = value;
+  if (view_.BeingLoaded()) return;  // LoadingEnded starts the timer
+  // Enabling again restarts the countdown of the interval the timer holds,
+  // which is the one of the phase the sequence stopped in.
+  timer_.SetEnabled(active_ && !paused_);
+}
+
 void LineSequencer::LoadingEnded() {
   if (!active_) return;
-  timer_.SetEnabled(true);
+  timer_.SetEnabled(!paused_);
   timer_.SetInterval(kStartKick);
 }
 

@@ -69,6 +69,15 @@ public:
   bool Active() const { return active_; }
   void SetActive(bool value);
 
+  // While paused the timer stands still and nothing is drawn; the state
+  // stays as it is. Unpaused, the sequence goes on where it stopped: the
+  // phase it was in (a running transition, a resting line, the start kick)
+  // waits one whole interval of that phase again and then carries on. A
+  // change of Active while paused takes effect on the timer when the pause
+  // ends.
+  bool Paused() const { return paused_; }
+  void SetPaused(bool value);
+
   // The entry taken last; -1 before the first one or while the list is empty.
   int LineIndex() const { return lineIndex_; }
   void SetLineIndex(int value);
@@ -108,6 +117,7 @@ protected:
   // The sequencer's state is the control's own; derived classes (tests, the
   // frame timing program) may set it directly to draw chosen frames.
   bool active_ = false;
+  bool paused_ = false;
   std::uint16_t lineDelay_ = 2000;
   std::uint16_t fadeDelay_ = 30;
   int lineIndex_ = -1;

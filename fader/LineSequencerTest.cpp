@@ -530,6 +530,101 @@ TEST(LineSequencerTest, ActiveStoredWhileLoadingStartsAtLoadingEnd) {
   EXPECT_FALSE(idle.timer.Enabled());
 }
 
+// Paused in each phase: nothing moves for as long as the pause lasts; then
+// the phase waits one whole interval of its own and the sequence goes on
+// from the frame it had reached.
+struct PauseCase {
+  const char* phase;
+  long runBeforePause;
+  long waitAfterResume;
+  int nextProgress;
+  const char* nextLine;
+};
+
+class PauseTest : public testing::TestWithParam<PauseCase> {};
+
+TEST_P(PauseTest, NothingMovesWhilePausedAndThePhaseGoesOnAfterwards) {
+  const PauseCase& c = GetParam();
+  SCOPED_TRACE(c.phase);
+  Rig rig({"a", "b", "c"});
+  rig.seq.SetActive(true);
+  rig.RunFor(c.runBeforePause);
+  const std::size_t frames = rig.view.frames.size();
+  const std::size_t completions = rig.completions.size();
+  const int progress = rig.seq.Progress();
+  const int index = rig.seq.LineIndex();
+  const std::uint32_t changes = rig.seq.LineChanges();
+
+  rig.seq.SetPaused(true);
+  EXPECT_TRUE(rig.seq.Paused());
+  EXPECT_FALSE(rig.timer.Enabled());
+  rig.RunFor(600000);
+  EXPECT_EQ(rig.view.frames.size(), frames) << "no frame while paused";
+  EXPECT_EQ(rig.completions.size(), completions);
+  EXPECT_EQ(rig.view.invalidations, 0);
+  EXPECT_EQ(rig.seq.Progress(), progress);
+  EXPECT_EQ(rig.seq.LineIndex(), index);
+  EXPECT_EQ(rig.seq.LineChanges(), changes);
+  EXPECT_TRUE(rig.seq.Active());
+
+  rig.seq.SetPaused(false);
+  const long resumed = rig.timer.now;
+  rig.RunFor(c.waitAfterResume - 1);
+  EXPECT_EQ(rig.view.frames.size(), frames);
+  rig.RunFor(1);
+  ASSERT_EQ(rig.view.frames.size(), frames + 1);
+  EXPECT_EQ(rig.view.frames.back(), (Frame{resumed + c.waitAfterResume, c.nextProgress,
+                                           rig.view.frames.back().previous, c.nextLine}));
+  rig.RunFor(10000);
+  const std::vector<std::string> shown = rig.LinesShown();
+  ASSERT_GE(shown.size(), 4u);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i], std::string(1, static_cast<char>('a' + i % 3))) << "the lines follow in order";
+}
+
+// Default timings: the kick 5 ms after activation, frames 30 ms apart at 4
+// percent each, the first transition complete at 725 ms, 2000 ms at rest.
+INSTANTIATE_TEST_SUITE_P(Phases, PauseTest,
+                         testing::Values(PauseCase{"kick pending", 0, 5, 4, "a"},
+                                         PauseCase{"fading", 5 + 30, 30, 12, "a"},
+                                         PauseCase{"resting", 1000, 2000, 4, "b"}));
+
+TEST(LineSequencerTest, ChangesMadeWhilePausedWaitForTheTimerUntilTheEnd) {
+  // Activated, retimed and repositioned while paused: the timer stays still.
+  Rig rig({"a", "b", "c"});
+  rig.seq.SetPaused(true);
+  rig.seq.SetActive(true);
+  rig.seq.SetLineIndex(1);
+  rig.seq.SetLineDelay(500);
+  rig.seq.SetFadeDelay(10);
+  EXPECT_FALSE(rig.timer.Enabled());
+  rig.RunFor(10000);
+  EXPECT_TRUE(rig.view.frames.empty());
+  rig.seq.SetPaused(false);
+  rig.RunFor(500);
+  ASSERT_EQ(rig.view.frames.size(), 1u) << "the line delay set while paused, counted from the end";
+  EXPECT_EQ(rig.view.frames[0].current, "c");
+
+  // Stopped while paused: the end of the pause does not start it again.
+  rig.seq.SetPaused(true);
+  rig.seq.SetActive(false);
+  EXPECT_EQ(rig.view.invalidations, 1);
+  rig.seq.SetPaused(false);
+  EXPECT_FALSE(rig.timer.Enabled());
+
+  // Paused while loading: loading end leaves the timer to the end of the pause.
+  Rig loading({"a"});
+  loading.view.loading = true;
+  loading.seq.SetActive(true);
+  loading.seq.SetPaused(true);
+  loading.view.loading = false;
+  loading.seq.LoadingEnded();
+  EXPECT_FALSE(loading.timer.Enabled());
+  loading.seq.SetPaused(false);
+  EXPECT_TRUE(loading.timer.Enabled());
+  EXPECT_EQ(loading.timer.Interval(), 5u);
+}
+
 TEST(LineSequencerTest, TwoSequencersRunSideBySideIndependently) {
   Rig left({"l0", "l1"});
   Rig right({"r0", "r1", "r2"});

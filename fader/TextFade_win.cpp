@@ -212,12 +212,21 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   const int width = graphic->Width();
   const int height = graphic->Height();
   if (width <= 0 || height <= 0) return;
-  // One tile drawn once, at its own size and in the frame's format, then
+  // The tile is drawn once, at its own size and in the frame's format, and
   // repeated by a pattern brush in a single fill: the same pixels as a draw
-  // per tile, at the cost of one fill however small the tile.
+  // per tile, at the cost of one fill. A narrow tile is first repeated
+  // side by side into a wider block, since the fill copies the pattern a
+  // row of the block at a time.
+  constexpr int kMinimumBlockWidth = 256;
+  const int across = width < kMinimumBlockWidth ? (kMinimumBlockWidth + width - 1) / width : 1;
   TBitmap tile;
-  tile.SetSize(width, height);
+  tile.SetSize(width * across, height);
   tile.Canvas().Draw(0, 0, *graphic);
+  HDC tileDC = tile.Canvas().Handle();
+  for (int done = 1; done < across; done *= 2) {
+    const int copies = std::min(done, across - done);
+    ::BitBlt(tileDC, done * width, 0, copies * width, height, tileDC, 0, 0, SRCCOPY);
+  }
   Brush pattern(::CreatePatternBrush(tile.Handle()));
   if (!pattern) throw std::runtime_error("Cannot create a pattern brush");
   HDC dc = canvas.Handle();
@@ -227,7 +236,9 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   // the rectangle's top-left corner, as the first tile would lie.
   POINT origin{rect.Left, rect.Top};
   ::LPtoDP(dc, &origin, 1);
-  ::SetBrushOrgEx(dc, (origin.x % width + width) % width, (origin.y % height + height) % height, nullptr);
+  const int blockWidth = tile.Width();
+  ::SetBrushOrgEx(dc, (origin.x % blockWidth + blockWidth) % blockWidth, (origin.y % height + height) % height,
+                  nullptr);
   SelectGuard brush(dc, pattern.get());
   ::PatBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), PATCOPY);
 }

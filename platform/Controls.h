@@ -276,6 +276,10 @@ protected:
 
   // Rectangle of the window in its parent's client area (or on the screen).
   void UpdateBoundsFromWindow();
+  // How much wider and higher the window is than its client area: measured
+  // on the window once it exists, else worked out for its styles at the
+  // resolution it will have.
+  SIZE FrameExtent();
 
 private:
   friend class TControl;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/Dpi.h"
 #include "platform/Forms.h"
 #include "platform/ScopeExit.h"
 
@@ -424,12 +425,9 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     UpdateBoundsFromWindow();
   } else {
     SetBoundsFields(left, top, width, height);
-    TCreateParams p;
-    CreateParams(p);
-    RECT r{0, 0, 0, 0};
-    ::AdjustWindowRectEx(&r, p.Style, FALSE, p.ExStyle);
-    clientWidth_ = std::max(0, width - static_cast<int>(r.right - r.left));
-    clientHeight_ = std::max(0, height - static_cast<int>(r.bottom - r.top));
+    const SIZE frame = FrameExtent();
+    clientWidth_ = std::max(0, width - static_cast<int>(frame.cx));
+    clientHeight_ = std::max(0, height - static_cast<int>(frame.cy));
   }
   BoundsChanged();
 }
@@ -447,11 +445,25 @@ void TWinControl::ScaleControls(int m, int d) {
 }
 
 void TWinControl::SetClientSize(int width, int height) {
+  const SIZE frame = FrameExtent();
+  SetBounds(Left(), Top(), width + frame.cx, height + frame.cy);
+}
+
+SIZE TWinControl::FrameExtent() {
+  if (handle_) {
+    // The frame as the system draws it, at whatever resolution it does.
+    RECT window{};
+    RECT client{};
+    ::GetWindowRect(handle_.get(), &window);
+    ::GetClientRect(handle_.get(), &client);
+    return {(window.right - window.left) - client.right, (window.bottom - window.top) - client.bottom};
+  }
   TCreateParams p;
   CreateParams(p);
-  RECT r{0, 0, width, height};
-  ::AdjustWindowRectEx(&r, p.Style, FALSE, p.ExStyle);
-  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+  const TForm* form = ParentForm();
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectForPixelsPerInch(r, p.Style, p.ExStyle, form ? form->CurrentPixelsPerInch() : ScreenPixelsPerInch());
+  return {r.right - r.left, r.bottom - r.top};
 }
 
 void TWinControl::SetFocus() {

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Power.h"
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TDisplayStateEvent = std::function<void(TObject* sender, TDisplayState state)>;
 
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
@@ -31,15 +33,26 @@ public:
   // The form sees the keys of its controls before they do.
   bool KeyPreview = false;
 
-  // The screen resolution the definition was laid out at; at loading end a
-  // form is scaled to the screen's resolution when they differ. 0: never.
+  // The resolution the definition was laid out at. 0: the form is laid out
+  // in pixels and never scaled. Otherwise it is laid out again, fonts
+  // included, for the monitor it will be on: at loading end, when its
+  // window is made, and when the window moves to a monitor of another
+  // resolution (it then takes the place and size the system suggests).
   int PixelsPerInch = 0;
+  // The resolution the layout is at now; the screen's for a form that
+  // never scales.
+  int CurrentPixelsPerInch() const;
+  // Lays the form out for another resolution, from the one it is at.
+  void ScaleForPixelsPerInch(int pixelsPerInch);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnActivate;
   TNotifyEvent OnPaint;
   TCloseEvent OnClose;
+  // The console display turned off, on or dim: reported to a form whose
+  // window has been registered for it (RegisterForDisplayState).
+  TDisplayStateEvent OnDisplayStateChange;
 
   // Canvas bound to the window's context while OnPaint runs.
   TCanvas& Canvas() { return canvas_; }
@@ -68,6 +81,7 @@ protected:
   void PaintWindow(HDC dc) override;
   void VisibleChanged() override;
   void Loaded() override;
+  void CreateWnd() override;
   // The client area, the controls and the font scale; the form's place on
   // the screen does not.
   void ChangeScale(int m, int d) override;
@@ -75,6 +89,9 @@ protected:
 private:
   LRESULT WMActivate(WPARAM wParam, LPARAM lParam);
   LRESULT WMClose();
+  LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
+  LRESULT WMPowerBroadcast(WPARAM event, LPARAM setting);
+  void ScaleContents(int m, int d);
   void ApplyStyles();
   // A form that holds controls gives the focus back to the control that had
   // it last, or to its first tab stop, whenever the form is activated.
@@ -88,6 +105,7 @@ private:
   int modalResult_ = mrNone;
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
+  int currentPixelsPerInch_ = 0;
   TCanvas canvas_;
 };
 
@@ -171,14 +189,8 @@ private:
   std::vector<HWND> disabled_;
 };
 
-struct TMonitor {
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-};
-
-// The virtual desktop and the monitors, in the system's order.
+// The virtual desktop and the monitors, in the system's order, with each
+// monitor's resolution.
 class TScreen {
 public:
   static int DesktopLeft() { return ::GetSystemMetrics(SM_XVIRTUALSCREEN); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
 
 TApplication* Application = nullptr;
@@ -114,15 +115,49 @@ void TForm::CreateParams(TCreateParams& params) {
 
 void TForm::Loaded() {
   TWinControl::Loaded();
-  const int screen = ScreenPixelsPerInch();
-  if (PixelsPerInch > 0 && screen != PixelsPerInch) ScaleBy(screen, PixelsPerInch);
+  if (PixelsPerInch > 0) ScaleForPixelsPerInch(PixelsPerInchAt(BoundsRect()));
+}
+
+void TForm::CreateWnd() {
+  if (PixelsPerInch <= 0) {
+    TWinControl::CreateWnd();
+    return;
+  }
+  // The window takes the resolution of the monitor it is made on, which
+  // need not be the one the form was placed on when it was loaded.
+  ScaleForPixelsPerInch(PixelsPerInchAt(BoundsRect()));
+  const int clientWidth = ClientWidth();
+  const int clientHeight = ClientHeight();
+  TWinControl::CreateWnd();
+  // Windows 8.1 to 10 version 1607 keep frames at the system's resolution
+  // on every monitor: the client area still gets the size of the layout.
+  if (ClientWidth() != clientWidth || ClientHeight() != clientHeight) SetClientSize(clientWidth, clientHeight);
+}
+
+int TForm::CurrentPixelsPerInch() const {
+  if (PixelsPerInch <= 0) return ScreenPixelsPerInch();
+  // Until loading ends the layout is the definition's own.
+  return currentPixelsPerInch_ > 0 ? currentPixelsPerInch_ : PixelsPerInch;
+}
+
+void TForm::ScaleForPixelsPerInch(int pixelsPerInch) {
+  const int from = CurrentPixelsPerInch();
+  if (PixelsPerInch <= 0 || pixelsPerInch <= 0 || pixelsPerInch == from) return;
+  // The new resolution holds from here on: the client size set while
+  // scaling gets a frame measured at it.
+  currentPixelsPerInch_ = pixelsPerInch;
+  ScaleBy(pixelsPerInch, from);
 }
 
 void TForm::ChangeScale(int m, int d) {
   const int clientWidth = ClientWidth();
   const int clientHeight = ClientHeight();
-  ScaleControls(m, d);
+  ScaleContents(m, d);
   SetClientSize(::MulDiv(clientWidth, m, d), ::MulDiv(clientHeight, m, d));
+}
+
+void TForm::ScaleContents(int m, int d) {
+  ScaleControls(m, d);
   if (!ParentFont()) Font().SetHeight(::MulDiv(Font().Height(), m, d));
 }
 
@@ -187,8 +222,12 @@ void TForm::Release() {
 
 void TForm::PaintWindow(HDC dc) {
   if (!OnPaint) return;
+  // OnPaint may start another paint of the form (a transparent control it
+  // refreshes copies the form's painting): the outer one gets its context
+  // back and draws on.
+  HDC previous = canvas_.BoundHandle();
   canvas_.SetHandle(dc);
-  ScopeExit unbind([this] { canvas_.SetHandle(nullptr); });
+  ScopeExit unbind([this, previous] { canvas_.SetHandle(previous); });
   OnPaint(this);
 }
 
@@ -198,9 +237,33 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return WMActivate(wParam, lParam);
     case WM_CLOSE:
       return WMClose();
+    case WM_DPICHANGED:
+      return WMDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+    case WM_POWERBROADCAST:
+      return WMPowerBroadcast(wParam, lParam);
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
+}
+
+LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT* suggested) {
+  // A form laid out in pixels (the saver over the whole desktop) keeps its
+  // place and size; so does a layout made for this resolution already.
+  const int from = CurrentPixelsPerInch();
+  if (PixelsPerInch <= 0 || pixelsPerInch <= 0 || pixelsPerInch == from) return 0;
+  currentPixelsPerInch_ = pixelsPerInch;
+  ScaleContents(pixelsPerInch, from);
+  // The system's rectangle keeps the window where the user put it, in
+  // proportion on the new monitor.
+  if (suggested)
+    SetBounds(suggested->left, suggested->top, suggested->right - suggested->left, suggested->bottom - suggested->top);
+  return 0;
+}
+
+LRESULT TForm::WMPowerBroadcast(WPARAM event, LPARAM setting) {
+  if (const auto state = DisplayStateOf(event, setting); state && OnDisplayStateChange)
+    OnDisplayStateChange(this, *state);
+  return TRUE;
 }
 
 LRESULT TForm::WMActivate(WPARAM wParam, LPARAM lParam) {
@@ -371,7 +434,7 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
   if (::GetMonitorInfoA(monitor, &info)) {
     const RECT& r = info.rcMonitor;
     reinterpret_cast<std::vector<TMonitor>*>(data)->push_back(
-        {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        {r.left, r.top, r.right - r.left, r.bottom - r.top, MonitorPixelsPerInch(monitor)});
   }
   return TRUE;
 }

@@ -53,6 +53,9 @@ using MemoryDC = UniqueHandle<handle_traits::Simple<HDC, ::DeleteDC>>;  // Creat
 using Bitmap = UniqueHandle<handle_traits::Simple<HBITMAP, ::DeleteObject>>;
 using Font = UniqueHandle<handle_traits::Simple<HFONT, ::DeleteObject>>;
 using Brush = UniqueHandle<handle_traits::Simple<HBRUSH, ::DeleteObject>>;
+using Library = UniqueHandle<handle_traits::Simple<HMODULE, ::FreeLibrary>>;  // LoadLibraryEx
+using PowerNotification =
+    UniqueHandle<handle_traits::Simple<HPOWERNOTIFY, ::UnregisterPowerSettingNotification>>;
 
 // A device context of a window from GetDC or GetDCEx, given back with ReleaseDC.
 class WindowDC {

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/Dpi.h"
+#include "platform/Forms.h"
 #include "platform/SpinText.h"
 
 namespace {
@@ -144,7 +146,10 @@ void TSpinEdit::FontChanged() {
 }
 
 void TSpinEdit::LayoutButton() {
-  const int width = ::GetSystemMetrics(SM_CXVSCROLL);
+  // The arrows as wide as a scroll bar at the resolution of the form.
+  const TForm* form = ParentForm();
+  const int width =
+      SystemMetricForPixelsPerInch(SM_CXVSCROLL, form ? form->CurrentPixelsPerInch() : ScreenPixelsPerInch());
   button_->SetBounds(ClientWidth() - width, 0, width, ClientHeight());
   // A new font resets the margins: the text must stay clear of the arrows.
   if (HandleAllocated()) ::SendMessageA(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));

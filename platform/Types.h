@@ -23,6 +23,17 @@ inline TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
 }
 
+// A monitor's full rectangle in desktop coordinates (physical pixels, to a
+// program aware of each monitor's resolution) and the resolution the user
+// has scaled it to.
+struct TMonitor {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  int PixelsPerInch = 96;
+};
+
 // 0x00BBGGRR for an RGB colour; with the top bit set, the low byte names a
 // system colour. Stored in the registry as the same integer.
 using TColor = std::int32_t;
@@ -36,6 +47,7 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
 inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
+inline constexpr TColor clBtnText = static_cast<TColor>(0x80000012u);
 
 inline constexpr bool IsSystemColor(TColor c) { return c < 0; }
 

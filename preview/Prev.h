@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
@@ -32,9 +33,12 @@ public:
   HostCanvas() = default;
   ~HostCanvas() override { ReleaseHandle(); }
 
-  // Draws on the client area of `window` from now on; nothing is bound when
-  // the window has no device context to give.
-  void Bind(HWND window);
+  // Draws on the client area of `window` from now on, and returns that
+  // area in the window's own pixels, those its device context draws in:
+  // the window is another program's, whose DPI awareness may differ from
+  // this one's, and the system may scale it. Nothing is bound, and the area
+  // is empty, when the window has no device context to give.
+  TRect Bind(HWND window);
   void ReleaseHandle();
 
 private:
@@ -45,8 +49,10 @@ private:
 using Pictures = std::array<const TGraphic*, PictureCount>;
 
 // Draws the step pictures into `target` of `canvas` for as long as `host`
-// is visible, pacing the steps by the tick counter with 1 ms sleeps. It
-// handles no window messages, so it may run on any thread.
-void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures);
+// is visible, pacing the steps by the tick counter with 1 ms sleeps, and
+// calls `handleMessages` on every poll, so that the calling thread keeps
+// answering its windows' messages while the pictures play.
+void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures,
+                   const std::function<void()>& handleMessages);
 
 }  // namespace preview

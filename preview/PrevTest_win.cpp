@@ -67,16 +67,21 @@ Pixels Scaled(const Pixels& picture, int width, int height) {
 
 // A host window as the system's settings would give: a plain visible window
 // whose background nobody paints over the preview.
+// A window with a frame has a client area smaller than the window; the
+// pictures fill the client area.
 class TestHost {
 public:
-  TestHost(int width, int height) {
+  TestHost(int clientWidth, int clientHeight, DWORD frame = 0) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &::DefWindowProcA;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "PreviewTestHost";
     ::RegisterClassA(&wc);
-    window_.reset(::CreateWindowExA(WS_EX_TOOLWINDOW, "PreviewTestHost", "", WS_POPUP | WS_VISIBLE, 40, 40,
-                                    width, height, nullptr, nullptr, wc.hInstance, nullptr));
+    const DWORD style = WS_POPUP | WS_VISIBLE | frame;
+    RECT r{0, 0, clientWidth, clientHeight};
+    ::AdjustWindowRectEx(&r, style, FALSE, WS_EX_TOOLWINDOW);
+    window_.reset(::CreateWindowExA(WS_EX_TOOLWINDOW, "PreviewTestHost", "", style, 40, 40, r.right - r.left,
+                                    r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr));
   }
   HWND get() const { return window_.get(); }
   Pixels Capture() const {
@@ -99,12 +104,10 @@ public:
       Load(pictures_[static_cast<std::size_t>(i)], static_cast<Picture>(i));
     started_ = Clock::now();
     thread_ = std::thread([this, host] {
-      RECT r{};
-      ::GetWindowRect(host, &r);
       HostCanvas canvas;
-      canvas.Bind(host);
-      PlayAnimation(host, canvas, Bounds(0, 0, r.right - r.left, r.bottom - r.top),
-                    {&pictures_[0], &pictures_[1], &pictures_[2], &pictures_[3]});
+      const TRect target = canvas.Bind(host);
+      // This thread owns no window: there are no messages for it to handle.
+      PlayAnimation(host, canvas, target, {&pictures_[0], &pictures_[1], &pictures_[2], &pictures_[3]}, [] {});
       ended_ = Clock::now();
       done_ = true;
     });
@@ -235,25 +238,28 @@ TEST(PreviewDrawingTest, HostOfThePictureSizeShowsTheCycleUnscaledAndEndsWhenHid
   EXPECT_LT(HideAndTimeTheEnd(host, player), 300ms);
 }
 
-TEST(PreviewDrawingTest, LargerHostGetsThePicturesStretchedFromItsTopLeftCorner) {
-  // Twice as wide and three times as high: each picture pixel becomes a
-  // block of 2 x 3.
-  TestHost host(304, 336);
-  ASSERT_TRUE(host.get());
-  const Pixels first = Scaled(PixelsOf(Picture::FirstWord), 304, 336);
-  const Pixels blend = Scaled(PixelsOf(Picture::Blend), 304, 336);
+TEST(PreviewDrawingTest, LargerHostGetsThePicturesStretchedOverItsWholeClientArea) {
+  // A client area twice as wide and three times as high: each picture
+  // pixel becomes a block of 2 x 3, with or without a frame round it.
+  for (const DWORD frame : {DWORD{0}, DWORD{WS_CAPTION | WS_THICKFRAME}}) {
+    SCOPED_TRACE(frame ? "framed" : "borderless");
+    TestHost host(304, 336, frame);
+    ASSERT_TRUE(host.get());
+    const Pixels first = Scaled(PixelsOf(Picture::FirstWord), 304, 336);
+    const Pixels blend = Scaled(PixelsOf(Picture::Blend), 304, 336);
 
-  Player player(host.get());
-  bool firstSeen = false;
-  EXPECT_TRUE(WaitPumping(
-      [&] {
-        const Pixels shown = host.Capture();
-        firstSeen = firstSeen || shown == first;
-        return shown == blend;
-      },
-      6s));
-  EXPECT_TRUE(firstSeen);
-  EXPECT_LT(HideAndTimeTheEnd(host, player), 300ms);
+    Player player(host.get());
+    bool firstSeen = false;
+    EXPECT_TRUE(WaitPumping(
+        [&] {
+          const Pixels shown = host.Capture();
+          firstSeen = firstSeen || shown == first;
+          return shown == blend;
+        },
+        6s));
+    EXPECT_TRUE(firstSeen);
+    EXPECT_LT(HideAndTimeTheEnd(host, player), 300ms);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/CommandLineArguments.h"
+#include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // by FormDestroy.
 HWND PreviewHost = nullptr;
 std::unique_ptr<preview::HostCanvas> PreviewCanvas;
+// The host's client area in its own pixels, read once: the pictures fill it.
 TRect PreviewRect;
 std::unique_ptr<TBitmap> FirstWordBitmap;
 std::unique_ptr<TBitmap> BlendBitmap;
@@ -21,11 +23,16 @@ void LoadPicture(TBitmap& bitmap, preview::Picture picture) {
   bitmap.LoadFromResourceName(Application->Instance(), preview::ResourceNameOf(picture));
 }
 
+// Whoever sends to this process's windows (a program that broadcasts
+// with SendMessage, say) waits until they answer: every poll, of the wait
+// for the host and of the animation, handles what is queued.
+void HandleMessages() { Application->ProcessMessages(); }
+
 // The host may not be on screen yet. Keep this process answering its
 // messages meanwhile, and stop waiting if the host goes away.
 void WaitForHost() {
   while (::IsWindow(PreviewHost) && !::IsWindowVisible(PreviewHost)) {
-    Application->ProcessMessages();
+    HandleMessages();
     ::Sleep(1);
   }
 }
@@ -62,11 +69,8 @@ void TFormPrev::FormCreate(TObject*) {
   // null handle or one of no window would otherwise be waited for forever.
   PreviewHost = WindowFromHandle(preview::HostHandleFromArguments(ProgramArguments()));
   if (!PreviewHost || !::IsWindow(PreviewHost)) return;
-  PreviewCanvas->Bind(PreviewHost);
+  PreviewRect = PreviewCanvas->Bind(PreviewHost);
   if (!PreviewCanvas->HandleAllocated()) return;  // the host went away meanwhile
-  RECT r{};
-  ::GetWindowRect(PreviewHost, &r);
-  PreviewRect = {r.left, r.top, r.right, r.bottom};
 
   WaitForHost();
   ShowPreview();
@@ -77,7 +81,7 @@ void TFormPrev::ShowPreview() {
   // nothing.
   preview::PlayAnimation(
       PreviewHost, *PreviewCanvas, Bounds(0, 0, PreviewRect.Width(), PreviewRect.Height()),
-      {FirstWordBitmap.get(), BlendBitmap.get(), SecondWordBitmap.get(), BlendBackBitmap.get()});
+      {FirstWordBitmap.get(), BlendBitmap.get(), SecondWordBitmap.get(), BlendBackBitmap.get()}, &HandleMessages);
 }
 
 void TFormPrev::FormDestroy(TObject*) {
@@ -91,10 +95,17 @@ void TFormPrev::FormDestroy(TObject*) {
 
 namespace preview {
 
-void HostCanvas::Bind(HWND window) {
+TRect HostCanvas::Bind(HWND window) {
   ReleaseHandle();
+  // Seen from this program, aware of each monitor's resolution, a window
+  // that the system scales measures in physical pixels, while its device
+  // context draws in its own: measure it as it measures itself.
+  WindowPixelsScope windowsOwnPixels(window);
   dc_ = WindowDC(window);
   SetHandle(dc_.get());
+  RECT client{};
+  if (!dc_ || !::GetClientRect(window, &client)) return {};
+  return {client.left, client.top, client.right, client.bottom};
 }
 
 void HostCanvas::ReleaseHandle() {
@@ -102,9 +113,11 @@ void HostCanvas::ReleaseHandle() {
   dc_.reset();
 }
 
-void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures) {
+void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures,
+                   const std::function<void()>& handleMessages) {
   PreviewAnimation animation(::GetTickCount());
   while (::IsWindowVisible(host)) {
+    handleMessages();
     if (auto picture = animation.Due(::GetTickCount())) {
       canvas.StretchDraw(target, *pictures[static_cast<std::size_t>(*picture)]);
       // Put the picture on screen now, not whenever the thread's next

@@ -4,6 +4,12 @@
 
 namespace saver {
 
+TMonitor PrimaryMonitor(const std::vector<TMonitor>& monitors) {
+  for (const TMonitor& m : monitors)
+    if (m.Left == 0 && m.Top == 0) return m;
+  return monitors.front();
+}
+
 SaverLayout LayOut(const TRect& desktop, const TRect& monitor) {
   SaverLayout layout;
   layout.window = desktop;

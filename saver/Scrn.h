@@ -1,6 +1,7 @@
 // The saver mode's window: covers the whole desktop, shows the text file's
-// lines through TextFader1 on the first monitor, and closes on any key, a
+// lines through TextFader1 on the primary monitor, and closes on any key, a
 // left click or a mouse move of more than 5 pixels, remembering the line.
+// While the display is switched off the lines rest.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +20,7 @@ private:
   void FormKeyDown(TObject* sender, WORD& key, TShiftState shift);
   void FormClose(TObject* sender, TCloseAction& action);
   void AnyClick(TObject* sender);
+  void FormDisplayStateChange(TObject* sender, TDisplayState state);
 
   void HideCursor();
   void ShowCursorAgain();
@@ -30,4 +32,6 @@ private:
   // ShowCursor keeps a count: hide once, show once, however often the
   // window is activated or closed.
   bool cursorHidden_ = false;
+  // The system reports the display's state to the window while it runs.
+  PowerNotification displayState_;
 };

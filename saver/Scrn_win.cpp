@@ -1,5 +1,6 @@
 #include "saver/Scrn.h"
 
+#include "platform/Scaling.h"
 #include "saver/SaverGeometry.h"
 #include "settings/SettingsStore.h"
 
@@ -14,7 +15,10 @@ void SetScreenSaverRunning(bool running) {
 // read; the values not read keep what the form definition gave them.
 class ScreenSettings : public settings::SaverSettingsReceiver {
 public:
-  ScreenSettings(TFormScrn& form, TTextFader& fader) : form_(form), fader_(fader) {}
+  // Sizes in points become pixels at `pixelsPerInch`, the resolution of
+  // the monitor the text is on.
+  ScreenSettings(TFormScrn& form, TTextFader& fader, int pixelsPerInch)
+      : form_(form), fader_(fader), pixelsPerInch_(pixelsPerInch) {}
 
   std::string fileName;
   std::int32_t startIndex = 0;
@@ -30,7 +34,7 @@ public:
     style.Italic = true;
     form_.Font().SetStyle(style);
   }
-  void FontSize(std::int32_t v) override { form_.Font().SetSize(v); }
+  void FontSize(std::int32_t v) override { form_.Font().SetHeight(FontHeightForPoints(v, pixelsPerInch_)); }
   void FadeDelay(std::int32_t v) override { fader_.SetFadeDelay(settings::FadeDelayForControl(v)); }
   void FadeStep(std::int32_t v) override { fader_.FadeStep = settings::FadeStepForControl(v); }
   void LineDelay(std::int32_t v) override { fader_.SetLineDelay(settings::LineDelayForControl(v)); }
@@ -39,6 +43,7 @@ public:
 private:
   TFormScrn& form_;
   TTextFader& fader_;
+  int pixelsPerInch_;
 };
 
 }  // namespace
@@ -64,6 +69,7 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
     OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
     OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { AnyMouseMove(sender, shift, x, y); };
+    OnDisplayStateChange = [this](TObject* sender, TDisplayState state) { FormDisplayStateChange(sender, state); };
 
     TextFader1 = new TTextFader(this);
     TextFader1->Name = "TextFader1";
@@ -87,18 +93,24 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
 
 void TFormScrn::FormActivate(TObject*) {
   SetScreenSaverRunning(true);
+  // From now on the system reports when the display turns off and on.
+  if (!displayState_) displayState_ = RegisterForDisplayState(Handle());
 
+  // This program is aware of each monitor's resolution: the desktop and the
+  // monitors are in physical pixels, and the system scales nothing.
   const TRect desktop = Bounds(TScreen::DesktopLeft(), TScreen::DesktopTop(), TScreen::DesktopWidth(),
                                TScreen::DesktopHeight());
   const std::vector<TMonitor> monitors = TScreen::Monitors();
-  const TMonitor first = monitors.empty() ? TMonitor{desktop.Left, desktop.Top, desktop.Width(), desktop.Height()}
-                                          : monitors.front();
-  const saver::SaverLayout layout = saver::LayOut(desktop, Bounds(first.Left, first.Top, first.Width, first.Height));
+  const TMonitor primary =
+      monitors.empty() ? TMonitor{desktop.Left, desktop.Top, desktop.Width(), desktop.Height(), ScreenPixelsPerInch()}
+                       : saver::PrimaryMonitor(monitors);
+  const saver::SaverLayout layout =
+      saver::LayOut(desktop, Bounds(primary.Left, primary.Top, primary.Width, primary.Height));
   SetBounds(layout.window.Left, layout.window.Top, layout.window.Width(), layout.window.Height());
   TextFader1->SetBounds(layout.control.Left, layout.control.Top, layout.control.Width(), layout.control.Height());
 
   TextFader1->SetParentColor(true);
-  ScreenSettings stored(*this, *TextFader1);
+  ScreenSettings stored(*this, *TextFader1, primary.PixelsPerInch);
   settings::LoadForSaver(settings::KeyPath(), stored);
 
   TextFader1->Lines().Clear();
@@ -137,6 +149,13 @@ void TFormScrn::AnyMouseMove(TObject*, TShiftState, int, int) {
 void TFormScrn::FormKeyDown(TObject*, WORD&, TShiftState) { Close(); }
 
 void TFormScrn::AnyClick(TObject*) { Close(); }
+
+void TFormScrn::FormDisplayStateChange(TObject*, TDisplayState state) {
+  // No frames for a screen that is off. A dimmed screen still shows the
+  // lines, and someone may still be looking: they go on. When the screen
+  // is on again the sequence goes on where it stopped.
+  TextFader1->SetPaused(state == TDisplayState::dsOff);
+}
 
 void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // Before the first line change nothing new has been on screen: the

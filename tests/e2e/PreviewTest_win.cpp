@@ -1,8 +1,9 @@
 // Preview mode of the real module: it runs while the host window that the
-// command line names is visible and ends once it is hidden or gone; a
-// command line without a usable host ends it at once and quietly. What it
-// draws is checked in-process (preview/PrevTest_win.cpp): Wine drops drawing
-// into another process's windows.
+// command line names is visible, answering what is sent to it, and ends
+// once the host is hidden or gone; a command line without a usable host
+// ends it at once and quietly. What it draws is checked in-process
+// (preview/PrevTest_win.cpp): Wine drops drawing into another process's
+// windows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +83,30 @@ TEST(PreviewTest, WaitsForAHiddenHostThenPlaysUntilItIsHiddenAgain) {
   ExpectRunningWithoutWindows(preview);
   ::ShowWindow(host.get(), SW_SHOWNOACTIVATE);
   ExpectRunningWithoutWindows(preview);
+  ::ShowWindow(host.get(), SW_HIDE);
+  ExpectEndsSoon(preview);
+}
+
+TEST(PreviewTest, AnswersSentMessagesWhileThePicturesPlay) {
+  TestHost host(true);
+  ASSERT_TRUE(host.get());
+  ModuleProcess preview("/p " + host.Number());
+  ExpectRunningWithoutWindows(preview);  // playing by now
+  HWND application = preview.FindWindowOfClass("TApplication", false);
+  ASSERT_TRUE(application);
+
+  // Over several steps of 712 ms, as a program that broadcasts would send:
+  // each message is answered within a second.
+  const auto end = std::chrono::steady_clock::now() + 3s;
+  int answered = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(::SendMessageTimeoutA(application, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result))
+        << "not answered after " << answered << " answers";
+    ++answered;
+    WaitPumping([] { return false; }, 50ms);
+  }
+  EXPECT_TRUE(preview.Running());
   ::ShowWindow(host.get(), SW_HIDE);
   ExpectEndsSoon(preview);
 }

@@ -25,7 +25,7 @@ const TRect kScreen{0, 0, 1024, 768};
 std::vector<std::pair<std::string, RegValue>> Settings(const std::string& file, std::int32_t fadeStep,
                                                         std::int32_t lineDelay, std::int32_t lineIndex) {
   return {{"Filename", file},        {"Color", std::int32_t{kBackground}}, {"FontBold", 1},
-          {"FontColor", std::int32_t{kInk}}, {"FontItalic", 0},      {"FontName", std::string("Arial")},
+          {"FontColor", std::int32_t{kInk}}, {"FontItalic", 0},      {"FontName", std::string("Liberation Sans")},
           {"FontSize", 14},          {"FadeDelay", 20},              {"FadeStep", fadeStep},
           {"LineDelay", lineDelay},  {"LineIndex", lineIndex}};
 }
@@ -379,7 +379,7 @@ TEST_F(SaverTest, TextInGreekCyrillicAndJapaneseShowsAlikeInEveryUnicodeFileAsTh
 }
 
 TEST_F(SaverTest, AWindows1252FileShowsAsTheSameTextInUtf8) {
-  const Pixels reference = DrawnWide("caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u20ac", "Arial", 20);
+  const Pixels reference = DrawnWide("caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u20ac", "Liberation Sans", 20);
   const struct {
     const char* name;
     std::string bytes;
@@ -388,7 +388,8 @@ TEST_F(SaverTest, AWindows1252FileShowsAsTheSameTextInUtf8) {
       {"utf-8.txt", "caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u20ac\r\n"},
   };
   for (const auto& file : files)
-    EXPECT_EQ(PixelsThatDiffer(ShownBySaver(WriteTempFile(file.name, file.bytes), "Arial", 20), reference), 0u)
+    EXPECT_EQ(PixelsThatDiffer(ShownBySaver(WriteTempFile(file.name, file.bytes), "Liberation Sans", 20), reference),
+              0u)
         << file.name;
 }
 

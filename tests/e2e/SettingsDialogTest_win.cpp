@@ -69,13 +69,14 @@ StoredKey ReadKey() {
 }
 
 // A complete key as Ok would leave it, with values that differ from every
-// start value of the dialog. The face is one the test machine has, so that
-// the font dialog keeps it.
+// start value of the dialog. The face comes with fonts-liberation, which
+// scripts/install-deps.sh installs, so that the font dialog finds and keeps
+// it on any machine the script has prepared.
 StoredKey CompleteKey(const std::string& fileName = "C:\\lines.txt") {
   return {
       {settings::kFilename, Text(fileName)},  {settings::kColor, Number(0x123456)},
       {settings::kFontBold, Number(1)},       {settings::kFontColor, Number(0x00FF00)},
-      {settings::kFontItalic, Number(1)},     {settings::kFontName, Text("DejaVu Sans")},
+      {settings::kFontItalic, Number(1)},     {settings::kFontName, Text("Liberation Sans")},
       {settings::kFontSize, Number(13)},      {settings::kFadeDelay, Number(70000)},
       {settings::kFadeStep, Number(-3)},      {settings::kLineDelay, Number(66)},
       {settings::kLineIndex, Number(-1)},
@@ -711,8 +712,11 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   const std::vector<HWND> edits = dialog.SpinEdits();
   ASSERT_EQ(edits.size(), 3u);
   const int tops[] = {17, 51, 85};
+  const char* const labels[] = {"Fade &Delay", "Fade &Step", "&Line Delay"};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(::GetParent(edits[i]), panel);
+    // Screen readers name an edit after the static window just before it.
+    EXPECT_EQ(WindowText(::GetWindow(edits[i], GW_HWNDPREV)), labels[i]);
     const RECT r = RectInParent(edits[i]);
     EXPECT_EQ(r.left, 72);
     EXPECT_EQ(r.top, tops[i]);
