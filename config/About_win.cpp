@@ -9,7 +9,7 @@ namespace {
 // The maker's web address: the link shows it whole, the shell gets the
 // host name alone.
 constexpr char kWebCaption[] = "http://www.brindlewood.example/";
-constexpr char kWebHost[] = "www.brindlewood.example";
+constexpr wchar_t kWebHost[] = L"www.brindlewood.example";
 
 void SetFont(TFont& font, int height, bool bold, TColor color) {
   font.SetName("MS Sans Serif");
@@ -75,5 +75,5 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner, "TAboutBox") {
 }
 
 void TAboutBox::WebLinkClick(TObject*) {
-  ::ShellExecuteA(Handle(), nullptr, kWebHost, nullptr, nullptr, SW_SHOWNORMAL);
+  ::ShellExecuteW(Handle(), nullptr, kWebHost, nullptr, nullptr, SW_SHOWNORMAL);
 }

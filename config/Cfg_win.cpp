@@ -44,11 +44,13 @@ private:
   TFormCfg& form_;
 };
 
-std::string ModuleFileName() {
-  std::vector<char> path(MAX_PATH);
+// The running module's full path, wide as the shell takes it: the module
+// may sit in a folder named in any script.
+std::wstring ModuleFileName() {
+  std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
-    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return std::string(path.data(), length);
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return std::wstring(path.data(), length);
     path.resize(path.size() * 2);
   }
 }
@@ -206,7 +208,7 @@ void TFormCfg::ButtonCancelClick(TObject*) { Close(); }
 void TFormCfg::ButtonTestClick(TObject*) {
   // The saver shows what is stored, not what is on the dialog now; the
   // dialog does not wait for it.
-  ::ShellExecuteA(Handle(), nullptr, ModuleFileName().c_str(), "/S", nullptr, SW_SHOWNORMAL);
+  ::ShellExecuteW(Handle(), nullptr, ModuleFileName().c_str(), L"/S", nullptr, SW_SHOWNORMAL);
 }
 
 void TFormCfg::ButtonFontClick(TObject*) {

@@ -53,9 +53,9 @@ public:
   virtual ~SequencerView() = default;
 };
 
-// Decodes the escapes of a line: backslash-n is CR LF, backslash-t a tab,
-// two backslashes one; any other escaped character vanishes with its
-// backslash, and so does a backslash at the very end.
+// Decodes the escapes of a line (UTF-8): backslash-n is CR LF, backslash-t a
+// tab, two backslashes one; any other escaped character, all its bytes,
+// vanishes with its backslash, and so does a backslash at the very end.
 std::string ExpandEscapes(std::string_view source);
 
 class LineSequencer {
@@ -102,6 +102,7 @@ public:
   std::uint32_t LineChanges() const { return lineChanges_; }
   // Percent of the running transition; 100 at rest.
   std::uint8_t Progress() const { return progress_; }
+  // Decoded lines, UTF-8 like the entries they come from.
   const std::string& CurrentText() const { return currentText_; }
   const std::string& PreviousText() const { return previousText_; }
 

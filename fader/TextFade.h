@@ -61,7 +61,7 @@ protected:
   TTimer* FadeTimer = nullptr;
 
 private:
-  // Where a line goes: its DrawTextA flags and its layout rectangle.
+  // Where a line goes: its DrawTextW flags and its layout rectangle.
   struct TextPlacement {
     UINT flags;
     RECT rect;

@@ -11,6 +11,7 @@
 
 #include "platform/Forms.h"
 #include "platform/ScopeExit.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -88,11 +89,12 @@ Pixels DrawnDirectly(TTextFader& fader, const std::string& text, UINT flags) {
   SelectGuard font(dc, fader.Font().Handle());
   ::SetTextColor(dc, ColorToRGB(fader.Font().Color()));
   ::SetBkMode(dc, TRANSPARENT);
+  const std::wstring wide = WideFromUtf8(text);
   RECT r{0, 0, fader.Width(), 0};
-  ::DrawTextA(dc, text.c_str(), -1, &r, flags | DT_CALCRECT);
+  ::DrawTextW(dc, wide.c_str(), -1, &r, flags | DT_CALCRECT);
   const int top = (fader.Height() - r.bottom) / 2;
   r = {0, top, fader.Width(), top + r.bottom};
-  ::DrawTextA(dc, text.c_str(), -1, &r, flags);
+  ::DrawTextW(dc, wide.c_str(), -1, &r, flags);
   return Read(target);
 }
 
@@ -297,7 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
                    DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX},
         LayoutCase{"taller than the control", TAlignment::taCenter, true, "1\r\n2\r\n3\r\n4\r\n5", kCentred},
         LayoutCase{"tab and ampersand", TAlignment::taLeftJustify, false, "A&B\tC&&D",
-                   DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX}),
+                   DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX},
+        // Text beyond the code page is measured, wrapped and placed as GDI
+        // does it with the same wide text.
+        LayoutCase{"Greek and Cyrillic wrapped", TAlignment::taCenter, true,
+                   "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u03ba\u03cc\u03c3\u03bc\u03b5, "
+                   "\u0434\u043e\u0431\u0440\u044b\u0439 \u0434\u0435\u043d\u044c",
+                   kCentred},
+        LayoutCase{"Japanese right", TAlignment::taRightJustify, false, "\u65e5\u672c\u8a9e\u306e\u884c",
+                   DT_RIGHT | DT_EXPANDTABS | DT_NOPREFIX}),
     [](const testing::TestParamInfo<LayoutCase>& param) {
       std::string name = param.param.name;
       for (char& ch : name)

@@ -7,6 +7,7 @@
 #include "fader/CrossFade.h"
 #include "fader/TextLayout.h"
 #include "platform/ScopeExit.h"
+#include "platform/WideText.h"
 
 TTextFader::TTextFader(TComponent* owner)
     : TGraphicControl(owner), fader::LineSequencer(lines_, timerSeam_, *this, this), timerSeam_(*this) {
@@ -189,7 +190,8 @@ TTextFader::TextPlacement TTextFader::PlaceLineText(TCanvas& canvas, const std::
   TextPlacement placement{fader::LineTextFlags(Alignment(), WordWrap(), BiDiMode(), systemRightToLeft), {}};
   RECT r{0, 0, Width(), 0};
   // The measuring pass sets the bottom to the height of the laid-out text.
-  ::DrawTextA(dc, text.c_str(), -1, &r, placement.flags | DT_CALCRECT);
+  // It measures the same wide text that DrawLineText draws.
+  ::DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &r, placement.flags | DT_CALCRECT);
   r.left = 0;
   r.right = Width();
   ::OffsetRect(&r, 0, fader::CentredTop(Height(), r.bottom));
@@ -200,7 +202,9 @@ TTextFader::TextPlacement TTextFader::PlaceLineText(TCanvas& canvas, const std::
 void TTextFader::DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement) {
   HDC dc = PrepareTextCanvas(canvas);
   RECT r = placement.rect;
-  ::DrawTextA(dc, text.c_str(), -1, &r, placement.flags);
+  // Wide, so that every character the font (or the system's fallback for
+  // it) has is drawn, whatever the code page.
+  ::DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &r, placement.flags);
 }
 
 void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {

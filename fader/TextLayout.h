@@ -1,4 +1,4 @@
-// Where a line of the text fader goes: the DrawTextA format flags from the
+// Where a line of the text fader goes: the DrawTextW format flags from the
 // control's alignment, word wrap and reading order, and the vertical
 // centring of the laid-out text. Plain arithmetic, no Windows.
 #pragma once
@@ -6,7 +6,7 @@
 
 namespace fader {
 
-// The DrawTextA format flags used here, by value.
+// The DrawTextW format flags used here, by value.
 inline constexpr unsigned kDtLeft = 0x0;
 inline constexpr unsigned kDtCenter = 0x1;
 inline constexpr unsigned kDtRight = 0x2;

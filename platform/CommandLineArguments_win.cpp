@@ -1,9 +1,13 @@
 #include <windows.h>
 
 #include "platform/CommandLineArguments.h"
+#include "platform/WideText.h"
 
 std::vector<std::string> ProgramArguments() {
-  std::vector<std::string> words = SplitCommandLine(::GetCommandLineA());
+  // Wide, so that the words are the program's UTF-8 text whatever the
+  // module's path holds; the blanks and quotes it splits at are ASCII, which
+  // no byte of a longer UTF-8 sequence is.
+  std::vector<std::string> words = SplitCommandLine(Utf8FromWide(::GetCommandLineW()));
   if (!words.empty()) words.erase(words.begin());
   return words;
 }

@@ -53,7 +53,7 @@ class TOpenDialog : public TComponent {
 public:
   explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
-  // The full path of the chosen file; it need not exist.
+  // The full path of the chosen file, in any script; it need not exist.
   std::string FileName;
   unsigned Options = 0;
 

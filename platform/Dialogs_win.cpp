@@ -5,16 +5,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/WideText.h"
+
 bool TFontDialog::Execute(HWND owner) {
-  LOGFONTA font = font_.LogFont();
-  CHOOSEFONTA cf{};
+  LOGFONTW font = font_.LogFont();
+  CHOOSEFONTW cf{};
   cf.lStructSize = sizeof cf;
   cf.hwndOwner = owner;
   cf.lpLogFont = &font;
   cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
   if (Options & fdEffects) cf.Flags |= CF_EFFECTS;
   cf.rgbColors = ColorToRGB(font_.Color());
-  if (!::ChooseFontA(&cf)) return false;
+  if (!::ChooseFontW(&cf)) return false;
   font_.SetLogFont(font);
   if (Options & fdEffects) font_.SetColor(static_cast<TColor>(cf.rgbColors));
   return true;
@@ -34,9 +36,10 @@ bool TColorDialog::Execute(HWND owner) {
 
 bool TOpenDialog::Execute(HWND owner) {
   // Room for any path the system allows, the stored name included.
-  std::vector<char> name(std::max<std::size_t>(FileName.size() + 1, 32768), '\0');
-  std::copy(FileName.begin(), FileName.end(), name.begin());
-  OPENFILENAMEA ofn{};
+  const std::wstring start = WideFromUtf8(FileName);
+  std::vector<wchar_t> name(std::max<std::size_t>(start.size() + 1, 32768), L'\0');
+  std::copy(start.begin(), start.end(), name.begin());
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
   ofn.lpstrFile = name.data();
@@ -44,7 +47,7 @@ bool TOpenDialog::Execute(HWND owner) {
   ofn.Flags = OFN_EXPLORER;
   if (Options & ofHideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
   if (Options & ofEnableSizing) ofn.Flags |= OFN_ENABLESIZING;
-  if (!::GetOpenFileNameA(&ofn)) return false;
-  FileName = name.data();
+  if (!::GetOpenFileNameW(&ofn)) return false;
+  FileName = Utf8FromWide(name.data());
   return true;
 }

@@ -28,6 +28,7 @@ class TFont : public TObject {
 public:
   TFont() = default;
 
+  // The face name, in any script.
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name);
   // Negative: the character height in pixels; positive: the cell height.
@@ -49,8 +50,8 @@ public:
 
   // The GDI font, made on first use after a change.
   HFONT Handle() const;
-  LOGFONTA LogFont() const;
-  void SetLogFont(const LOGFONTA& lf);
+  LOGFONTW LogFont() const;
+  void SetLogFont(const LOGFONTW& lf);
 
   TNotifyEvent OnChange;
 

@@ -2,31 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/ScopeExit.h"
+#include "platform/WideText.h"
 
 namespace {
 
-// A file in the temporary folder, removed with the object.
+// A file in the temporary folder, named partly in Cyrillic and Japanese (a
+// picture may lie anywhere), removed with the object.
 class TempFile {
 public:
   explicit TempFile(const std::vector<unsigned char>& bytes, const char* extension) {
-    char dir[MAX_PATH];
-    char name[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, dir);
-    ::GetTempFileNameA(dir, "gl", 0, name);
-    ::DeleteFileA(name);
-    path_ = std::string(name) + extension;
-    FILE* f = std::fopen(path_.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    wchar_t dir[MAX_PATH];
+    wchar_t name[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    ::GetTempFileNameW(dir, L"gl", 0, name);
+    ::DeleteFileW(name);
+    path_ = Utf8FromWide(name) + "-\u0440\u0438\u0441\u0443\u043d\u043e\u043a-\u7d75" + extension;
+    FileHandle file(::CreateFileW(WideFromUtf8(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() { ::DeleteFileA(path_.c_str()); }
+  ~TempFile() { ::DeleteFileW(WideFromUtf8(path_).c_str()); }
   const std::string& Path() const { return path_; }
 
 private:
@@ -83,6 +85,21 @@ void ExpectThePixels(TPicture& picture) {
   ASSERT_EQ(picture.Height(), 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelOf(picture.Bitmap(), x, y), kPixels[y][x]) << x << "," << y;
+}
+
+TEST(FontTest, AFaceNamedInAnyScriptReachesTheSystemAndComesBack) {
+  const std::string name = "\u0413\u043b\u0438\u043c\u043c\u0435\u0440 \u7b49\u5e45";
+  TFont font;
+  font.SetName(name);
+  font.SetHeight(-20);
+  MemoryDC dc(::CreateCompatibleDC(nullptr));
+  SelectGuard select(dc.get(), font.Handle());
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(dc.get(), LF_FACESIZE, face);
+  EXPECT_EQ(Utf8FromWide(face), name) << "the test harness gives Wine a font of this name";
+  TFont chosen;
+  chosen.SetLogFont(font.LogFont());
+  EXPECT_EQ(chosen.Name(), name);
 }
 
 TEST(PictureTest, LoadsWindowsBitmapsAndPng) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/WideText.h"
+
 COLORREF ColorToRGB(TColor color) {
   if (IsSystemColor(color)) return ::GetSysColor(color & 0xFF);
   return static_cast<COLORREF>(color) & 0xFFFFFF;
@@ -76,8 +78,8 @@ void TFont::Assign(const TFont& source) {
   Changed();
 }
 
-LOGFONTA TFont::LogFont() const {
-  LOGFONTA lf{};
+LOGFONTW TFont::LogFont() const {
+  LOGFONTW lf{};
   lf.lfHeight = height_;
   lf.lfWeight = style_.Bold ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = style_.Italic;
@@ -88,13 +90,16 @@ LOGFONTA TFont::LogFont() const {
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH;
-  std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
+  // A face name has at most LF_FACESIZE - 1 code units; the system knows
+  // no longer ones.
+  const std::wstring face = WideFromUtf8(name_);
+  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   return lf;
 }
 
-void TFont::SetLogFont(const LOGFONTA& lf) {
+void TFont::SetLogFont(const LOGFONTW& lf) {
   TFont chosen;
-  chosen.name_ = lf.lfFaceName;
+  chosen.name_ = Utf8FromWide(lf.lfFaceName);
   chosen.height_ = lf.lfHeight;
   chosen.color_ = color_;
   chosen.style_ = {lf.lfWeight >= FW_BOLD, lf.lfItalic != 0, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
@@ -104,8 +109,8 @@ void TFont::SetLogFont(const LOGFONTA& lf) {
 
 HFONT TFont::Handle() const {
   if (!handle_) {
-    LOGFONTA lf = LogFont();
-    handle_.reset(::CreateFontIndirectA(&lf));
+    LOGFONTW lf = LogFont();
+    handle_.reset(::CreateFontIndirectW(&lf));
     if (!handle_) throw std::runtime_error("Cannot create the font " + name_);
   }
   return handle_.get();
@@ -400,7 +405,7 @@ void TBitmap::LoadFromResourceName(HINSTANCE module, const char* name) {
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
-  HANDLE image = ::LoadImageA(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0,
+  HANDLE image = ::LoadImageW(nullptr, WideFromUtf8(fileName).c_str(), IMAGE_BITMAP, 0, 0,
                               LR_LOADFROMFILE | LR_CREATEDIBSECTION);
   if (!image) throw std::runtime_error("Cannot load the bitmap " + fileName);
   AdoptCopyOf(static_cast<HBITMAP>(image));
@@ -431,10 +436,7 @@ void TBitmap::LoadFromImageFile(const std::string& fileName) {
     if (FAILED(result)) throw std::runtime_error(failure);
   };
   using Microsoft::WRL::ComPtr;
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, fileName.c_str(), -1, nullptr, 0);
-  if (length <= 0) throw std::runtime_error(failure);
-  std::wstring wideName(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, fileName.c_str(), -1, wideName.data(), length);
+  const std::wstring wideName = WideFromUtf8(fileName);
 
   ComApartment com;
   ComPtr<IWICImagingFactory> factory;

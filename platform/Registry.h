@@ -1,6 +1,8 @@
 // Registry accessor rooted at HKEY_CURRENT_USER: opens one key at a time
 // (creating it when asked) and reads and writes its values with strict type
 // rules. A value that cannot be read or written raises ERegistryException.
+// Paths, names and texts are UTF-8; they meet the registry through its wide
+// calls.
 #pragma once
 #include <windows.h>
 
@@ -29,7 +31,7 @@ public:
   bool DeleteKey(const std::string& path);
 
   // Absent or empty: the empty text. REG_SZ and REG_EXPAND_SZ: the text up
-  // to the first NUL, never expanded. Any other type: an error.
+  // to the first NUL character, never expanded. Any other type: an error.
   std::string ReadString(const std::string& name) const;
   // Fails when absent, not REG_DWORD, or longer than 4 bytes.
   std::int32_t ReadInteger(const std::string& name) const;

@@ -50,6 +50,43 @@ TEST_F(RegistryTest, StringsReadByTheirTypeRules) {
   EXPECT_THROW(reg.ReadString("binary"), ERegistryException);
 }
 
+TEST_F(RegistryTest, TextInAnyScriptReadsAsWrittenAndAsTheAnsiCallsReadAndWriteIt) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the harness runs Wine in a locale with code page 1252";
+  // Written through the ANSI calls, as earlier versions stored their
+  // settings: the same characters come back.
+  Plant("ansi", REG_SZ, "caf\xE9 \x80", 7);
+  EXPECT_EQ(reg.ReadString("ansi"), "caf\u00e9 \u20ac");
+
+  // Written now: what the ANSI calls of an earlier version read is the same
+  // text in the code page.
+  reg.WriteString("now", "na\u00efve \u20ac");
+  char ansi[32] = {};
+  DWORD size = sizeof ansi;
+  ASSERT_EQ(::RegGetValueA(HKEY_CURRENT_USER, kKey, "now", RRF_RT_REG_SZ, nullptr, ansi, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(ansi, "na\xEFve \x80");
+
+  // Any script, and still REG_SZ.
+  const std::string path = "C:\\\u0422\u0435\u043a\u0441\u0442\u044b\\\u65e5\u672c\u8a9e \U0001F600.txt";
+  reg.WriteString("path", path);
+  EXPECT_EQ(reg.ReadString("path"), path);
+  DWORD type = 0;
+  ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Brindlewood\\GlimmerlineTests\\Registry", L"path",
+                           RRF_RT_ANY, &type, nullptr, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 2 * 21u) << "twenty code units (the last character takes two) and a NUL";
+
+  // A last odd byte is half a character, and no part of the text.
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Brindlewood\\GlimmerlineTests\\Registry", 0,
+                            KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  RegKey owned(key);
+  ASSERT_EQ(::RegSetValueExW(key, L"odd", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"\u03a9\u0416x"), 5),
+            ERROR_SUCCESS);
+  EXPECT_EQ(reg.ReadString("odd"), "\u03a9\u0416");
+}
+
 TEST_F(RegistryTest, IntegersMustBeDwordsOfAtMostFourBytes) {
   const DWORD minusOne = 0xFFFFFFFF;
   const unsigned long long wide = 5;

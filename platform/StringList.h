@@ -1,5 +1,5 @@
-// An ordered list of single-byte strings with a change notice, and the text
-// form in which lists are filled from and written to files.
+// An ordered list of strings (UTF-8) with a change notice, and the text form
+// in which lists are filled from and written to files.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -35,9 +35,10 @@ public:
   // end at the very end adds no empty entry; empty lines are entries.
   void SetText(std::string_view text);
 
-  // Reads a whole file as single-byte text (others may read it meanwhile, but
-  // not write) and takes its lines as SetText does. Throws EFileError when
-  // the file cannot be opened or read; the list is then unchanged.
+  // Reads a whole file (others may read it meanwhile, but not write),
+  // decodes it as DecodeTextFile says and takes its lines as SetText does.
+  // Throws EFileError when the file cannot be opened or read; the list is
+  // then unchanged.
   void LoadFromFile(const std::string& fileName);
 
   // Raised after every change.

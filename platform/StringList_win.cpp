@@ -2,13 +2,17 @@
 
 #include <limits>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/Handles.h"
 #include "platform/StringList.h"
+#include "platform/TextFile.h"
+#include "platform/WideText.h"
 
 void TStringList::LoadFromFile(const std::string& fileName) {
-  FileHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  FileHandle file(::CreateFileW(WideFromUtf8(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) throw EFileError("Cannot open the file \"" + fileName + "\"");
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size)) throw EFileError("Cannot read the file \"" + fileName + "\"");
@@ -30,5 +34,13 @@ void TStringList::LoadFromFile(const std::string& fileName) {
     done += read;
   }
   text.resize(done);
-  SetText(text);
+  std::string decoded;
+  try {
+    decoded = DecodeTextFile(std::move(text), Utf8FromCodePage);
+  } catch (const std::bad_alloc&) {
+    throw EFileError("The file \"" + fileName + "\" is too large");
+  } catch (const std::length_error&) {
+    throw EFileError("The file \"" + fileName + "\" is too large");
+  }
+  SetText(decoded);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Shows the saver: stores demo settings (a sample text file of our own) in a
-# Wine prefix of the demo's own, then runs the module in saver mode. On the
-# current X display it runs until a key, a click or a mouse move ends it;
-# with no display it runs for a few seconds on an Xvfb of its own and saves
-# an animated GIF and a still of it under out/demo/.
+# Shows the saver: stores demo settings (a sample text file of our own, in
+# UTF-8 with lines in other scripts too) in a Wine prefix of the demo's own,
+# then runs the module in saver mode. On the current X display it runs until
+# a key, a click or a mouse move ends it; with no display it runs for a few
+# seconds on an Xvfb of its own and saves an animated GIF and a still of it
+# under out/demo/.
 set -euo pipefail
 module=$(realpath "$1")
 state=$(realpath -m "$2")
@@ -11,6 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 out="$here/../out/demo"
 mkdir -p "$state" "$out"
 
+# As in the test harness: file names in every script, code page 1252.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 xvfb_pid=
 cleanup() {
@@ -39,7 +42,7 @@ add Color REG_DWORD 0x00301808       # deep blue
 add FontBold REG_DWORD 1
 add FontColor REG_DWORD 0x00FFE080   # light aqua
 add FontItalic REG_DWORD 0
-add FontName REG_SZ "Arial"
+add FontName REG_SZ "WenQuanYi Micro Hei"  # Latin, Greek, Cyrillic and Japanese
 add FontSize REG_DWORD 30
 add FadeDelay REG_DWORD 30
 add FadeStep REG_DWORD 4

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make python3 clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   googletest libgtest-dev libbenchmark-dev
-  wine wine64 fonts-wine fonts-liberation xvfb x11-utils imagemagick
+  wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei xvfb x11-utils imagemagick
   nsis git
 )
 

@@ -24,8 +24,8 @@ class ModuleProcess {
 public:
   // Starts the module with the given argument text ("/s", "/p 1234", "").
   explicit ModuleProcess(const std::string& arguments);
-  // Starts another program in the same way: the module where a setup put
-  // it, or the setup itself.
+  // Starts another program (its path in UTF-8) in the same way: a copy of
+  // the module elsewhere, the module where a setup put it, or the setup.
   ModuleProcess(const std::string& program, const std::string& arguments);
   ModuleProcess(const ModuleProcess&) = delete;
   ModuleProcess& operator=(const ModuleProcess&) = delete;

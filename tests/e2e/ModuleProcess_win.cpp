@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/WideText.h"
+
 namespace e2e {
 
 std::string ModulePath() {
@@ -27,11 +29,11 @@ ModuleProcess::ModuleProcess(const std::string& program, const std::string& argu
   std::string commandLine;
   commandLine.append(1, '"').append(program).append(1, '"');
   if (!arguments.empty()) commandLine.append(1, ' ').append(arguments);
-  STARTUPINFOA startup{};
+  std::wstring wide = WideFromUtf8(commandLine);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info))
+  if (!::CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
     throw std::runtime_error("Cannot start " + commandLine);
   ::CloseHandle(info.hThread);
   process_.reset(info.hProcess);

@@ -5,10 +5,12 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <thread>
 
+#include "platform/WideText.h"
 #include "tests/e2e/ModuleProcess.h"
 #include "tests/e2e/SaverSetup.h"
 #include "tests/e2e/ScreenShot.h"
@@ -230,6 +232,165 @@ TEST_F(SaverTest, ABadValueLeavesTheRestAsDesigned) {
   const COLORREF aqua = RGB(0, 255, 255);
   EXPECT_TRUE(WaitUntil([&] { return ScreenShot().Count(kScreen, aqua) > 0; }, 10s))
       << "the designed 2 s line delay, not the stored 30 s";
+}
+
+// The text control's place on the screen.
+const TRect kControl{41, 41, 41 + 942, 41 + 686};
+
+using Pixels = std::vector<COLORREF>;
+
+Pixels AreaOf(const ScreenShot& shot, const TRect& area) {
+  Pixels pixels;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) pixels.push_back(shot.Pixel(x, y));
+  return pixels;
+}
+
+// A bold font of the given face and size in points, as the saver makes it.
+Font BoldFont(const std::string& face, int points) {
+  WindowDC screen(nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -::MulDiv(points, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+  lf.lfWeight = FW_BOLD;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  WideFromUtf8(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+  return Font(::CreateFontIndirectW(&lf));
+}
+
+// What the control should show at rest: the text drawn straight with GDI's
+// wide call in that font and the ink colour over the background, centred
+// and wrapped as the control does it.
+Pixels DrawnWide(const std::string& text, const std::string& face, int points) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, kControl.Width(), -kControl.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  Bitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  MemoryDC dc(::CreateCompatibleDC(nullptr));
+  SelectGuard selectBitmap(dc.get(), bitmap.get());
+  Brush fill(::CreateSolidBrush(kBackground));
+  RECT all{0, 0, kControl.Width(), kControl.Height()};
+  ::FillRect(dc.get(), &all, fill.get());
+  Font font = BoldFont(face, points);
+  SelectGuard selectFont(dc.get(), font.get());
+  ::SetTextColor(dc.get(), kInk);
+  ::SetBkMode(dc.get(), TRANSPARENT);
+  const std::wstring wide = WideFromUtf8(text);
+  const UINT flags = DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+  RECT r{0, 0, kControl.Width(), 0};
+  ::DrawTextW(dc.get(), wide.c_str(), -1, &r, flags | DT_CALCRECT);
+  const int top = (kControl.Height() - r.bottom) / 2;
+  r = {0, top, kControl.Width(), top + r.bottom};
+  ::DrawTextW(dc.get(), wide.c_str(), -1, &r, flags);
+  ::GdiFlush();
+  Pixels pixels;
+  for (int i = 0; i < kControl.Width() * kControl.Height(); ++i) {
+    const std::uint32_t bgrx = static_cast<const std::uint32_t*>(bits)[i];
+    pixels.push_back(RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF));
+  }
+  return pixels;
+}
+
+// Whether the font has a glyph of its own for every character of the text:
+// then the drawing shows them, not the boxes of missing ones.
+bool FontHasEveryCharacter(const std::string& face, const std::string& text) {
+  MemoryDC dc(::CreateCompatibleDC(nullptr));
+  Font font = BoldFont(face, 20);
+  SelectGuard select(dc.get(), font.get());
+  const std::wstring wide = WideFromUtf8(text);
+  std::vector<WORD> glyphs(wide.size());
+  ::GetGlyphIndicesW(dc.get(), wide.c_str(), static_cast<int>(wide.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+  return std::find(glyphs.begin(), glyphs.end(), 0xFFFF) == glyphs.end();
+}
+
+std::size_t PixelsThatDiffer(const Pixels& a, const Pixels& b) {
+  std::size_t differ = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) differ += a[i] != b[i];
+  return differ;
+}
+
+// Shows one file's only line in the saver with the given font (bold), and
+// returns what the control shows once the line is at rest.
+Pixels ShownBySaver(const std::string& file, const std::string& face, int points) {
+  auto values = Settings(file, 100, 1, -1);
+  for (auto& [name, value] : values) {
+    if (name == "FontName") value = face;
+    if (name == "FontSize") value = points;
+  }
+  StoreSettings(values);
+  ModuleProcess saver("/s");
+  EXPECT_TRUE(saver.WaitForWindow("TFormScrn", 10s));
+  // The single step of a fade of 100 percent puts the line at rest at once;
+  // it then fades into itself every second, which changes no pixel.
+  EXPECT_TRUE(WaitUntil([] { return ScreenShot().Count(kControl, kInk) > 0; }, 10s)) << file;
+  const Pixels shown = AreaOf(ScreenShot(), kControl);
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(saver.WaitForExit(10s));
+  return shown;
+}
+
+// The text as the system's ANSI code page can hold it: a question mark for
+// every character it lacks.
+std::string AsTheCodePageHasIt(const std::string& text) {
+  const std::wstring wide = WideFromUtf8(text);
+  std::string bytes(wide.size() * 2, '\0');
+  bytes.resize(static_cast<std::size_t>(::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                                              bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                                              nullptr)));
+  return Utf8FromCodePage(bytes);
+}
+
+std::string Utf16File(const std::string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (wchar_t unit : WideFromUtf8(text)) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+TEST_F(SaverTest, TextInGreekCyrillicAndJapaneseShowsAlikeInEveryUnicodeFileAsTheWideDrawingOfIt) {
+  const std::string face = "WenQuanYi Micro Hei";
+  const std::string line = "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u00b7 "
+                           "\u0414\u043e\u0431\u0440\u044b\u0439 \u0434\u0435\u043d\u044c \u00b7 "
+                           "\u3053\u3093\u306b\u3061\u306f\u4e16\u754c";
+  const Pixels reference = DrawnWide(line, face, 20);
+  // The reference shows the text itself: every character has its glyph,
+  // and it is neither the code page's question marks nor the UTF-8 bytes
+  // read as Latin-1 signs.
+  ASSERT_TRUE(FontHasEveryCharacter(face, line)) << "install-deps.sh brings this font";
+  EXPECT_NE(reference, DrawnWide(AsTheCodePageHasIt(line), face, 20));
+  EXPECT_NE(reference, DrawnWide(Utf8FromCodePage(line), face, 20));
+
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"utf-8-mark.txt", "\xEF\xBB\xBF" + line + "\r\n"},
+      {"utf-8.txt", line + "\r\n"},
+      {"utf-16le.txt", Utf16File(line + "\r\n", false)},
+      {"utf-16be.txt", Utf16File(line + "\r\n", true)},
+  };
+  for (const auto& file : files)
+    EXPECT_EQ(PixelsThatDiffer(ShownBySaver(WriteTempFile(file.name, file.bytes), face, 20), reference), 0u)
+        << file.name;
+}
+
+TEST_F(SaverTest, AWindows1252FileShowsAsTheSameTextInUtf8) {
+  const Pixels reference = DrawnWide("caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u20ac", "Liberation Sans", 20);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"windows-1252.txt", "caf\xE9 cr\xE8" "me br\xFBl\xE9" "e \x80\r\n"},
+      {"utf-8.txt", "caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u20ac\r\n"},
+  };
+  for (const auto& file : files)
+    EXPECT_EQ(PixelsThatDiffer(ShownBySaver(WriteTempFile(file.name, file.bytes), "Liberation Sans", 20), reference),
+              0u)
+        << file.name;
 }
 
 TEST_F(SaverTest, AFiftyMegabyteFileOfAMillionLinesLoads) {

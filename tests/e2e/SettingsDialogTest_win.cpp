@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/WideText.h"
 #include "settings/Settings.h"
 #include "tests/e2e/ModuleProcess.h"
+#include "tests/e2e/ScreenShot.h"
 
 namespace e2e {
 namespace {
@@ -96,8 +98,8 @@ void WriteKey(const StoredKey& values) {
 // The dialog of a module started in settings mode.
 class SettingsDialog {
 public:
-  explicit SettingsDialog(const std::string& arguments = "/c")
-      : module_(arguments), window_(module_.WaitForWindow("TFormCfg", 10s)) {}
+  explicit SettingsDialog(const std::string& arguments = "/c", const std::string& module = ModulePath())
+      : module_(module, arguments), window_(module_.WaitForWindow("TFormCfg", 10s)) {}
 
   ModuleProcess& Module() { return module_; }
   HWND Window() const { return window_; }
@@ -461,6 +463,122 @@ TEST_F(SettingsDialogTest, TheFileDialogTakesAFileThatDoesNotExist) {
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(common); }, 10s));
   ASSERT_TRUE(dialog.Apply());
   EXPECT_EQ(ReadKey().at(settings::kFilename), Text("C:\\no such file.txt"));
+}
+
+// A folder of the temporary folder named in Cyrillic and Japanese, as a
+// user's folders may be, removed with what was put in it.
+class ForeignFolder {
+public:
+  ForeignFolder() {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    path_ = Utf8FromWide(temp) + "\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b \u65e5\u672c\u8a9e";
+    ::CreateDirectoryW(WideFromUtf8(path_).c_str(), nullptr);
+  }
+  ForeignFolder(const ForeignFolder&) = delete;
+  ForeignFolder& operator=(const ForeignFolder&) = delete;
+  ~ForeignFolder() {
+    for (const std::string& file : files_) ::DeleteFileW(WideFromUtf8(file).c_str());
+    ::RemoveDirectoryW(WideFromUtf8(path_).c_str());
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string file = Add(name);
+    FileHandle handle(::CreateFileW(WideFromUtf8(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    ::WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return file;
+  }
+  std::string Copy(const std::string& source, const std::string& name) {
+    const std::string file = Add(name);
+    ::CopyFileW(WideFromUtf8(source).c_str(), WideFromUtf8(file).c_str(), FALSE);
+    return file;
+  }
+
+private:
+  std::string Add(const std::string& name) {
+    files_.push_back(path_ + "\\" + name);
+    return files_.back();
+  }
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+// A text value of the key as the module reads it.
+std::string StoredText(const char* name) {
+  TRegistry reg;
+  if (!reg.OpenKey(kKey, false)) return {};
+  return reg.ReadString(name);
+}
+
+TEST_F(SettingsDialogTest, AFileInAFolderNamedInCyrillicAndJapaneseIsChosenStoredAndShown) {
+  ForeignFolder folder;
+  const std::string file = folder.Write("\u0441\u0442\u0440\u043e\u043a\u0438.txt", "Shown from any folder\r\n");
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  PostClick(dialog.Button("&File"));
+  HWND common = dialog.WaitForCommonDialog();
+  ASSERT_TRUE(common);
+  HWND name = ::GetDlgItem(common, 0x47C);  // the file name box
+  if (!name) name = ::GetDlgItem(common, 0x480);
+  ASSERT_TRUE(name);
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(file).c_str()));
+  PostClick(::GetDlgItem(common, IDOK));
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(common); }, 10s));
+  PostClick(dialog.Button("Ok"));
+  ASSERT_TRUE(dialog.Module().WaitForExit(10s));
+  EXPECT_EQ(StoredText(settings::kFilename), file);
+
+  // The saver finds the file: its line comes in the stored aqua, and no
+  // message asks for a file.
+  ModuleProcess saver("/s");
+  ASSERT_TRUE(saver.WaitForWindow("TFormScrn", 10s));
+  EXPECT_TRUE(WaitUntil([] { return ScreenShot().Count({0, 0, 1024, 768}, RGB(0, 255, 255)) > 0; }, 10s));
+  EXPECT_FALSE(saver.FindWindowOfClass("#32770"));
+}
+
+TEST_F(SettingsDialogTest, TestStartsTheModuleFromAFolderNamedInCyrillicAndJapanese) {
+  ForeignFolder folder;
+  const std::string module = folder.Copy(ModulePath(), "glimmerline.scr");
+  SettingsDialog dialog("/c", module);
+  ASSERT_TRUE(dialog.Window());
+  PostClick(dialog.Button("&Test"));
+  HWND saver = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (saver = FindWindowOfOtherProcess("TFormScrn", dialog.Module().Id())) != nullptr; }, 15s));
+  DWORD id = 0;
+  ::GetWindowThreadProcessId(saver, &id);
+  KernelHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  wchar_t image[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  ::QueryFullProcessImageNameW(process.get(), 0, image, &length);
+  EXPECT_EQ(::lstrcmpiW(image, WideFromUtf8(module).c_str()), 0) << Utf8FromWide(image) << " is not the copy";
+  ::PostMessageA(saver, WM_CLOSE, 0, 0);
+  if (::WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "the test run did not close";
+    ::TerminateProcess(process.get(), 1);
+  }
+}
+
+TEST_F(SettingsDialogTest, AFontNamedInCyrillicAndJapaneseIsChosenAndStored) {
+  const std::string face = "\u0413\u043b\u0438\u043c\u043c\u0435\u0440 \u7b49\u5e45";  // the harness's
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  PostClick(dialog.Button("Fo&nt"));
+  HWND common = dialog.WaitForCommonDialog();
+  ASSERT_TRUE(common);
+  HWND faces = ::GetDlgItem(common, 0x470);  // the face name box
+  ASSERT_TRUE(faces);
+  const std::wstring wide = WideFromUtf8(face);
+  const LRESULT index = ::SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(wide.c_str()));
+  ASSERT_NE(index, CB_ERR) << "the font dialog lists the font";
+  ::SendMessageW(faces, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ::SendMessageW(common, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+  PostClick(::GetDlgItem(common, IDOK));
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(common); }, 10s));
+  ASSERT_TRUE(dialog.Apply());
+  EXPECT_EQ(StoredText(settings::kFontName), face);
 }
 
 TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {

@@ -4,6 +4,10 @@
 set -eu
 state=$1
 shift
+# The locale is the same on every machine: Wine passes file names to the
+# host in the locale's character set, and only UTF-8 holds names in every
+# script; the C locale makes the ANSI code page Windows-1252.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 if [ -s "$state/display" ]; then
   export DISPLAY=":$(cat "$state/display")"

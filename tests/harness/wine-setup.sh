@@ -27,8 +27,13 @@ done
 tr -d '\n' <"$state/display.new" >"$state/display"
 rm -f "$state/display.new"
 
+export LC_ALL=C.UTF-8  # as wine-run.sh says
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 export DISPLAY=":$(cat "$state/display")"
 wineboot -i >"$state/wineboot.log" 2>&1
+# A font named in Cyrillic and Japanese, as a user's fonts may be: Wine's
+# font replacements give Liberation Mono this second name.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Глиммер 等幅' /d 'Liberation Mono' /f \
+  >>"$state/wineboot.log" 2>&1
 wineserver -w
 echo "Wine prefix $WINEPREFIX ready on display $DISPLAY"
