@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "fader/CrossFade.h"
-#include "fader/TextLayout.h"
 #include "platform/ScopeExit.h"
 
 TTextFader::TTextFader(TComponent* owner)
@@ -64,6 +63,17 @@ void TTextFader::SetLines(const TStringList& value) { lines_.Assign(value); }
 
 bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText; }
 
+void TTextFader::Invalidate() {
+  onScreen_.reset();
+  TGraphicControl::Invalidate();
+}
+
+void TTextFader::RepaintNow() {
+  tickRepaint_ = true;
+  ScopeExit done([this] { tickRepaint_ = false; });
+  Refresh();
+}
+
 void TTextFader::Paint() {
   if (painting_) return;
   painting_ = true;
@@ -77,30 +87,63 @@ void TTextFader::PaintFrame() {
   if (width <= 0 || height <= 0) return;  // nothing to show, and no bitmap can be made
   frame_.SetSize(width, height);
   TCanvas& frameCanvas = frame_.Canvas();
+  HDC frameDC = frameCanvas.Handle();
   // The frame's context lives as long as the bitmap. Each frame starts from
   // the state the first one had: the text drawing's mode, font and colour
   // must not reach the parent and the controls below, which paint into the
   // next frame expecting a context in its default state.
-  SavedDC frameState(frameCanvas.Handle());
-  PaintBackground(frameCanvas);
-  if (Progress() == 100) {
-    DrawLineText(frameCanvas, CurrentText(), PlaceLineText(frameCanvas, CurrentText()));
-  } else {
-    // Outside the rows that either text can reach, both pictures hold the
-    // same background, and the blend would give it back unchanged: only
-    // those rows are copied and blended.
-    const TextPlacement previous = PlaceLineText(frameCanvas, PreviousText());
-    const TextPlacement current = PlaceLineText(frameCanvas, CurrentText());
-    const int first = std::max(0, static_cast<int>(std::min(previous.rect.top, current.rect.top)));
-    const int end = std::min(height, static_cast<int>(std::max(previous.rect.bottom, current.rect.bottom)));
-    oldText_.SetSize(width, height);
-    const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
-    for (int y = first; y < end; ++y) std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(y), rowBytes);
-    DrawLineText(oldText_.Canvas(), PreviousText(), previous);
-    DrawLineText(frameCanvas, CurrentText(), current);
-    CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()), first, end);
+  SavedDC frameState(frameDC);
+  // The texts are laid out first, to know which rows they reach, on a
+  // context of their own: the frame's must stay in its default state for
+  // the background.
+  measure_.SetSize(1, 1);
+  TCanvas& measureCanvas = measure_.Canvas();
+  const bool fading = Progress() != 100;
+  const TextPlacement current = PlaceLineText(measureCanvas, CurrentText());
+  const fader::RowSpan currentRows = InkRowsOf(measureCanvas, current);
+  std::optional<TextPlacement> previous;
+  fader::RowSpan previousRows;
+  if (fading) {
+    previous = PlaceLineText(measureCanvas, PreviousText());
+    previousRows = InkRowsOf(measureCanvas, *previous);
   }
-  Canvas().Draw(0, 0, frame_);
+  const fader::RowSpan ink = fader::Cover(currentRows, previousRows);
+
+  // A tick's frame over the one before it, which is known to be on screen
+  // here: outside the rows that either of them inks, both show the
+  // background, so only those rows change. Anything else paints the whole.
+  const HWND window = ::WindowFromDC(Canvas().BoundHandle());  // none for a bitmap
+  const bool follows = tickRepaint_ && window && onScreen_ && onScreen_->window == window &&
+                       onScreen_->bounds == BoundsRect();
+  const fader::RowSpan band = follows ? fader::Cover(onScreen_->ink, ink) : fader::RowSpan{0, height};
+  if (band.Empty()) return;  // the background before and after
+
+  {
+    SavedDC bandClip(frameDC);
+    ::IntersectClipRect(frameDC, 0, band.top, width, band.bottom);
+    PaintBackground(frameCanvas);
+    if (fading && !ink.Empty()) {
+      // Outside the rows that either text inks, both pictures hold the
+      // same background and the blend would give it back unchanged: the
+      // old-text picture holds only those rows.
+      oldText_.SetSize(width, ink.Height());
+      const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
+      for (int y = 0; y < ink.Height(); ++y) std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.top + y), rowBytes);
+      {
+        HDC oldDC = oldText_.Canvas().Handle();
+        SavedDC shifted(oldDC);
+        ::SetViewportOrgEx(oldDC, 0, -ink.top, nullptr);  // the frame's row ink.top is its row 0
+        DrawLineTextWithin(oldText_.Canvas(), PreviousText(), *previous, previousRows);
+      }
+      DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
+      CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()), ink.top);
+    } else if (!fading) {
+      DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
+    }
+  }
+  const TRect rows{0, band.top, width, band.bottom};
+  Canvas().CopyRect(rows, frameCanvas, rows);
+  if (window) onScreen_ = ScreenFrame{window, BoundsRect(), ink};
 }
 
 void TTextFader::PaintBackground(TCanvas& canvas) {
@@ -203,6 +246,20 @@ void TTextFader::DrawLineText(TCanvas& canvas, const std::string& text, const Te
   ::DrawTextA(dc, text.c_str(), -1, &r, placement.flags);
 }
 
+fader::RowSpan TTextFader::InkRowsOf(TCanvas& canvas, const TextPlacement& placement) {
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(canvas.Handle(), &metrics);
+  return fader::InkRows(placement.rect.top, placement.rect.bottom, fader::InkMargin(metrics.tmHeight), Height());
+}
+
+void TTextFader::DrawLineTextWithin(TCanvas& canvas, const std::string& text, const TextPlacement& placement,
+                                    fader::RowSpan rows) {
+  HDC dc = canvas.Handle();
+  SavedDC saved(dc);
+  ::IntersectClipRect(dc, 0, rows.top, Width(), rows.bottom);
+  DrawLineText(canvas, text, placement);
+}
+
 void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   if (!graphic || graphic->Empty()) return;
   const int width = graphic->Width();
@@ -228,18 +285,17 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   ::PatBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), PATCOPY);
 }
 
-void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int firstRow,
-                      int endRow) {
-  if (source.Width() != destination.Width() || source.Height() != destination.Height())
-    throw std::invalid_argument("Cross-fading bitmaps of different sizes");
-  if (destination.Empty()) return;
+void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int destinationTop) {
+  if (source.Width() != destination.Width() || destinationTop < 0 ||
+      source.Height() > destination.Height() - destinationTop)
+    throw std::invalid_argument("Cross-fading a picture that does not lie within the other");
+  if (source.Empty()) return;
   const TPixelFormat format =
       destination.PixelFormat() == TPixelFormat::pf24bit ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
   source.SetPixelFormat(format);
   destination.SetPixelFormat(format);
   const std::size_t rowBytes =
       static_cast<std::size_t>(destination.Width()) * (format == TPixelFormat::pf24bit ? 3 : 4);
-  const int end = std::min(endRow, destination.Height());
-  for (int y = std::max(firstRow, 0); y < end; ++y)
-    fader::CrossFadeBytes(destination.ScanLine(y), source.ScanLine(y), rowBytes, sourceWeight);
+  for (int y = 0; y < source.Height(); ++y)
+    fader::CrossFadeBytes(destination.ScanLine(destinationTop + y), source.ScanLine(y), rowBytes, sourceWeight);
 }

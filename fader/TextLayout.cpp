@@ -1,5 +1,7 @@
 #include "fader/TextLayout.h"
 
+#include <algorithm>
+
 namespace fader {
 
 unsigned LineTextFlags(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, bool systemRightToLeft) {
@@ -19,6 +21,18 @@ unsigned LineTextFlags(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, 
   }
   if (biDiMode != TBiDiMode::bdLeftToRight) flags |= kDtRtlReading;
   return flags;
+}
+
+RowSpan Cover(RowSpan a, RowSpan b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.top, b.top), std::max(a.bottom, b.bottom)};
+}
+
+RowSpan InkRows(int top, int bottom, int margin, int height) {
+  if (bottom <= top) return {};
+  const RowSpan rows{std::max(top - margin, 0), std::min(bottom + margin, height)};
+  return rows.Empty() ? RowSpan{} : rows;
 }
 
 }  // namespace fader

@@ -51,5 +51,25 @@ TEST(CentredTopTest, TruncatesTowardZero) {
   EXPECT_EQ(CentredTop(17, 0), 8);
 }
 
+TEST(RowSpanTest, CoverHoldsBothAndIgnoresEmptySpans) {
+  EXPECT_EQ(Cover({10, 20}, {15, 30}), (RowSpan{10, 30}));
+  EXPECT_EQ(Cover({40, 50}, {10, 20}), (RowSpan{10, 50})) << "the rows between are covered too";
+  EXPECT_EQ(Cover({}, {5, 8}), (RowSpan{5, 8}));
+  EXPECT_EQ(Cover({5, 8}, {30, 30}), (RowSpan{5, 8})) << "an empty span anywhere adds nothing";
+  EXPECT_TRUE(Cover({}, {7, 3}).Empty());
+  EXPECT_EQ((RowSpan{7, 3}).Height(), 0);
+}
+
+TEST(RowSpanTest, InkRowsWidenTheLayoutAndStayInTheControl) {
+  EXPECT_EQ(InkRows(49, 86, 10, 135), (RowSpan{39, 96}));
+  EXPECT_EQ(InkRows(-10, 27, 3, 16), (RowSpan{0, 16})) << "a text taller than the control";
+  EXPECT_EQ(InkRows(2, 14, 5, 16), (RowSpan{0, 16}));
+  EXPECT_TRUE(InkRows(8, 8, 5, 16).Empty()) << "a text laid out in no rows inks none";
+  EXPECT_TRUE(InkRows(-40, -20, 5, 16).Empty()) << "wholly above the control";
+  EXPECT_TRUE(InkRows(30, 50, 5, 16).Empty()) << "wholly below the control";
+  EXPECT_EQ(InkMargin(37), 10);
+  EXPECT_EQ(InkMargin(0), 1);
+}
+
 }  // namespace
 }  // namespace fader
