@@ -1,6 +1,5 @@
 #include "fader/TextFade.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -122,13 +121,16 @@ void TTextFader::PaintFrame() {
     SavedDC bandClip(frameDC);
     ::IntersectClipRect(frameDC, 0, band.top, width, band.bottom);
     PaintBackground(frameCanvas);
-    if (fading && !ink.Empty()) {
+    if (!fading) {
+      DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
+    } else if (!ink.Empty()) {
       // Outside the rows that either text inks, both pictures hold the
       // same background and the blend would give it back unchanged: the
       // old-text picture holds only those rows.
       oldText_.SetSize(width, ink.Height());
       const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
-      for (int y = 0; y < ink.Height(); ++y) std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.top + y), rowBytes);
+      for (int y = 0; y < ink.Height(); ++y)
+        std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.top + y), rowBytes);
       {
         HDC oldDC = oldText_.Canvas().Handle();
         SavedDC shifted(oldDC);
@@ -137,8 +139,6 @@ void TTextFader::PaintFrame() {
       }
       DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
       CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()), ink.top);
-    } else if (!fading) {
-      DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
     }
   }
   const TRect rows{0, band.top, width, band.bottom};
