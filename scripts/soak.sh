@@ -15,4 +15,4 @@ state="$build/soak/wine"
 trap 'tests/harness/wine-teardown.sh "$state"' EXIT
 tests/harness/wine-setup.sh "$state" 1024x768x24
 GLIMMERLINE_SCR="Z:${module//\//\\}" \
-  tests/harness/wine-run.sh "$state" "$build/x64/tests/soak/soak_harness.exe" "$@" | tr -d '\r'
+  tests/harness/wine-run.sh "$state" "$build/x64/tests/soak/soak_harness.exe" "$@" | sed -u 's/\r$//'
