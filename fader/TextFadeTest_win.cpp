@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -549,6 +550,26 @@ TEST(CrossFadeBitmapsTest, TwentyFourBitRowsKeepTheirPadding) {
   EXPECT_THROW(CrossFadeBitmaps(newer, other, 50), std::invalid_argument);
 }
 
+
+TEST(CrossFadeBitmapsTest, ABandBlendsIntoItsOwnRowsOnly) {
+  TBitmap frame;
+  TBitmap band;
+  frame.SetSize(6, 9);
+  band.SetSize(6, 3);
+  for (int y = 0; y < 9; ++y) std::memset(frame.ScanLine(y), 10 * y, 24);
+  for (int y = 0; y < 3; ++y) std::memset(band.ScanLine(y), 200 + y, 24);
+  CrossFadeBitmaps(frame, band, 30, 4);
+  for (int y = 0; y < 9; ++y) {
+    const bool inBand = y >= 4 && y < 7;
+    const unsigned expected = inBand ? (70u * 10 * y + 30u * (200 + y - 4)) / 100 : 10u * y;
+    for (int i = 0; i < 24; ++i) ASSERT_EQ(frame.ScanLine(y)[i], expected) << "row " << y << ", byte " << i;
+  }
+  EXPECT_THROW(CrossFadeBitmaps(frame, band, 30, 7), std::invalid_argument) << "reaching past the last row";
+  EXPECT_THROW(CrossFadeBitmaps(frame, band, 30, -1), std::invalid_argument);
+  TBitmap narrower;
+  narrower.SetSize(5, 3);
+  EXPECT_THROW(CrossFadeBitmaps(frame, narrower, 30, 0), std::invalid_argument);
+}
 
 // ---- Background pictures ----
 
