@@ -97,6 +97,14 @@ private:
     fader::RowSpan ink;
   };
 
+  // What the old-text picture holds: a text over the background in the
+  // given rows of the control.
+  struct OldTextPicture {
+    std::string text;
+    fader::RowSpan rows;
+    friend bool operator==(const OldTextPicture&, const OldTextPicture&) = default;
+  };
+
   void RepaintNow() override;
   void InvalidateView() override { Invalidate(); }
   bool BeingLoaded() const override { return Loading(); }
@@ -135,6 +143,7 @@ private:
   // than the rest of a frame.
   TBitmap frame_;
   TBitmap oldText_;
+  std::optional<OldTextPicture> oldTextShows_;
   // A pixel whose context lays the texts out.
   TBitmap measure_;
 };

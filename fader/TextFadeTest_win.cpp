@@ -1034,9 +1034,11 @@ TEST_P(ScreenFramesCaseTest, EveryFrameOnScreenIsTheBlendOfTheRestingFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ScreenFramesCaseTest,
     testing::Values(
-        ScreenCase{"tall then short", "A tall text\\nof five lines\\nthat fills\\nmost of\\nthe control\nShort", 25, 12, {}},
+        ScreenCase{"tall then short", "A tall text\\nof five lines\\nthat fills\\nmost of\\nthe control\nShort", 25,
+                   12, {}},
         ScreenCase{"growing", "One\nOne\\nand two\nOne\\nand two\\nand three", 34, 12, {}},
-        ScreenCase{"italic accents", "\xC9l\xE8ve \xE0 l'\xEEle, \xC7" "a \xDC" "ber fj\xFF\\nQ\xD1\xC5\xC2gy\nplain", 20, 15,
+        ScreenCase{"italic accents",
+                   "\xC9l\xE8ve \xE0 l'\xEEle, \xC7" "a \xDC" "ber fj\xFF\\nQ\xD1\xC5\xC2gy\nplain", 20, 15,
                    [](TestFader& f) {
                      f.Font().SetHeight(-31);
                      f.Font().SetStyle({.Bold = true, .Italic = true});
@@ -1078,7 +1080,7 @@ TEST_F(ScreenFramesTest, ASizeChangeMidTransitionRepaintsTheWholeControl) {
 
 TEST_F(ScreenFramesTest, ATickCopiesOnlyTheRowsTheTextsInkUnlessTheControlChanged) {
   fader->Lines().SetText("One line\nAnother line");
-  fader->FadeStep = 20;
+  fader->FadeStep = 10;
   fader->SetActive(true);
   fader->TimerTick(fader->Timer());  // the first frame paints the whole control
   // A mark on the control's top row, which no text reaches.
@@ -1089,7 +1091,7 @@ TEST_F(ScreenFramesTest, ATickCopiesOnlyTheRowsTheTextsInkUnlessTheControlChange
   };
   auto marked = [this] { return OnScreen(*fader).At(5, 0) == 0xFF0000; };
   mark();
-  for (int i = 0; i < 6; ++i) fader->TimerTick(fader->Timer());  // into the next line's transition
+  for (int i = 0; i < 12; ++i) fader->TimerTick(fader->Timer());  // 30 % into the next line's transition
   EXPECT_TRUE(marked()) << "ticks leave the rows no text reaches as they are";
 
   fader->Invalidate();
@@ -1097,8 +1099,9 @@ TEST_F(ScreenFramesTest, ATickCopiesOnlyTheRowsTheTextsInkUnlessTheControlChange
   EXPECT_FALSE(marked()) << "a repaint that the system asks for paints the whole control";
   EXPECT_EQ(OnScreen(*fader), PaintedFrame(*fader));
 
-  // Changes whose repaint has not come yet when the next tick does: that
-  // tick paints the whole control.
+  // Changes whose repaint has not come yet when the next tick does, all
+  // within one transition: that tick paints the whole control as it looks
+  // now.
   const std::vector<std::pair<const char*, std::function<void()>>> changes{
       {"a new colour", [this] { fader->SetColor(0x205080); }},
       {"hidden and shown", [this] {
@@ -1108,11 +1111,12 @@ TEST_F(ScreenFramesTest, ATickCopiesOnlyTheRowsTheTextsInkUnlessTheControlChange
        }},
       {"another font", [this] { fader->Font().SetHeight(-26); }}};
   for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
     mark();
     change();
-    fader->TimerTick(fader->Timer());
-    EXPECT_FALSE(marked()) << name;
-    EXPECT_EQ(OnScreen(*fader), PaintedFrame(*fader)) << name;
+    TickAndCompare(1);
+    EXPECT_FALSE(marked());
+    EXPECT_LT(fader->Progress(), 100);
     ::ValidateRect(form->Handle(), nullptr);
   }
 }

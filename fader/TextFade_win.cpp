@@ -64,6 +64,7 @@ bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText
 
 void TTextFader::Invalidate() {
   onScreen_.reset();
+  oldTextShows_.reset();
   TGraphicControl::Invalidate();
 }
 
@@ -126,16 +127,20 @@ void TTextFader::PaintFrame() {
     } else if (!ink.Empty()) {
       // Outside the rows that either text inks, both pictures hold the
       // same background and the blend would give it back unchanged: the
-      // old-text picture holds only those rows.
-      oldText_.SetSize(width, ink.Height());
-      const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
-      for (int y = 0; y < ink.Height(); ++y)
-        std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.top + y), rowBytes);
-      {
+      // old-text picture holds only those rows. It is the same for every
+      // frame of a transition, so it is drawn at the first one and kept,
+      // unless the background may change from frame to frame.
+      const OldTextPicture picture{PreviousText(), ink};
+      if (oldTextShows_ != picture) {
+        oldText_.SetSize(width, ink.Height());
+        const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
+        for (int y = 0; y < ink.Height(); ++y)
+          std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.top + y), rowBytes);
         HDC oldDC = oldText_.Canvas().Handle();
         SavedDC shifted(oldDC);
         ::SetViewportOrgEx(oldDC, 0, -ink.top, nullptr);  // the frame's row ink.top is its row 0
         DrawLineTextWithin(oldText_.Canvas(), PreviousText(), *previous, previousRows);
+        if (!Transparent()) oldTextShows_ = picture;
       }
       DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
       CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()), ink.top);
@@ -271,7 +276,23 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   TBitmap tile;
   tile.SetSize(width, height);
   tile.Canvas().Draw(0, 0, *graphic);
-  Brush pattern(::CreatePatternBrush(tile.Handle()));
+  // A pattern of a few pixels fills several times slower than a pattern of
+  // a few thousand (a 1 x 1 tile took seven times a copy of the frame under
+  // Wine, a 64 x 64 one less than one): the brush repeats whole tiles over
+  // at least 64 x 64 pixels, laid out by the tile's own brush.
+  constexpr int kLeastPattern = 64;
+  const int patternWidth = width * ((kLeastPattern + width - 1) / width);
+  const int patternHeight = height * ((kLeastPattern + height - 1) / height);
+  TBitmap tiles;
+  tiles.SetSize(patternWidth, patternHeight);
+  {
+    Brush single(::CreatePatternBrush(tile.Handle()));
+    if (!single) throw std::runtime_error("Cannot create a pattern brush");
+    HDC tilesDC = tiles.Canvas().Handle();
+    SelectGuard brush(tilesDC, single.get());
+    ::PatBlt(tilesDC, 0, 0, patternWidth, patternHeight, PATCOPY);
+  }
+  Brush pattern(::CreatePatternBrush(tiles.Handle()));
   if (!pattern) throw std::runtime_error("Cannot create a pattern brush");
   HDC dc = canvas.Handle();
   SavedDC saved(dc);
@@ -280,7 +301,8 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   // the rectangle's top-left corner, as the first tile would lie.
   POINT origin{rect.Left, rect.Top};
   ::LPtoDP(dc, &origin, 1);
-  ::SetBrushOrgEx(dc, (origin.x % width + width) % width, (origin.y % height + height) % height, nullptr);
+  ::SetBrushOrgEx(dc, (origin.x % patternWidth + patternWidth) % patternWidth,
+                  (origin.y % patternHeight + patternHeight) % patternHeight, nullptr);
   SelectGuard brush(dc, pattern.get());
   ::PatBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), PATCOPY);
 }

@@ -48,7 +48,8 @@ cpu_share() {  # label line-delay
   kill "$saver"
   wait "$saver" 2>/dev/null || true
   awk -v s="$((s1 - s0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v label="$1" \
-    'BEGIN { t = t1 - t0; printf "%s: saver %.1f %% of a core, X server %.1f %%\n", label, 100 * s / hz / t, 100 * x / hz / t }'
+    'BEGIN { t = t1 - t0
+            printf "%s: saver %.1f %% of a core, X server %.1f %%\n", label, 100 * s / hz / t, 100 * x / hz / t }'
 }
 {
   cpu_share "processor time at 3840 x 2160, line delay 1 s" 1

@@ -172,7 +172,7 @@ struct PhaseResult {
 };
 
 void Print(const char* phase, const soak::Sample& s, const std::string& more = {}) {
-  std::printf("%s %8s: private %s, resident %s, GDI objects %d, USER objects %d%s\n", phase,
+  std::printf("%-8s %8s: private %s, resident %s, GDI objects %d, USER objects %d%s\n", phase,
               soak::FormatDuration(s.seconds).c_str(), soak::FormatMegabytes(s.privateBytes).c_str(),
               soak::FormatMegabytes(s.residentBytes).c_str(), s.gdiObjects, s.userObjects, more.c_str());
   std::fflush(stdout);
@@ -244,7 +244,8 @@ PhaseResult RunPhase(const Phase& phase, const std::string& file) {
     return result;
   }
   const int lastLine = (stored + 1) % soak::kFileLines;
-  result.lines = lastRead ? linesSeen + soak::LinesAlong(*lastRead, lastLine) : soak::LinesAlong(firstLine, lastLine) + 1;
+  result.lines =
+      lastRead ? linesSeen + soak::LinesAlong(*lastRead, lastLine) : soak::LinesAlong(firstLine, lastLine) + 1;
   result.wrapped = result.lines > soak::kFileLines - firstLine;
   result.frames = phase.fadeStep == 1 ? 100LL * (result.lines - 1) + 1 : result.lines;
   return result;
@@ -261,7 +262,7 @@ int Run(long long frames, int lines) {
   const std::string file = WriteSoakFile();
   // Phase 1 runs as long as its frames take at the timer's fastest, and a
   // tenth more; the count at the end tells whether they were all shown.
-  const Phase fading{"fading ", 1, -1, static_cast<double>(frames) / kFramesPerSecond * 1.1 + 30};
+  const Phase fading{"fading", 1, -1, static_cast<double>(frames) / kFramesPerSecond * 1.1 + 30};
   const Phase changing{"changing", 100, soak::kFileLines - 1 - lines / 2, 90, lines};
   std::vector<std::string> failures;
   std::vector<std::pair<const Phase*, PhaseResult>> results;
@@ -282,24 +283,25 @@ int Run(long long frames, int lines) {
   long long totalLines = 0;
   double totalSeconds = 0;
   std::string memory;
-  std::string handles;
+  std::string gdi;
+  std::string user;
   for (const auto& [phase, r] : results) {
     totalFrames += r.frames;
     totalLines += r.lines;
     totalSeconds += r.seconds;
-    memory += (memory.empty() ? "" : "; ") + soak::FormatMegabytes(r.baseline.privateBytes) + " -> " +
-              soak::FormatMegabytes(r.last.privateBytes);
-    handles += (handles.empty() ? "" : "; ") + std::to_string(r.baseline.gdiObjects) + " -> " +
-               std::to_string(r.last.gdiObjects) + " GDI, " + std::to_string(r.baseline.userObjects) + " -> " +
-               std::to_string(r.last.userObjects) + " USER";
+    const std::string name = std::string(memory.empty() ? "" : ", ") + phase->name + " ";
+    memory +=
+        name + soak::FormatMegabytes(r.baseline.privateBytes) + " -> " + soak::FormatMegabytes(r.last.privateBytes);
+    gdi += name + std::to_string(r.baseline.gdiObjects) + " -> " + std::to_string(r.last.gdiObjects);
+    user += name + std::to_string(r.baseline.userObjects) + " -> " + std::to_string(r.last.userObjects);
     std::printf("%s: %lld frames, %d lines%s in %s\n", phase->name, r.frames, r.lines,
-                r.wrapped ? " (wrapped to the first line)" : "", soak::FormatDuration(r.seconds).c_str());
+                r.wrapped ? " (wrapped to the file's first line)" : "", soak::FormatDuration(r.seconds).c_str());
   }
   for (const std::string& f : failures) std::printf("soak failed: %s\n", f.c_str());
-  std::printf("soak %s: %lld frames, %lld lines, %s; private bytes after the first minute to the end %s; "
-              "handles %s\n",
+  // Memory and handles from the first minute of each phase to its end.
+  std::printf("soak %s: %lld frames, %lld lines, %s; private bytes %s; GDI objects %s; USER objects %s\n",
               failures.empty() ? "passed" : "FAILED", totalFrames, totalLines,
-              soak::FormatDuration(totalSeconds).c_str(), memory.c_str(), handles.c_str());
+              soak::FormatDuration(totalSeconds).c_str(), memory.c_str(), gdi.c_str(), user.c_str());
   return failures.empty() ? 0 : 1;
 }
 
