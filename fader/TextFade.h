@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fader/LineSequencer.h"
 #include "fader/TextLayout.h"
@@ -62,7 +64,7 @@ protected:
   void Paint() override;
   // Composes one frame off screen and puts it on the canvas in one copy.
   // A timer tick that follows a frame of this control known to be on
-  // screen there composes and copies only the rows that either frame inks;
+  // screen there composes and copies only the part that either frame inks;
   // every other paint does the whole control.
   void PaintFrame();
 
@@ -89,20 +91,27 @@ private:
   };
 
   // What the last frame copied to a window left there: the window, the
-  // control's place in it, and the rows where that frame may differ from
-  // the background (outside them it shows the background exactly).
+  // control's place in it, and the part where that frame may differ from
+  // the background (outside it, it shows the background exactly).
   struct ScreenFrame {
     HWND window;
     TRect bounds;
-    fader::RowSpan ink;
+    fader::Box ink;
   };
 
   // What the old-text picture holds: a text over the background in the
-  // given rows of the control.
+  // given part of the control.
   struct OldTextPicture {
     std::string text;
-    fader::RowSpan rows;
+    fader::Box box;
     friend bool operator==(const OldTextPicture&, const OldTextPicture&) = default;
+  };
+
+  // A text laid out: where it is drawn, and the part of the control that
+  // its glyphs may ink.
+  struct LaidOutText {
+    TextPlacement placement;
+    fader::Box ink;
   };
 
   void RepaintNow() override;
@@ -119,12 +128,13 @@ private:
   HDC PrepareTextCanvas(TCanvas& canvas);
   TextPlacement PlaceLineText(TCanvas& canvas, const std::string& text);
   void DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement);
-  // The rows a placed text may ink, in the font the canvas holds.
-  fader::RowSpan InkRowsOf(TCanvas& canvas, const TextPlacement& placement);
-  // Draws a placed text with nothing outside `rows`, so that no glyph can
-  // reach rows that a later frame does not paint again.
+  // Lays a text out, on a context of its own, or finds it laid out
+  // already: every frame of a transition shows the same two texts.
+  LaidOutText LayOut(const std::string& text);
+  // Draws a placed text with nothing outside `box`, so that no glyph can
+  // reach what a later frame does not paint again.
   void DrawLineTextWithin(TCanvas& canvas, const std::string& text, const TextPlacement& placement,
-                          fader::RowSpan rows);
+                          const fader::Box& box);
 
   TStringList lines_;
   TPicture background_;
@@ -144,8 +154,10 @@ private:
   TBitmap frame_;
   TBitmap oldText_;
   std::optional<OldTextPicture> oldTextShows_;
-  // A pixel whose context lays the texts out.
+  // A pixel whose context lays the texts out, and the last two texts laid
+  // out; anything that changes a layout invalidates the control.
   TBitmap measure_;
+  std::vector<std::pair<std::string, LaidOutText>> layouts_;
 };
 
 // Draws `graphic` at its own size side by side over `rect`, starting at its
@@ -157,9 +169,8 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic);
 // Blends `source` into `destination` in place, the source weighted
 // `sourceWeight` percent: every channel becomes
 // ((100 - sourceWeight) x destination + sourceWeight x source) div 100.
-// The source may be a band of the destination's rows: its rows are blended
-// into the destination's from row `destinationTop` on. The widths must agree
-// and the band must lie within the destination (std::invalid_argument
-// otherwise); both are brought to the destination's 24 or 32-bit format
-// (32 for any other).
-void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int destinationTop = 0);
+// The source may be smaller, a piece of the destination: it is blended into
+// the destination's pixels with its top-left corner at `at`, and must lie
+// within the destination (std::invalid_argument otherwise). Both are brought
+// to the destination's 24 or 32-bit format (32 for any other).
+void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, TPoint at = {});

@@ -551,24 +551,30 @@ TEST(CrossFadeBitmapsTest, TwentyFourBitRowsKeepTheirPadding) {
 }
 
 
-TEST(CrossFadeBitmapsTest, ABandBlendsIntoItsOwnRowsOnly) {
+TEST(CrossFadeBitmapsTest, APieceBlendsIntoItsOwnPlaceOnly) {
   TBitmap frame;
-  TBitmap band;
+  TBitmap piece;
   frame.SetSize(6, 9);
-  band.SetSize(6, 3);
-  for (int y = 0; y < 9; ++y) std::memset(frame.ScanLine(y), 10 * y, 24);
-  for (int y = 0; y < 3; ++y) std::memset(band.ScanLine(y), 200 + y, 24);
-  CrossFadeBitmaps(frame, band, 30, 4);
+  piece.SetSize(4, 3);
+  auto frameByte = [](int x, int y) { return static_cast<unsigned>(10 * y + x); };
+  auto pieceByte = [](int x, int y) { return static_cast<unsigned>(200 + 10 * y + x); };
+  for (int y = 0; y < 9; ++y)
+    for (int i = 0; i < 24; ++i) frame.ScanLine(y)[i] = static_cast<std::uint8_t>(frameByte(i / 4, y));
+  for (int y = 0; y < 3; ++y)
+    for (int i = 0; i < 16; ++i) piece.ScanLine(y)[i] = static_cast<std::uint8_t>(pieceByte(i / 4, y));
+  CrossFadeBitmaps(frame, piece, 30, {2, 4});
   for (int y = 0; y < 9; ++y) {
-    const bool inBand = y >= 4 && y < 7;
-    const unsigned expected = inBand ? (70u * 10 * y + 30u * (200 + y - 4)) / 100 : 10u * y;
-    for (int i = 0; i < 24; ++i) ASSERT_EQ(frame.ScanLine(y)[i], expected) << "row " << y << ", byte " << i;
+    for (int i = 0; i < 24; ++i) {
+      const int x = i / 4;
+      const bool inPiece = x >= 2 && x < 6 && y >= 4 && y < 7;
+      const unsigned expected =
+          inPiece ? (70 * frameByte(x, y) + 30 * pieceByte(x - 2, y - 4)) / 100 : frameByte(x, y);
+      ASSERT_EQ(frame.ScanLine(y)[i], expected) << "pixel " << x << "," << y;
+    }
   }
-  EXPECT_THROW(CrossFadeBitmaps(frame, band, 30, 7), std::invalid_argument) << "reaching past the last row";
-  EXPECT_THROW(CrossFadeBitmaps(frame, band, 30, -1), std::invalid_argument);
-  TBitmap narrower;
-  narrower.SetSize(5, 3);
-  EXPECT_THROW(CrossFadeBitmaps(frame, narrower, 30, 0), std::invalid_argument);
+  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {2, 7}), std::invalid_argument) << "past the last row";
+  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {3, 0}), std::invalid_argument) << "past the last column";
+  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {-1, 0}), std::invalid_argument);
 }
 
 // ---- Background pictures ----
@@ -1078,21 +1084,27 @@ TEST_F(ScreenFramesTest, ASizeChangeMidTransitionRepaintsTheWholeControl) {
   TickAndCompare(10);
 }
 
-TEST_F(ScreenFramesTest, ATickCopiesOnlyTheRowsTheTextsInkUnlessTheControlChanged) {
+TEST_F(ScreenFramesTest, ATickCopiesOnlyWhatTheTextsInkUnlessTheControlChanged) {
   fader->Lines().SetText("One line\nAnother line");
   fader->FadeStep = 10;
   fader->SetActive(true);
   fader->TimerTick(fader->Timer());  // the first frame paints the whole control
-  // A mark on the control's top row, which no text reaches.
-  auto mark = [this] {
+  // Marks on the control's top row, and in the rows of the texts at their
+  // left, where no text reaches.
+  const std::vector<TPoint> marks{{150, 0}, {2, 75}};
+  auto mark = [&] {
     WindowDC dc(form->Handle());
-    ::SetPixelV(dc.get(), fader->Left() + 5, fader->Top(), RGB(255, 0, 0));
-    ASSERT_EQ(OnScreen(*fader).At(5, 0), 0xFF0000u);
+    for (TPoint at : marks) ::SetPixelV(dc.get(), fader->Left() + at.X, fader->Top() + at.Y, RGB(255, 0, 0));
+    for (TPoint at : marks) ASSERT_EQ(OnScreen(*fader).At(at.X, at.Y), 0xFF0000u);
   };
-  auto marked = [this] { return OnScreen(*fader).At(5, 0) == 0xFF0000; };
+  auto marked = [&] {
+    const Pixels shown = OnScreen(*fader);
+    return shown.At(marks[0].X, marks[0].Y) == 0xFF0000 || shown.At(marks[1].X, marks[1].Y) == 0xFF0000;
+  };
   mark();
   for (int i = 0; i < 12; ++i) fader->TimerTick(fader->Timer());  // 30 % into the next line's transition
-  EXPECT_TRUE(marked()) << "ticks leave the rows no text reaches as they are";
+  for (TPoint at : marks)
+    EXPECT_EQ(OnScreen(*fader).At(at.X, at.Y), 0xFF0000u) << "ticks leave what no text reaches as it is";
 
   fader->Invalidate();
   ::UpdateWindow(form->Handle());

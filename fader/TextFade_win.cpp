@@ -65,6 +65,7 @@ bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText
 void TTextFader::Invalidate() {
   onScreen_.reset();
   oldTextShows_.reset();
+  layouts_.clear();
   TGraphicControl::Invalidate();
 }
 
@@ -93,61 +94,55 @@ void TTextFader::PaintFrame() {
   // must not reach the parent and the controls below, which paint into the
   // next frame expecting a context in its default state.
   SavedDC frameState(frameDC);
-  // The texts are laid out first, to know which rows they reach, on a
-  // context of their own: the frame's must stay in its default state for
-  // the background.
-  measure_.SetSize(1, 1);
-  TCanvas& measureCanvas = measure_.Canvas();
   const bool fading = Progress() != 100;
-  const TextPlacement current = PlaceLineText(measureCanvas, CurrentText());
-  const fader::RowSpan currentRows = InkRowsOf(measureCanvas, current);
-  std::optional<TextPlacement> previous;
-  fader::RowSpan previousRows;
-  if (fading) {
-    previous = PlaceLineText(measureCanvas, PreviousText());
-    previousRows = InkRowsOf(measureCanvas, *previous);
-  }
-  const fader::RowSpan ink = fader::Cover(currentRows, previousRows);
+  const LaidOutText current = LayOut(CurrentText());
+  std::optional<LaidOutText> previous;
+  if (fading) previous = LayOut(PreviousText());
+  const fader::Box ink = previous ? fader::Cover(current.ink, previous->ink) : current.ink;
 
   // A tick's frame over the one before it, which is known to be on screen
-  // here: outside the rows that either of them inks, both show the
-  // background, so only those rows change. Anything else paints the whole.
+  // here: outside the part that either of them inks, both show the
+  // background, so only that part changes. Anything else paints the whole.
   const HWND window = ::WindowFromDC(Canvas().BoundHandle());  // none for a bitmap
   const bool follows = tickRepaint_ && window && onScreen_ && onScreen_->window == window &&
                        onScreen_->bounds == BoundsRect();
-  const fader::RowSpan band = follows ? fader::Cover(onScreen_->ink, ink) : fader::RowSpan{0, height};
+  const fader::Box band = follows ? fader::Cover(onScreen_->ink, ink) : fader::Box{{0, width}, {0, height}};
   if (band.Empty()) return;  // the background before and after
 
   {
     SavedDC bandClip(frameDC);
-    ::IntersectClipRect(frameDC, 0, band.top, width, band.bottom);
+    ::IntersectClipRect(frameDC, band.columns.first, band.rows.first, band.columns.end, band.rows.end);
     PaintBackground(frameCanvas);
     if (!fading) {
-      DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
+      DrawLineTextWithin(frameCanvas, CurrentText(), current.placement, current.ink);
     } else if (!ink.Empty()) {
-      // Outside the rows that either text inks, both pictures hold the
+      // Outside the part that either text inks, both pictures hold the
       // same background and the blend would give it back unchanged: the
-      // old-text picture holds only those rows. It is the same for every
+      // old-text picture holds only that part. It is the same for every
       // frame of a transition, so it is drawn at the first one and kept,
       // unless the background may change from frame to frame.
       const OldTextPicture picture{PreviousText(), ink};
       if (oldTextShows_ != picture) {
-        oldText_.SetSize(width, ink.Height());
-        const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
-        for (int y = 0; y < ink.Height(); ++y)
-          std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.top + y), rowBytes);
+        oldText_.SetSize(ink.columns.Length(), ink.rows.Length());
+        constexpr std::size_t kPixelBytes = 4;  // the frame is a 32-bit bitmap
+        const std::size_t rowBytes = static_cast<std::size_t>(ink.columns.Length()) * kPixelBytes;
+        for (int y = 0; y < ink.rows.Length(); ++y)
+          std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.rows.first + y) + ink.columns.first * kPixelBytes,
+                      rowBytes);
         HDC oldDC = oldText_.Canvas().Handle();
         SavedDC shifted(oldDC);
-        ::SetViewportOrgEx(oldDC, 0, -ink.top, nullptr);  // the frame's row ink.top is its row 0
-        DrawLineTextWithin(oldText_.Canvas(), PreviousText(), *previous, previousRows);
+        // The frame's pixel at the part's top-left corner is the picture's (0, 0).
+        ::SetViewportOrgEx(oldDC, -ink.columns.first, -ink.rows.first, nullptr);
+        DrawLineTextWithin(oldText_.Canvas(), PreviousText(), previous->placement, previous->ink);
         if (!Transparent()) oldTextShows_ = picture;
       }
-      DrawLineTextWithin(frameCanvas, CurrentText(), current, currentRows);
-      CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()), ink.top);
+      DrawLineTextWithin(frameCanvas, CurrentText(), current.placement, current.ink);
+      CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()),
+                       {ink.columns.first, ink.rows.first});
     }
   }
-  const TRect rows{0, band.top, width, band.bottom};
-  Canvas().CopyRect(rows, frameCanvas, rows);
+  const TRect part{band.columns.first, band.rows.first, band.columns.end, band.rows.end};
+  Canvas().CopyRect(part, frameCanvas, part);
   if (window) onScreen_ = ScreenFrame{window, BoundsRect(), ink};
 }
 
@@ -251,17 +246,31 @@ void TTextFader::DrawLineText(TCanvas& canvas, const std::string& text, const Te
   ::DrawTextA(dc, text.c_str(), -1, &r, placement.flags);
 }
 
-fader::RowSpan TTextFader::InkRowsOf(TCanvas& canvas, const TextPlacement& placement) {
+TTextFader::LaidOutText TTextFader::LayOut(const std::string& text) {
+  for (const auto& [laidOut, layout] : layouts_)
+    if (laidOut == text) return layout;
+  measure_.SetSize(1, 1);
+  TCanvas& canvas = measure_.Canvas();
+  LaidOutText layout{PlaceLineText(canvas, text), {}};
+  HDC dc = canvas.Handle();
   TEXTMETRICA metrics{};
-  ::GetTextMetricsA(canvas.Handle(), &metrics);
-  return fader::InkRows(placement.rect.top, placement.rect.bottom, fader::InkMargin(metrics.tmHeight), Height());
+  ::GetTextMetricsA(dc, &metrics);
+  // The measuring pass once more, for the width that the placement leaves
+  // out: the widest of the text's lines.
+  RECT measured{0, 0, Width(), 0};
+  ::DrawTextA(dc, text.c_str(), -1, &measured, layout.placement.flags | DT_CALCRECT);
+  layout.ink = fader::InkBox(layout.placement.flags, measured.right - measured.left, layout.placement.rect.top,
+                             layout.placement.rect.bottom, fader::MarginsFor(metrics.tmHeight), Width(), Height());
+  if (layouts_.size() == 2) layouts_.erase(layouts_.begin());
+  layouts_.emplace_back(text, layout);
+  return layout;
 }
 
 void TTextFader::DrawLineTextWithin(TCanvas& canvas, const std::string& text, const TextPlacement& placement,
-                                    fader::RowSpan rows) {
+                                    const fader::Box& box) {
   HDC dc = canvas.Handle();
   SavedDC saved(dc);
-  ::IntersectClipRect(dc, 0, rows.top, Width(), rows.bottom);
+  ::IntersectClipRect(dc, box.columns.first, box.rows.first, box.columns.end, box.rows.end);
   DrawLineText(canvas, text, placement);
 }
 
@@ -307,17 +316,18 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   ::PatBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), PATCOPY);
 }
 
-void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int destinationTop) {
-  if (source.Width() != destination.Width() || destinationTop < 0 ||
-      source.Height() > destination.Height() - destinationTop)
+void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, TPoint at) {
+  if (at.X < 0 || at.Y < 0 || source.Width() > destination.Width() - at.X ||
+      source.Height() > destination.Height() - at.Y)
     throw std::invalid_argument("Cross-fading a picture that does not lie within the other");
   if (source.Empty()) return;
   const TPixelFormat format =
       destination.PixelFormat() == TPixelFormat::pf24bit ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
   source.SetPixelFormat(format);
   destination.SetPixelFormat(format);
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(destination.Width()) * (format == TPixelFormat::pf24bit ? 3 : 4);
+  const std::size_t pixelBytes = format == TPixelFormat::pf24bit ? 3 : 4;
+  const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * pixelBytes;
   for (int y = 0; y < source.Height(); ++y)
-    fader::CrossFadeBytes(destination.ScanLine(destinationTop + y), source.ScanLine(y), rowBytes, sourceWeight);
+    fader::CrossFadeBytes(destination.ScanLine(at.Y + y) + static_cast<std::size_t>(at.X) * pixelBytes,
+                          source.ScanLine(y), rowBytes, sourceWeight);
 }
