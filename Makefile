@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps native x64 x86 test test-native test-fuzz test-windows demo bench fuzz dist clean
+.PHONY: all deps native x64 x86 test test-native test-fuzz test-windows demo bench soak fuzz dist clean
 
 all: x64 x86
 
@@ -51,6 +51,11 @@ demo: x64
 # Native benchmarks, then the frame timing under Wine; ends with their ratios.
 bench: x64
 	@scripts/bench.sh $(BUILD) $(JOBS)
+
+# Half an hour of the saver at its fastest over a 50 MB file, watched for
+# growth of its memory and handles; SOAK_ARGS="frames lines" sets the length.
+soak: x64
+	@scripts/soak.sh $(BUILD) $(SOAK_ARGS)
 
 fuzz: deps
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \

@@ -9,10 +9,22 @@
 
 namespace fader {
 
+// The ways the blend can run, each on processors that run the ones before
+// it: byte by byte, and 16 or 32 bytes at a time with SSE2, SSSE3 or AVX2.
+enum class BlendKernel { plain, sse2, ssse3, avx2 };
+
+// The fastest kernel this processor runs.
+BlendKernel FastestBlendKernel();
+
 // Blends `count` bytes of `source` into `destination` in place, the source
-// weighted `sourceWeight` percent (0..100). Runs at memory speed.
+// weighted `sourceWeight` percent (0..100), with the fastest kernel. Runs
+// at memory speed.
 void CrossFadeBytes(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
                     unsigned sourceWeight);
+
+// The same with a given kernel, which the processor must run.
+void CrossFadeBytesWith(BlendKernel kernel, std::uint8_t* destination, const std::uint8_t* source,
+                        std::size_t count, unsigned sourceWeight);
 
 // The same, one byte at a time with a true division: the measure that the
 // fast one is checked and timed against.

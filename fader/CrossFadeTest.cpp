@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fader {
@@ -24,37 +26,61 @@ struct AllPairs {
   std::vector<std::uint8_t> newer, older;
 };
 
-TEST(CrossFadeTest, EveryBytePairAtEveryWeightMatchesTheFormula) {
+// The kernels this processor runs, slowest first.
+std::vector<BlendKernel> Kernels() {
+  std::vector<BlendKernel> kernels;
+  for (auto k : {BlendKernel::plain, BlendKernel::sse2, BlendKernel::ssse3, BlendKernel::avx2})
+    if (k <= FastestBlendKernel()) kernels.push_back(k);
+  return kernels;
+}
+
+// Where a blended buffer first differs from the formula, for a failure message.
+std::string FirstMismatch(const std::vector<std::uint8_t>& got, const std::vector<unsigned>& expected) {
+  for (std::size_t i = 0; i < got.size(); ++i)
+    if (got[i] != expected[i])
+      return "byte " + std::to_string(i) + ": " + std::to_string(got[i]) + " instead of " + std::to_string(expected[i]);
+  return "none";
+}
+
+TEST(CrossFadeTest, EveryBytePairAtEveryWeightMatchesTheFormulaWithEveryKernel) {
   const AllPairs pairs;
   for (unsigned progress = 0; progress <= 100; ++progress) {
-    std::vector<std::uint8_t> fast = pairs.newer;
-    std::vector<std::uint8_t> plain = pairs.newer;
-    CrossFadeBytes(fast.data(), pairs.older.data(), fast.size(), 100 - progress);
-    CrossFadeBytesReference(plain.data(), pairs.older.data(), plain.size(), 100 - progress);
-    for (unsigned i = 0; i < 65536; ++i) {
-      const unsigned expected = Formula(progress, pairs.newer[i], pairs.older[i]);
-      ASSERT_EQ(fast[i], expected) << "progress " << progress << ", new " << (i >> 8) << ", old " << (i & 255);
-      ASSERT_EQ(plain[i], expected) << "progress " << progress << ", new " << (i >> 8) << ", old " << (i & 255);
+    std::vector<unsigned> expected(65536);
+    for (unsigned i = 0; i < 65536; ++i) expected[i] = Formula(progress, pairs.newer[i], pairs.older[i]);
+    std::vector<std::uint8_t> reference = pairs.newer;
+    CrossFadeBytesReference(reference.data(), pairs.older.data(), reference.size(), 100 - progress);
+    ASSERT_TRUE(std::equal(reference.begin(), reference.end(), expected.begin()))
+        << "reference, progress " << progress << ": " << FirstMismatch(reference, expected);
+    for (BlendKernel kernel : Kernels()) {
+      std::vector<std::uint8_t> fast = pairs.newer;
+      CrossFadeBytesWith(kernel, fast.data(), pairs.older.data(), fast.size(), 100 - progress);
+      ASSERT_TRUE(std::equal(fast.begin(), fast.end(), expected.begin()))
+          << "kernel " << static_cast<int>(kernel) << ", progress " << progress << " (new byte = index / 256, "
+          << "old = index % 256): " << FirstMismatch(fast, expected);
     }
   }
+  EXPECT_EQ(FastestBlendKernel(), Kernels().back());
 }
 
 TEST(CrossFadeTest, OddLengthsAndOffsetsBlendExactlyTheBytesGiven) {
-  // Lengths around the 16-byte blocks, starting at unaligned addresses;
-  // the bytes just outside the range must stay as they were.
-  for (std::size_t offset = 0; offset < 4; ++offset) {
-    for (std::size_t count = 0; count <= 40; ++count) {
-      std::vector<std::uint8_t> dst(count + 8), src(count + 8);
-      for (std::size_t i = 0; i < dst.size(); ++i) {
-        dst[i] = static_cast<std::uint8_t>(i * 37 + 11);
-        src[i] = static_cast<std::uint8_t>(255 - i * 13);
-      }
-      const std::vector<std::uint8_t> before = dst;
-      CrossFadeBytes(dst.data() + offset, src.data() + offset, count, 63);
-      for (std::size_t i = 0; i < dst.size(); ++i) {
-        const bool inside = i >= offset && i < offset + count;
-        const unsigned expected = inside ? Formula(37, before[i], src[i]) : before[i];
-        ASSERT_EQ(dst[i], expected) << "offset " << offset << ", count " << count << ", byte " << i;
+  // Lengths around the 16 and 32-byte blocks, starting at unaligned
+  // addresses; the bytes just outside the range must stay as they were.
+  for (BlendKernel kernel : Kernels()) {
+    for (std::size_t offset = 0; offset < 4; ++offset) {
+      for (std::size_t count = 0; count <= 72; ++count) {
+        std::vector<std::uint8_t> dst(count + 8), src(count + 8);
+        for (std::size_t i = 0; i < dst.size(); ++i) {
+          dst[i] = static_cast<std::uint8_t>(i * 37 + 11);
+          src[i] = static_cast<std::uint8_t>(255 - i * 13);
+        }
+        const std::vector<std::uint8_t> before = dst;
+        CrossFadeBytesWith(kernel, dst.data() + offset, src.data() + offset, count, 63);
+        for (std::size_t i = 0; i < dst.size(); ++i) {
+          const bool inside = i >= offset && i < offset + count;
+          const unsigned expected = inside ? Formula(37, before[i], src[i]) : before[i];
+          ASSERT_EQ(dst[i], expected) << "kernel " << static_cast<int>(kernel) << ", offset " << offset
+                                      << ", count " << count << ", byte " << i;
+        }
       }
     }
   }

@@ -2,9 +2,13 @@
 // one at a time and cross-fades from each to the next, on its own timer.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fader/LineSequencer.h"
+#include "fader/TextLayout.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 #include "platform/StringList.h"
@@ -51,10 +55,17 @@ public:
   // Set while a frame is being painted.
   bool Painting() const { return painting_; }
 
+  // A deferred repaint of the whole control: what the screen holds there is
+  // no longer known.
+  void Invalidate() override;
+
 protected:
   void Loaded() override;
   void Paint() override;
   // Composes one frame off screen and puts it on the canvas in one copy.
+  // A timer tick that follows a frame of this control known to be on
+  // screen there composes and copies only the part that either frame inks;
+  // every other paint does the whole control.
   void PaintFrame();
 
   // Drives the sequencer; owned by the control through component ownership.
@@ -79,7 +90,31 @@ private:
     TTextFader& control_;
   };
 
-  void RepaintNow() override { Refresh(); }
+  // What the last frame copied to a window left there: the window, the
+  // control's place in it, and the part where that frame may differ from
+  // the background (outside it, it shows the background exactly).
+  struct ScreenFrame {
+    HWND window;
+    TRect bounds;
+    fader::Box ink;
+  };
+
+  // What the old-text picture holds: a text over the background in the
+  // given part of the control.
+  struct OldTextPicture {
+    std::string text;
+    fader::Box box;
+    friend bool operator==(const OldTextPicture&, const OldTextPicture&) = default;
+  };
+
+  // A text laid out: where it is drawn, and the part of the control that
+  // its glyphs may ink.
+  struct LaidOutText {
+    TextPlacement placement;
+    fader::Box ink;
+  };
+
+  void RepaintNow() override;
   void InvalidateView() override { Invalidate(); }
   bool BeingLoaded() const override { return Loading(); }
 
@@ -93,6 +128,13 @@ private:
   HDC PrepareTextCanvas(TCanvas& canvas);
   TextPlacement PlaceLineText(TCanvas& canvas, const std::string& text);
   void DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement);
+  // Lays a text out, on a context of its own, or finds it laid out
+  // already: every frame of a transition shows the same two texts.
+  LaidOutText LayOut(const std::string& text);
+  // Draws a placed text with nothing outside `box`, so that no glyph can
+  // reach what a later frame does not paint again.
+  void DrawLineTextWithin(TCanvas& canvas, const std::string& text, const TextPlacement& placement,
+                          const fader::Box& box);
 
   TStringList lines_;
   TPicture background_;
@@ -102,11 +144,20 @@ private:
   bool wordWrap_ = true;
   bool transparent_ = false;
   bool painting_ = false;
-  // The frame and the old-text picture live from frame to frame and are
-  // made again only when the control's size changes: a fresh bitmap's
-  // first fill costs far more than the rest of a frame.
+  // Set while a timer tick repaints the control.
+  bool tickRepaint_ = false;
+  std::optional<ScreenFrame> onScreen_;
+  // The frame (the control's size) and the old-text picture (only the rows
+  // the two texts ink) live from frame to frame and are made again only
+  // when their size changes: a fresh bitmap's first fill costs far more
+  // than the rest of a frame.
   TBitmap frame_;
   TBitmap oldText_;
+  std::optional<OldTextPicture> oldTextShows_;
+  // A pixel whose context lays the texts out, and the last two texts laid
+  // out; anything that changes a layout invalidates the control.
+  TBitmap measure_;
+  std::vector<std::pair<std::string, LaidOutText>> layouts_;
 };
 
 // Draws `graphic` at its own size side by side over `rect`, starting at its
@@ -118,8 +169,8 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic);
 // Blends `source` into `destination` in place, the source weighted
 // `sourceWeight` percent: every channel becomes
 // ((100 - sourceWeight) x destination + sourceWeight x source) div 100.
-// Both bitmaps must have the same size; both are brought to the
-// destination's 24 or 32-bit format (32 for any other). Only rows firstRow
-// up to endRow are blended (all by default).
-void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int firstRow = 0,
-                      int endRow = INT32_MAX);
+// The source may be smaller, a piece of the destination: it is blended into
+// the destination's pixels with its top-left corner at `at`, and must lie
+// within the destination (std::invalid_argument otherwise). Both are brought
+// to the destination's 24 or 32-bit format (32 for any other).
+void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, TPoint at = {});

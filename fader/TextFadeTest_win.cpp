@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +104,36 @@ Pixels Filled(int width, int height, TColor color) {
   const COLORREF c = ColorToRGB(color);
   const std::uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   return {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), rgb)};
+}
+
+// Every channel of the new frame weighted `progress` percent against the
+// old one, as the blend must give it: (p x new + (100 - p) x old) div 100.
+Pixels Blend(const Pixels& newer, const Pixels& older, int progress) {
+  Pixels blended{newer.width, newer.height, {}};
+  for (std::size_t i = 0; i < newer.rgb.size(); ++i) {
+    std::uint32_t pixel = 0;
+    for (int shift : {0, 8, 16}) {
+      const unsigned n = (newer.rgb[i] >> shift) & 255;
+      const unsigned o = (older.rgb[i] >> shift) & 255;
+      pixel |= ((progress * n + (100 - progress) * o) / 100) << shift;
+    }
+    blended.rgb.push_back(pixel);
+  }
+  return blended;
+}
+
+// Where two pictures first differ, for a failure message.
+std::string FirstDifference(const Pixels& shown, const Pixels& expected) {
+  if (shown.width != expected.width || shown.height != expected.height) return "sizes differ";
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      if (shown.At(x, y) != expected.At(x, y)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "first at %d,%d: %06X instead of %06X", x, y, shown.At(x, y),
+                      expected.At(x, y));
+        return text;
+      }
+  return "none";
 }
 
 void PumpFor(std::chrono::milliseconds span) {
@@ -326,17 +358,8 @@ TEST_F(FaderTest, TransitionFramesBlendTheTwoRestingFramesExactly) {
     if (progress == 0) {
       EXPECT_EQ(frame, older) << "at 0 percent: background and the previous line";
     }
-    for (int y = 0; y < frame.height; ++y) {
-      for (int x = 0; x < frame.width; ++x) {
-        std::uint32_t expected = 0;
-        for (int shift : {0, 8, 16}) {
-          const unsigned n = (newer.At(x, y) >> shift) & 255;
-          const unsigned o = (older.At(x, y) >> shift) & 255;
-          expected |= ((progress * n + (100 - progress) * o) / 100) << shift;
-        }
-        ASSERT_EQ(frame.At(x, y), expected) << "progress " << progress << " at " << x << "," << y;
-      }
-    }
+    const Pixels expected = Blend(newer, older, progress);
+    ASSERT_EQ(frame, expected) << "progress " << progress << ": " << FirstDifference(frame, expected);
   }
 }
 
@@ -537,6 +560,32 @@ TEST(CrossFadeBitmapsTest, TwentyFourBitRowsKeepTheirPadding) {
   EXPECT_THROW(CrossFadeBitmaps(newer, other, 50), std::invalid_argument);
 }
 
+
+TEST(CrossFadeBitmapsTest, APieceBlendsIntoItsOwnPlaceOnly) {
+  TBitmap frame;
+  TBitmap piece;
+  frame.SetSize(6, 9);
+  piece.SetSize(4, 3);
+  auto frameByte = [](int x, int y) { return static_cast<unsigned>(10 * y + x); };
+  auto pieceByte = [](int x, int y) { return static_cast<unsigned>(200 + 10 * y + x); };
+  for (int y = 0; y < 9; ++y)
+    for (int i = 0; i < 24; ++i) frame.ScanLine(y)[i] = static_cast<std::uint8_t>(frameByte(i / 4, y));
+  for (int y = 0; y < 3; ++y)
+    for (int i = 0; i < 16; ++i) piece.ScanLine(y)[i] = static_cast<std::uint8_t>(pieceByte(i / 4, y));
+  CrossFadeBitmaps(frame, piece, 30, {2, 4});
+  for (int y = 0; y < 9; ++y) {
+    for (int i = 0; i < 24; ++i) {
+      const int x = i / 4;
+      const bool inPiece = x >= 2 && x < 6 && y >= 4 && y < 7;
+      const unsigned expected =
+          inPiece ? (70 * frameByte(x, y) + 30 * pieceByte(x - 2, y - 4)) / 100 : frameByte(x, y);
+      ASSERT_EQ(frame.ScanLine(y)[i], expected) << "pixel " << x << "," << y;
+    }
+  }
+  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {2, 7}), std::invalid_argument) << "past the last row";
+  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {3, 0}), std::invalid_argument) << "past the last column";
+  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {-1, 0}), std::invalid_argument);
+}
 
 // ---- Background pictures ----
 
@@ -772,19 +821,22 @@ std::uint32_t PatternPixel(int x, int y) {
          (static_cast<std::uint32_t>((y / 5) * 40 % 256) << 8) | 0x33;
 }
 
+// The form's paint handler that paints the pattern.
+void PaintPattern(TObject* sender) {
+  auto* f = static_cast<TForm*>(sender);
+  for (int y = 0; y < f->ClientHeight(); y += 5) {
+    for (int x = 0; x < f->ClientWidth(); x += 7) {
+      const std::uint32_t rgb = PatternPixel(x, y);
+      f->Canvas().Brush().SetColor(static_cast<TColor>(RGB(rgb >> 16, (rgb >> 8) & 255, rgb & 255)));
+      f->Canvas().FillRect({x, y, x + 7, y + 5});
+    }
+  }
+}
+
 class TransparentTest : public FaderTest {
 protected:
   void SetUp() override {
-    HostWindow::form->OnPaint = [](TObject* sender) {
-      auto* f = static_cast<TForm*>(sender);
-      for (int y = 0; y < f->ClientHeight(); y += 5) {
-        for (int x = 0; x < f->ClientWidth(); x += 7) {
-          const std::uint32_t rgb = PatternPixel(x, y);
-          f->Canvas().Brush().SetColor(static_cast<TColor>(RGB(rgb >> 16, (rgb >> 8) & 255, rgb & 255)));
-          f->Canvas().FillRect({x, y, x + 7, y + 5});
-        }
-      }
-    };
+    HostWindow::form->OnPaint = PaintPattern;
     FaderTest::SetUp();
     fader->SetTransparent(true);
   }
@@ -818,14 +870,9 @@ TEST_F(TransparentTest, ParentsPaintingShowsUnderTheTextThroughATransition) {
       if (newer.rgb[i] == pattern.rgb[i] && older.rgb[i] == pattern.rgb[i]) {
         ASSERT_EQ(frame.rgb[i], pattern.rgb[i]) << "the pattern stays as it is, progress " << progress;
       }
-      std::uint32_t expected = 0;
-      for (int shift : {0, 8, 16}) {
-        const unsigned n = (newer.rgb[i] >> shift) & 255;
-        const unsigned o = (older.rgb[i] >> shift) & 255;
-        expected |= ((progress * n + (100 - progress) * o) / 100) << shift;
-      }
-      ASSERT_EQ(frame.rgb[i], expected) << "progress " << progress << ", pixel " << i;
     }
+    const Pixels expected = Blend(newer, older, progress);
+    ASSERT_EQ(frame, expected) << "progress " << progress << ": " << FirstDifference(frame, expected);
   }
 }
 
@@ -925,6 +972,175 @@ TEST_F(TransparentTest, APaintStartedWithinAPaintDrawsNothing) {
   EXPECT_EQ(fader->paints, 2) << "the inner paint returned at once";
   form->OnPaint = pattern;
   EXPECT_EQ(frame, PaintedFrame(*fader)) << "the outer paint drew its whole frame";
+}
+
+// ---- Frames on screen, tick by tick ----
+
+// A larger control ticked by hand, each frame checked where it counts: on
+// the parent window, where the rows a tick does not paint keep what the
+// frames before put there.
+class ScreenFramesTest : public FaderTest {
+protected:
+  void SetUp() override {
+    FaderTest::SetUp();
+    fader->SetBounds(20, 20, 300, 150);
+  }
+  void TearDown() override {
+    FaderTest::TearDown();
+    form->OnPaint = nullptr;
+    ::InvalidateRect(form->Handle(), nullptr, TRUE);
+    ::UpdateWindow(form->Handle());
+  }
+
+  // Each entry of Lines, and the empty text, at rest: whole frames painted
+  // off screen. The state of the sequence is kept.
+  std::map<std::string, Pixels> RestingFrames() {
+    const int progress = fader->Progress();
+    const std::string previous = fader->PreviousText();
+    const std::string current = fader->CurrentText();
+    std::map<std::string, Pixels> frames;
+    std::vector<std::string> texts{""};
+    for (int i = 0; i < fader->Lines().Count(); ++i) texts.push_back(::fader::ExpandEscapes(fader->Lines()[i]));
+    for (const std::string& text : texts) {
+      fader->SetFrameState(100, "", text);
+      frames[text] = PaintedFrame(*fader);
+    }
+    fader->SetFrameState(progress, previous, current);
+    return frames;
+  }
+
+  // Runs `ticks` ticks; after each one the control's place in the window
+  // shows exactly the blend of the two texts' resting frames.
+  void TickAndCompare(int ticks) {
+    const std::map<std::string, Pixels> rest = RestingFrames();
+    for (int i = 0; i < ticks; ++i) {
+      fader->TimerTick(fader->Timer());
+      const Pixels shown = OnScreen(*fader);
+      const Pixels expected = Blend(rest.at(fader->CurrentText()), rest.at(fader->PreviousText()), fader->Progress());
+      ASSERT_EQ(shown, expected) << "tick " << i << ", " << static_cast<int>(fader->Progress()) << " % from \""
+                                 << fader->PreviousText() << "\" to \"" << fader->CurrentText()
+                                 << "\": " << FirstDifference(shown, expected);
+    }
+  }
+};
+
+struct ScreenCase {
+  const char* name;
+  std::string lines;  // as the text file holds them, escapes and all
+  int fadeStep;
+  int ticks;
+  std::function<void(TestFader&)> setUp;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenFramesCaseTest : public ScreenFramesTest, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenFramesCaseTest, EveryFrameOnScreenIsTheBlendOfTheRestingFrames) {
+  const ScreenCase& c = GetParam();
+  if (c.setUp) c.setUp(*fader);
+  fader->Lines().SetText(c.lines);
+  fader->FadeStep = c.fadeStep;
+  fader->SetActive(true);
+  // The first line fades in over the empty text, then the lines follow
+  // one another, the last one back to the first.
+  TickAndCompare(c.ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ScreenFramesCaseTest,
+    testing::Values(
+        ScreenCase{"tall then short", "A tall text\\nof five lines\\nthat fills\\nmost of\\nthe control\nShort", 25,
+                   12, {}},
+        ScreenCase{"growing", "One\nOne\\nand two\nOne\\nand two\\nand three", 34, 12, {}},
+        ScreenCase{"italic accents",
+                   "\xC9l\xE8ve \xE0 l'\xEEle, \xC7" "a \xDC" "ber fj\xFF\\nQ\xD1\xC5\xC2gy\nplain", 20, 15,
+                   [](TestFader& f) {
+                     f.Font().SetHeight(-31);
+                     f.Font().SetStyle({.Bold = true, .Italic = true});
+                   }},
+        ScreenCase{"background picture", "Over a picture\nAnother line\\nin two rows", 20, 15,
+                   [](TestFader& f) {
+                     f.SetBackground(*MarkedPicture(37, 23));
+                     f.SetBackgroundMode(TBackgroundMode::bmTiled);
+                   }},
+        ScreenCase{"stretched picture", "Stretched under\nthe text", 50, 6,
+                   [](TestFader& f) {
+                     f.SetBackground(*MarkedPicture(9, 13));
+                     f.SetBackgroundMode(TBackgroundMode::bmStretched);
+                   }},
+        ScreenCase{"transparent", "Floating\nAnd another\\nfloating line", 25, 12,
+                   [](TestFader& f) {
+                     HostWindow::form->OnPaint = PaintPattern;
+                     ::InvalidateRect(HostWindow::form->Handle(), nullptr, TRUE);
+                     ::UpdateWindow(HostWindow::form->Handle());
+                     f.SetTransparent(true);
+                   }}),
+    [](const testing::TestParamInfo<ScreenCase>& param) {
+      std::string name = param.param.name;
+      for (char& ch : name)
+        if (ch == ' ') ch = '_';
+      return name;
+    });
+
+TEST_F(ScreenFramesTest, ASizeChangeMidTransitionRepaintsTheWholeControl) {
+  fader->Lines().SetText("Before the change\nAfter the change,\\nin two lines");
+  fader->FadeStep = 10;
+  fader->SetActive(true);
+  TickAndCompare(14);  // the first line in, and a few frames into the second
+  fader->SetBounds(60, 30, 240, 90);
+  TickAndCompare(12);
+  fader->SetBounds(10, 10, 320, 170);
+  TickAndCompare(10);
+}
+
+TEST_F(ScreenFramesTest, ATickCopiesOnlyWhatTheTextsInkUnlessTheControlChanged) {
+  fader->Lines().SetText("One line\nAnother line");
+  fader->FadeStep = 10;
+  fader->SetActive(true);
+  fader->TimerTick(fader->Timer());  // the first frame paints the whole control
+  // Marks on the control's top row, and in the rows of the texts at their
+  // left, where no text reaches.
+  const std::vector<TPoint> marks{{150, 0}, {2, 75}};
+  auto mark = [&] {
+    WindowDC dc(form->Handle());
+    for (TPoint at : marks) ::SetPixelV(dc.get(), fader->Left() + at.X, fader->Top() + at.Y, RGB(255, 0, 0));
+    for (TPoint at : marks) ASSERT_EQ(OnScreen(*fader).At(at.X, at.Y), 0xFF0000u);
+  };
+  auto marked = [&] {
+    const Pixels shown = OnScreen(*fader);
+    return shown.At(marks[0].X, marks[0].Y) == 0xFF0000 || shown.At(marks[1].X, marks[1].Y) == 0xFF0000;
+  };
+  mark();
+  for (int i = 0; i < 12; ++i) fader->TimerTick(fader->Timer());  // 30 % into the next line's transition
+  for (TPoint at : marks)
+    EXPECT_EQ(OnScreen(*fader).At(at.X, at.Y), 0xFF0000u) << "ticks leave what no text reaches as it is";
+
+  fader->Invalidate();
+  ::UpdateWindow(form->Handle());
+  EXPECT_FALSE(marked()) << "a repaint that the system asks for paints the whole control";
+  EXPECT_EQ(OnScreen(*fader), PaintedFrame(*fader));
+
+  // Changes whose repaint has not come yet when the next tick does, all
+  // within one transition: that tick paints the whole control as it looks
+  // now.
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"a new colour", [this] { fader->SetColor(0x205080); }},
+      {"hidden and shown", [this] {
+         fader->SetVisible(false);
+         fader->TimerTick(fader->Timer());  // hidden: draws nothing
+         fader->SetVisible(true);
+       }},
+      {"another font", [this] { fader->Font().SetHeight(-26); }}};
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    mark();
+    change();
+    TickAndCompare(1);
+    EXPECT_FALSE(marked());
+    EXPECT_LT(fader->Progress(), 100);
+    ::ValidateRect(form->Handle(), nullptr);
+  }
 }
 
 }  // namespace

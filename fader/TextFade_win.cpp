@@ -1,11 +1,9 @@
 #include "fader/TextFade.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "fader/CrossFade.h"
-#include "fader/TextLayout.h"
 #include "platform/ScopeExit.h"
 #include "platform/WideText.h"
 
@@ -65,6 +63,19 @@ void TTextFader::SetLines(const TStringList& value) { lines_.Assign(value); }
 
 bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText; }
 
+void TTextFader::Invalidate() {
+  onScreen_.reset();
+  oldTextShows_.reset();
+  layouts_.clear();
+  TGraphicControl::Invalidate();
+}
+
+void TTextFader::RepaintNow() {
+  tickRepaint_ = true;
+  ScopeExit done([this] { tickRepaint_ = false; });
+  Refresh();
+}
+
 void TTextFader::Paint() {
   if (painting_) return;
   painting_ = true;
@@ -78,30 +89,62 @@ void TTextFader::PaintFrame() {
   if (width <= 0 || height <= 0) return;  // nothing to show, and no bitmap can be made
   frame_.SetSize(width, height);
   TCanvas& frameCanvas = frame_.Canvas();
+  HDC frameDC = frameCanvas.Handle();
   // The frame's context lives as long as the bitmap. Each frame starts from
   // the state the first one had: the text drawing's mode, font and colour
   // must not reach the parent and the controls below, which paint into the
   // next frame expecting a context in its default state.
-  SavedDC frameState(frameCanvas.Handle());
-  PaintBackground(frameCanvas);
-  if (Progress() == 100) {
-    DrawLineText(frameCanvas, CurrentText(), PlaceLineText(frameCanvas, CurrentText()));
-  } else {
-    // Outside the rows that either text can reach, both pictures hold the
-    // same background, and the blend would give it back unchanged: only
-    // those rows are copied and blended.
-    const TextPlacement previous = PlaceLineText(frameCanvas, PreviousText());
-    const TextPlacement current = PlaceLineText(frameCanvas, CurrentText());
-    const int first = std::max(0, static_cast<int>(std::min(previous.rect.top, current.rect.top)));
-    const int end = std::min(height, static_cast<int>(std::max(previous.rect.bottom, current.rect.bottom)));
-    oldText_.SetSize(width, height);
-    const auto rowBytes = static_cast<std::size_t>(frame_.BytesPerRow());
-    for (int y = first; y < end; ++y) std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(y), rowBytes);
-    DrawLineText(oldText_.Canvas(), PreviousText(), previous);
-    DrawLineText(frameCanvas, CurrentText(), current);
-    CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()), first, end);
+  SavedDC frameState(frameDC);
+  const bool fading = Progress() != 100;
+  const LaidOutText current = LayOut(CurrentText());
+  std::optional<LaidOutText> previous;
+  if (fading) previous = LayOut(PreviousText());
+  const fader::Box ink = previous ? fader::Cover(current.ink, previous->ink) : current.ink;
+
+  // A tick's frame over the one before it, which is known to be on screen
+  // here: outside the part that either of them inks, both show the
+  // background, so only that part changes. Anything else paints the whole.
+  const HWND window = ::WindowFromDC(Canvas().BoundHandle());  // none for a bitmap
+  const bool follows = tickRepaint_ && window && onScreen_ && onScreen_->window == window &&
+                       onScreen_->bounds == BoundsRect();
+  const fader::Box band = follows ? fader::Cover(onScreen_->ink, ink) : fader::Box{{0, width}, {0, height}};
+  if (band.Empty()) return;  // the background before and after
+
+  {
+    SavedDC bandClip(frameDC);
+    ::IntersectClipRect(frameDC, band.columns.first, band.rows.first, band.columns.end, band.rows.end);
+    PaintBackground(frameCanvas);
+    if (!fading) {
+      DrawLineTextWithin(frameCanvas, CurrentText(), current.placement, current.ink);
+    } else if (!ink.Empty()) {
+      // Outside the part that either text inks, both pictures hold the
+      // same background and the blend would give it back unchanged: the
+      // old-text picture holds only that part. It is the same for every
+      // frame of a transition, so it is drawn at the first one and kept,
+      // unless the background may change from frame to frame.
+      const OldTextPicture picture{PreviousText(), ink};
+      if (oldTextShows_ != picture) {
+        oldText_.SetSize(ink.columns.Length(), ink.rows.Length());
+        constexpr std::size_t kPixelBytes = 4;  // the frame is a 32-bit bitmap
+        const std::size_t rowBytes = static_cast<std::size_t>(ink.columns.Length()) * kPixelBytes;
+        for (int y = 0; y < ink.rows.Length(); ++y)
+          std::memcpy(oldText_.ScanLine(y), frame_.ScanLine(ink.rows.first + y) + ink.columns.first * kPixelBytes,
+                      rowBytes);
+        HDC oldDC = oldText_.Canvas().Handle();
+        SavedDC shifted(oldDC);
+        // The frame's pixel at the part's top-left corner is the picture's (0, 0).
+        ::SetViewportOrgEx(oldDC, -ink.columns.first, -ink.rows.first, nullptr);
+        DrawLineTextWithin(oldText_.Canvas(), PreviousText(), previous->placement, previous->ink);
+        if (!Transparent()) oldTextShows_ = picture;
+      }
+      DrawLineTextWithin(frameCanvas, CurrentText(), current.placement, current.ink);
+      CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()),
+                       {ink.columns.first, ink.rows.first});
+    }
   }
-  Canvas().Draw(0, 0, frame_);
+  const TRect part{band.columns.first, band.rows.first, band.columns.end, band.rows.end};
+  Canvas().CopyRect(part, frameCanvas, part);
+  if (window) onScreen_ = ScreenFrame{window, BoundsRect(), ink};
 }
 
 void TTextFader::PaintBackground(TCanvas& canvas) {
@@ -207,27 +250,62 @@ void TTextFader::DrawLineText(TCanvas& canvas, const std::string& text, const Te
   ::DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &r, placement.flags);
 }
 
+TTextFader::LaidOutText TTextFader::LayOut(const std::string& text) {
+  for (const auto& [laidOut, layout] : layouts_)
+    if (laidOut == text) return layout;
+  measure_.SetSize(1, 1);
+  TCanvas& canvas = measure_.Canvas();
+  LaidOutText layout{PlaceLineText(canvas, text), {}};
+  HDC dc = canvas.Handle();
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  // The measuring pass once more, for the width that the placement leaves
+  // out: the widest of the text's lines.
+  RECT measured{0, 0, Width(), 0};
+  ::DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &measured, layout.placement.flags | DT_CALCRECT);
+  layout.ink = fader::InkBox(layout.placement.flags, measured.right - measured.left, layout.placement.rect.top,
+                             layout.placement.rect.bottom, fader::MarginsFor(metrics.tmHeight), Width(), Height());
+  if (layouts_.size() == 2) layouts_.erase(layouts_.begin());
+  layouts_.emplace_back(text, layout);
+  return layout;
+}
+
+void TTextFader::DrawLineTextWithin(TCanvas& canvas, const std::string& text, const TextPlacement& placement,
+                                    const fader::Box& box) {
+  HDC dc = canvas.Handle();
+  SavedDC saved(dc);
+  ::IntersectClipRect(dc, box.columns.first, box.rows.first, box.columns.end, box.rows.end);
+  DrawLineText(canvas, text, placement);
+}
+
 void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   if (!graphic || graphic->Empty()) return;
   const int width = graphic->Width();
   const int height = graphic->Height();
   if (width <= 0 || height <= 0) return;
-  // The tile is drawn once, at its own size and in the frame's format, and
+  // One tile drawn once, at its own size and in the frame's format, then
   // repeated by a pattern brush in a single fill: the same pixels as a draw
-  // per tile, at the cost of one fill. A narrow tile is first repeated
-  // side by side into a wider block, since the fill copies the pattern a
-  // row of the block at a time.
-  constexpr int kMinimumBlockWidth = 256;
-  const int across = width < kMinimumBlockWidth ? (kMinimumBlockWidth + width - 1) / width : 1;
+  // per tile, at the cost of one fill however small the tile.
   TBitmap tile;
-  tile.SetSize(width * across, height);
+  tile.SetSize(width, height);
   tile.Canvas().Draw(0, 0, *graphic);
-  HDC tileDC = tile.Canvas().Handle();
-  for (int done = 1; done < across; done *= 2) {
-    const int copies = std::min(done, across - done);
-    ::BitBlt(tileDC, done * width, 0, copies * width, height, tileDC, 0, 0, SRCCOPY);
+  // A pattern of a few pixels fills several times slower than a pattern of
+  // a few thousand (a 1 x 1 tile took seven times a copy of the frame under
+  // Wine, a 64 x 64 one less than one): the brush repeats whole tiles over
+  // at least 64 x 64 pixels, laid out by the tile's own brush.
+  constexpr int kLeastPattern = 64;
+  const int patternWidth = width * ((kLeastPattern + width - 1) / width);
+  const int patternHeight = height * ((kLeastPattern + height - 1) / height);
+  TBitmap tiles;
+  tiles.SetSize(patternWidth, patternHeight);
+  {
+    Brush single(::CreatePatternBrush(tile.Handle()));
+    if (!single) throw std::runtime_error("Cannot create a pattern brush");
+    HDC tilesDC = tiles.Canvas().Handle();
+    SelectGuard brush(tilesDC, single.get());
+    ::PatBlt(tilesDC, 0, 0, patternWidth, patternHeight, PATCOPY);
   }
-  Brush pattern(::CreatePatternBrush(tile.Handle()));
+  Brush pattern(::CreatePatternBrush(tiles.Handle()));
   if (!pattern) throw std::runtime_error("Cannot create a pattern brush");
   HDC dc = canvas.Handle();
   SavedDC saved(dc);
@@ -236,25 +314,24 @@ void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
   // the rectangle's top-left corner, as the first tile would lie.
   POINT origin{rect.Left, rect.Top};
   ::LPtoDP(dc, &origin, 1);
-  const int blockWidth = tile.Width();
-  ::SetBrushOrgEx(dc, (origin.x % blockWidth + blockWidth) % blockWidth, (origin.y % height + height) % height,
-                  nullptr);
+  ::SetBrushOrgEx(dc, (origin.x % patternWidth + patternWidth) % patternWidth,
+                  (origin.y % patternHeight + patternHeight) % patternHeight, nullptr);
   SelectGuard brush(dc, pattern.get());
   ::PatBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), PATCOPY);
 }
 
-void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, int firstRow,
-                      int endRow) {
-  if (source.Width() != destination.Width() || source.Height() != destination.Height())
-    throw std::invalid_argument("Cross-fading bitmaps of different sizes");
-  if (destination.Empty()) return;
+void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, TPoint at) {
+  if (at.X < 0 || at.Y < 0 || source.Width() > destination.Width() - at.X ||
+      source.Height() > destination.Height() - at.Y)
+    throw std::invalid_argument("Cross-fading a picture that does not lie within the other");
+  if (source.Empty()) return;
   const TPixelFormat format =
       destination.PixelFormat() == TPixelFormat::pf24bit ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
   source.SetPixelFormat(format);
   destination.SetPixelFormat(format);
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(destination.Width()) * (format == TPixelFormat::pf24bit ? 3 : 4);
-  const int end = std::min(endRow, destination.Height());
-  for (int y = std::max(firstRow, 0); y < end; ++y)
-    fader::CrossFadeBytes(destination.ScanLine(y), source.ScanLine(y), rowBytes, sourceWeight);
+  const std::size_t pixelBytes = format == TPixelFormat::pf24bit ? 3 : 4;
+  const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * pixelBytes;
+  for (int y = 0; y < source.Height(); ++y)
+    fader::CrossFadeBytes(destination.ScanLine(at.Y + y) + static_cast<std::size_t>(at.X) * pixelBytes,
+                          source.ScanLine(y), rowBytes, sourceWeight);
 }

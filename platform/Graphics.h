@@ -107,6 +107,9 @@ public:
   void Draw(int x, int y, const TGraphic& graphic);
   // A graphic scaled to fill rect exactly, without smoothing.
   void StretchDraw(const TRect& rect, const TGraphic& graphic);
+  // The pixels of `sourceRect` in another canvas onto `rect`, one for one,
+  // or scaled without smoothing when the two differ in size.
+  void CopyRect(const TRect& rect, TCanvas& source, const TRect& sourceRect);
 
 protected:
   // Called when a context is needed and none is bound.

@@ -180,6 +180,20 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
   graphic.Draw(*this, rect);
 }
 
+void TCanvas::CopyRect(const TRect& rect, TCanvas& source, const TRect& sourceRect) {
+  HDC target = Handle();
+  HDC from = source.Handle();
+  if (rect.Width() == sourceRect.Width() && rect.Height() == sourceRect.Height()) {
+    ::BitBlt(target, rect.Left, rect.Top, rect.Width(), rect.Height(), from, sourceRect.Left, sourceRect.Top,
+             SRCCOPY);
+    return;
+  }
+  const int oldMode = ::SetStretchBltMode(target, COLORONCOLOR);
+  ::StretchBlt(target, rect.Left, rect.Top, rect.Width(), rect.Height(), from, sourceRect.Left, sourceRect.Top,
+               sourceRect.Width(), sourceRect.Height(), SRCCOPY);
+  ::SetStretchBltMode(target, oldMode);
+}
+
 // ---- TBitmap ----
 
 // The canvas of a bitmap: a memory context with the bitmap selected, made
@@ -386,16 +400,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
   if (Empty()) return;
-  HDC target = canvas.Handle();
-  HDC source = canvas_->Handle();
-  if (rect.Width() == width_ && rect.Height() == height_) {
-    ::BitBlt(target, rect.Left, rect.Top, width_, height_, source, 0, 0, SRCCOPY);
-  } else {
-    int oldMode = ::SetStretchBltMode(target, COLORONCOLOR);
-    ::StretchBlt(target, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, width_,
-                 height_, SRCCOPY);
-    ::SetStretchBltMode(target, oldMode);
-  }
+  canvas.CopyRect(rect, *canvas_, {0, 0, width_, height_});
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE module, const char* name) {

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# make bench: the native benchmarks (Release), then the whole-frame timing
-# program and the text-file load timing of the x64 tree under Wine on a
-# 3840 x 2160 screen of its own.
-# Ends with the ratio lines "tile/memcpy: R", "blend/memcpy: R", "frame/memcpy: R",
-# "utf8/ascii load: R" and "utf8 lines/file: R".
+# make bench: the native benchmarks (Release), then the text-file load
+# timing and the frame timing of the x64 tree under Wine on a 3840 x 2160
+# screen of its own, then the processor time of the real module fading on
+# screens of 3840 x 2160 and 1920 x 1080.
+# Ends with the ratio lines "tile/memcpy: R", "paragraph/memcpy: R",
+# "utf8/ascii load: R", "utf8 lines/file: R", "blend/memcpy: R",
+# "frame/memcpy: R", and fails when one misses its goal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
 jobs=$2
+module=$(realpath out/x64/glimmerline.scr)
 
 cmake -S . -B "$build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
   -DGLIMMERLINE_BENCHMARKS=ON >/dev/null
@@ -19,25 +22,71 @@ tests/harness/wine-setup.sh "$state" 3840x2160x24
 tests/harness/wine-run.sh "$state" "$build/x64/saver/load_timing.exe" | tr -d '\r' | tee "$build/bench/load.log"
 tests/harness/wine-run.sh "$state" "$build/x64/fader/frame_timing.exe" | tr -d '\r' | tee "$build/bench/frame.log"
 
+# Processor time of the saver process and of the X server while the saver
+# fades one line of 28-point text into the next (fade delay 1, fade step 1)
+# for 20 seconds, in percent of one core, from the clock ticks that
+# /proc/<pid>/stat counts for each.
+lines="$build/bench/lines.txt"
+for i in $(seq 1 20); do printf 'Line %d of the text, fading into the next one\r\n' "$i"; done >"$lines"
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_share() {  # label line-delay
+  local key='HKCU\Software\Brindlewood\Glimmerline' name value type
+  tests/harness/wine-run.sh "$state" reg delete "$key" /f >/dev/null 2>&1 || true
+  for setting in "Filename REG_SZ Z:${lines//\//\\}" "Color REG_DWORD 0" "FontBold REG_DWORD 0" \
+    "FontColor REG_DWORD 0xFFFF00" "FontItalic REG_DWORD 0" "FontName REG_SZ Tahoma" "FontSize REG_DWORD 28" \
+    "FadeDelay REG_DWORD 1" "FadeStep REG_DWORD 1" "LineDelay REG_DWORD $2" "LineIndex REG_DWORD 0xFFFFFFFF"; do
+    read -r name type value <<<"$setting"
+    tests/harness/wine-run.sh "$state" reg add "$key" /v "$name" /t "$type" /d "$value" /f >/dev/null
+  done
+  tests/harness/wine-run.sh "$state" "$module" /s &
+  local saver=$! xserver
+  xserver=$(cat "$state/xvfb.pid")
+  sleep 4  # started, the file read, the first line fading in
+  local s0 x0 t0 s1 x1 t1
+  s0=$(ticks "$saver"); x0=$(ticks "$xserver"); t0=$(date +%s.%N)
+  sleep 20
+  s1=$(ticks "$saver"); x1=$(ticks "$xserver"); t1=$(date +%s.%N)
+  kill "$saver"
+  wait "$saver" 2>/dev/null || true
+  awk -v s="$((s1 - s0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v label="$1" \
+    'BEGIN { t = t1 - t0
+            printf "%s: saver %.1f %% of a core, X server %.1f %%\n", label, 100 * s / hz / t, 100 * x / hz / t }'
+}
+{
+  cpu_share "processor time at 3840 x 2160, line delay 1 s" 1
+  cpu_share "processor time at 3840 x 2160, line delay 0" 0
+  tests/harness/wine-teardown.sh "$state"
+  tests/harness/wine-setup.sh "$state" 1920x1080x24 >/dev/null
+  cpu_share "processor time at 1920 x 1080, line delay 1 s" 1
+  cpu_share "processor time at 1920 x 1080, line delay 0" 0
+} | tee "$build/bench/cpu.log"
+
 tile=$(grep '^tile/memcpy:' "$build/bench/frame.log" | tail -n 1)
+paragraph=$(grep '^paragraph/memcpy:' "$build/bench/frame.log" | tail -n 1)
 blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)
 frame=$(grep '^frame/memcpy:' "$build/bench/frame.log" | tail -n 1)
 load=$(grep '^utf8/ascii load:' "$build/bench/load.log" | tail -n 1)
 held=$(grep '^utf8 lines/file:' "$build/bench/load.log" | tail -n 1)
 # The goals: a tiled background at most 2 times a copy of the frame, a
-# blend at most 1.5 times, a whole transition frame at most 4 times; a
-# UTF-8 file in three scripts loads within 1.5 times the time of an ASCII
-# one of the same size, and its lines hold at most 2.5 times the file.
+# blend at most 1.5 times; a transition frame of one line at most 0.25
+# times, of a three-line paragraph at most 0.5 times. A UTF-8 file in
+# three scripts loads within 1.5 times the time of an ASCII one of the
+# same size, and its lines hold at most 2.5 times the file. The saver's
+# share of a core at 3840 x 2160 (line delay 1 s) should stay under 5 %.
 status=0
-awk -v r="${tile#*: }" 'BEGIN { exit !(r > 2) }' && { echo "bench: tiling misses its goal of 2" >&2; status=1; }
-awk -v r="${blend#*: }" 'BEGIN { exit !(r > 1.5) }' && { echo "bench: the blend misses its goal of 1.5" >&2; status=1; }
-awk -v r="${frame#*: }" 'BEGIN { exit !(r > 4) }' && { echo "bench: the frame misses its goal of 4" >&2; status=1; }
-awk -v r="${load#*: }" 'BEGIN { exit !(r > 1.5) }' && { echo "bench: the UTF-8 load misses its goal of 1.5" >&2; status=1; }
-awk -v r="${held#*: }" 'BEGIN { exit !(r > 2.5) }' && { echo "bench: the UTF-8 lines miss their goal of 2.5" >&2; status=1; }
+miss() { awk -v r="${1#*: }" -v goal="$2" 'BEGIN { exit !(r > goal) }'; }
+miss "$tile" 2 && { echo "bench: tiling misses its goal of 2" >&2; status=1; }
+miss "$paragraph" 0.5 && { echo "bench: the paragraph's frame misses its goal of 0.5" >&2; status=1; }
+miss "$load" 1.5 && { echo "bench: the UTF-8 load misses its goal of 1.5" >&2; status=1; }
+miss "$held" 2.5 && { echo "bench: the UTF-8 lines miss their goal of 2.5" >&2; status=1; }
+miss "$blend" 1.5 && { echo "bench: the blend misses its goal of 1.5" >&2; status=1; }
+miss "$frame" 0.25 && { echo "bench: the frame misses its goal of 0.25" >&2; status=1; }
 echo
+cat "$build/bench/cpu.log"
 echo "$tile"
-echo "$blend"
-echo "$frame"
+echo "$paragraph"
 echo "$load"
 echo "$held"
+echo "$blend"
+echo "$frame"
 exit $status
