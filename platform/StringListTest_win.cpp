@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/Handles.h"
+#include "platform/Unicode.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -48,14 +49,8 @@ const std::string kUtf8 =
     "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1\r\n\u0414\u043e\u0431\u0440\u043e\u0435\r\u304a\u306f\u3088\u3046\n\n";
 
 std::string Utf16(bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (wchar_t unit : WideFromUtf8(kUtf8)) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
+  const auto order = bigEndian ? unicode::ByteOrder::BigEndian : unicode::ByteOrder::LittleEndian;
+  return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + unicode::Utf16BytesFromUtf8(kUtf8, order);
 }
 
 TEST_F(TextFileFolder, ReadsEveryEncodingFromAFolderNamedInAnyScript) {

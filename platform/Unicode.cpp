@@ -167,6 +167,17 @@ std::string Utf8FromUtf16Bytes(std::string_view bytes, ByteOrder order) {
       false);
 }
 
+std::string Utf16BytesFromUtf8(std::string_view text, ByteOrder order) {
+  std::string bytes;
+  for (char16_t unit : Utf16FromUtf8(text)) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += order == ByteOrder::BigEndian ? high : low;
+    bytes += order == ByteOrder::BigEndian ? low : high;
+  }
+  return bytes;
+}
+
 std::string Utf8FromUtf16(std::u16string_view units) {
   return Utf8FromUnits(units.size(), [units](std::size_t i) { return static_cast<char32_t>(units[i]); }, true);
 }

@@ -40,6 +40,9 @@ enum class ByteOrder { LittleEndian, BigEndian };
 // UTF-16 code units given as bytes in the given order, as UTF-8. A last odd
 // byte is dropped, an unpaired surrogate becomes U+FFFD.
 std::string Utf8FromUtf16Bytes(std::string_view bytes, ByteOrder order);
+// The other way: a text's UTF-16 code units as bytes in the given order, as
+// a UTF-16 file holds them after its mark.
+std::string Utf16BytesFromUtf8(std::string_view text, ByteOrder order);
 
 // Names the system hands over (paths, font faces) may hold unpaired
 // surrogates. These two keep them: such a surrogate takes the three bytes

@@ -38,12 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // Deep inside a long ASCII run, past the eight-byte steps.
                     Utf8Case{std::string(37, 'a') + "\xC3", false, std::string(37, 'a') + R}));
 
-TEST(Utf16BytesTest, DecodesEitherByteOrder) {
+TEST(Utf16BytesTest, DecodesAndEncodesEitherByteOrder) {
   const std::string little("A\0\xA9\x03\x16\x04\xE5\x65\x3D\xD8\x00\xDE", 12);
   const std::string big("\0A\x03\xA9\x04\x16\x65\xE5\xD8\x3D\xDE\x00", 12);
   const std::string expected = "A\u03a9\u0416\u65e5\U0001F600";
   EXPECT_EQ(Utf8FromUtf16Bytes(little, ByteOrder::LittleEndian), expected);
   EXPECT_EQ(Utf8FromUtf16Bytes(big, ByteOrder::BigEndian), expected);
+  EXPECT_EQ(Utf16BytesFromUtf8(expected, ByteOrder::LittleEndian), little);
+  EXPECT_EQ(Utf16BytesFromUtf8(expected, ByteOrder::BigEndian), big);
 }
 
 TEST(Utf16BytesTest, UnpairedSurrogatesBecomeReplacementsAndAnOddLastByteIsDropped) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/Unicode.h"
 #include "platform/WideText.h"
 #include "tests/e2e/ModuleProcess.h"
 #include "tests/e2e/SaverSetup.h"
@@ -341,14 +342,8 @@ std::string AsTheCodePageHasIt(const std::string& text) {
 }
 
 std::string Utf16File(const std::string& text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (wchar_t unit : WideFromUtf8(text)) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
+  const auto order = bigEndian ? unicode::ByteOrder::BigEndian : unicode::ByteOrder::LittleEndian;
+  return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + unicode::Utf16BytesFromUtf8(text, order);
 }
 
 TEST_F(SaverTest, TextInGreekCyrillicAndJapaneseShowsAlikeInEveryUnicodeFileAsTheWideDrawingOfIt) {

@@ -430,6 +430,20 @@ bool AnswerCommonDialog(SettingsDialog& dialog, int button) {
   return WaitUntil([&] { return !::IsWindow(common) || !::IsWindowVisible(common); }, 10s) && modal;
 }
 
+// Opens the file dialog from the File button, types a name (UTF-8) into its
+// name box and confirms it; says whether the dialog took it and went away.
+bool ChooseFile(SettingsDialog& dialog, const std::string& file) {
+  PostClick(dialog.Button("&File"));
+  HWND common = dialog.WaitForCommonDialog();
+  if (!common) return false;
+  HWND name = ::GetDlgItem(common, 0x47C);  // the file name box
+  if (!name) name = ::GetDlgItem(common, 0x480);
+  if (!name) return false;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(file).c_str()));
+  PostClick(::GetDlgItem(common, IDOK));
+  return WaitUntil([&] { return !::IsWindow(common); }, 10s);
+}
+
 TEST_F(SettingsDialogTest, ConfirmingACommonDialogTurnsApplyOnAndCancellingChangesNothing) {
   WriteKey(CompleteKey());
   SettingsDialog dialog;
@@ -452,15 +466,7 @@ TEST_F(SettingsDialogTest, ConfirmingACommonDialogTurnsApplyOnAndCancellingChang
 TEST_F(SettingsDialogTest, TheFileDialogTakesAFileThatDoesNotExist) {
   SettingsDialog dialog;
   ASSERT_TRUE(dialog.Window());
-  PostClick(dialog.Button("&File"));
-  HWND common = dialog.WaitForCommonDialog();
-  ASSERT_TRUE(common);
-  HWND name = ::GetDlgItem(common, 0x47C);  // the file name box
-  if (!name) name = ::GetDlgItem(common, 0x480);
-  ASSERT_TRUE(name);
-  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\no such file.txt"));
-  PostClick(::GetDlgItem(common, IDOK));
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(common); }, 10s));
+  ASSERT_TRUE(ChooseFile(dialog, "C:\\no such file.txt"));
   ASSERT_TRUE(dialog.Apply());
   EXPECT_EQ(ReadKey().at(settings::kFilename), Text("C:\\no such file.txt"));
 }
@@ -516,15 +522,7 @@ TEST_F(SettingsDialogTest, AFileInAFolderNamedInCyrillicAndJapaneseIsChosenStore
   const std::string file = folder.Write("\u0441\u0442\u0440\u043e\u043a\u0438.txt", "Shown from any folder\r\n");
   SettingsDialog dialog;
   ASSERT_TRUE(dialog.Window());
-  PostClick(dialog.Button("&File"));
-  HWND common = dialog.WaitForCommonDialog();
-  ASSERT_TRUE(common);
-  HWND name = ::GetDlgItem(common, 0x47C);  // the file name box
-  if (!name) name = ::GetDlgItem(common, 0x480);
-  ASSERT_TRUE(name);
-  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(file).c_str()));
-  PostClick(::GetDlgItem(common, IDOK));
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(common); }, 10s));
+  ASSERT_TRUE(ChooseFile(dialog, file));
   PostClick(dialog.Button("Ok"));
   ASSERT_TRUE(dialog.Module().WaitForExit(10s));
   EXPECT_EQ(StoredText(settings::kFilename), file);
