@@ -9,6 +9,12 @@ if [ -f "$state/xvfb.pid" ]; then
   pid=$(cat "$state/xvfb.pid")
   if [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = "Xvfb" ]; then
     kill "$pid" 2>/dev/null || true
+    # Until it has gone, its display stays taken.
+    i=0
+    while [ -d /proc/"$pid" ] && [ $i -lt 50 ]; do
+      sleep 0.1
+      i=$((i + 1))
+    done
   fi
   rm -f "$state/xvfb.pid"
 fi
