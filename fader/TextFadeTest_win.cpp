@@ -1054,7 +1054,7 @@ INSTANTIATE_TEST_SUITE_P(
                    12, {}},
         ScreenCase{"growing", "One\nOne\\nand two\nOne\\nand two\\nand three", 34, 12, {}},
         ScreenCase{"italic accents",
-                   "\xC9l\xE8ve \xE0 l'\xEEle, \xC7" "a \xDC" "ber fj\xFF\\nQ\xD1\xC5\xC2gy\nplain", 20, 15,
+                   "\u00c9l\u00e8ve \u00e0 l'\u00eele, \u00c7a \u00dcber fj\u00ff\\nQ\u00d1\u00c5\u00c2gy\nplain", 20, 15,
                    [](TestFader& f) {
                      f.Font().SetHeight(-31);
                      f.Font().SetStyle({.Bold = true, .Italic = true});
