@@ -7,6 +7,7 @@
 
 #include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
+#include "platform/WideText.h"
 
 TApplication* Application = nullptr;
 
@@ -372,7 +373,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
   int result;
   {
     TaskWindowsDisabled others;
-    result = ::MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+    result = ::MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), flags);
   }
   if (activeBefore && ::IsWindow(activeBefore)) ::SetActiveWindow(activeBefore);
   return result;
@@ -391,7 +392,8 @@ void TApplication::HandleException() {
   }
   TForm* above = activeForm_ ? activeForm_ : mainForm_;
   HWND owner = above && above->HandleAllocated() ? above->Handle() : window_.get();
-  ::MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+  // Wide: a failure's text may name a file in any script.
+  ::MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(title_).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

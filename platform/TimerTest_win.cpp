@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -143,24 +144,33 @@ std::vector<HWND> MessageBoxes() {
 TEST_F(TimerTest, ARecurringFailureIsReportedOnceWhileItsReportIsOpen) {
   TApplication application;
   TTimer* timer = NewTimer();
+  // A failure's text may name a file in any script.
+  const std::string failure = "Cannot open \"C:\\\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b\\\u65e5\u672c.txt\"";
   std::size_t boxesSeen = 0;
+  std::string reported;
   timer->SetOnTimer([&](TObject*) {
     // The first failure's report is open from the second tick on, and its
     // message loop delivers the ticks that follow.
     if (++ticks == 6) {
       const std::vector<HWND> boxes = MessageBoxes();
       boxesSeen = boxes.size();
-      for (HWND box : boxes) ::EndDialog(box, IDOK);
+      for (HWND box : boxes) {
+        wchar_t text[256] = {};
+        ::GetDlgItemTextW(box, 0xFFFF, text, 256);  // the box's message
+        reported = Utf8FromWide(text);
+        ::EndDialog(box, IDOK);
+      }
       timer->SetEnabled(false);
       return;
     }
-    throw std::runtime_error("the tick failed");
+    throw std::runtime_error(failure);
   });
   timer->SetInterval(10);
   const auto end = Clock::now() + 5s;
   while (ticks < 6 && Clock::now() < end) PumpFor(20ms);
   EXPECT_EQ(ticks, 6) << "the timer kept ticking while its report was open";
   EXPECT_EQ(boxesSeen, 1u);
+  EXPECT_EQ(reported, failure);
   EXPECT_TRUE(MessageBoxes().empty());
 }
 
