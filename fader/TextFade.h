@@ -72,12 +72,6 @@ protected:
   TTimer* FadeTimer = nullptr;
 
 private:
-  // Where a line goes: its DrawTextW flags and its layout rectangle.
-  struct TextPlacement {
-    UINT flags;
-    RECT rect;
-  };
-
   class FadeTimerSeam final : public fader::SequencerTimer {
   public:
     explicit FadeTimerSeam(TTextFader& control) : control_(control) {}
@@ -107,10 +101,12 @@ private:
     friend bool operator==(const OldTextPicture&, const OldTextPicture&) = default;
   };
 
-  // A text laid out: where it is drawn, and the part of the control that
-  // its glyphs may ink.
+  // A text laid out: the wide text that is drawn, its DrawTextW flags and
+  // layout rectangle, and the part of the control that its glyphs may ink.
   struct LaidOutText {
-    TextPlacement placement;
+    std::wstring text;
+    UINT flags;
+    RECT rect;
     fader::Box ink;
   };
 
@@ -126,15 +122,12 @@ private:
   // into its rectangle, lowest first.
   void DrawParentBackground(TCanvas& canvas);
   HDC PrepareTextCanvas(TCanvas& canvas);
-  TextPlacement PlaceLineText(TCanvas& canvas, const std::string& text);
-  void DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement);
   // Lays a text out, on a context of its own, or finds it laid out
   // already: every frame of a transition shows the same two texts.
   LaidOutText LayOut(const std::string& text);
-  // Draws a placed text with nothing outside `box`, so that no glyph can
-  // reach what a later frame does not paint again.
-  void DrawLineTextWithin(TCanvas& canvas, const std::string& text, const TextPlacement& placement,
-                          const fader::Box& box);
+  // Draws a laid-out text with nothing outside its ink box, so that no
+  // glyph can reach what a later frame does not paint again.
+  void DrawLineText(TCanvas& canvas, const LaidOutText& layout);
 
   TStringList lines_;
   TPicture background_;

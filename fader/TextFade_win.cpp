@@ -115,7 +115,7 @@ void TTextFader::PaintFrame() {
     ::IntersectClipRect(frameDC, band.columns.first, band.rows.first, band.columns.end, band.rows.end);
     PaintBackground(frameCanvas);
     if (!fading) {
-      DrawLineTextWithin(frameCanvas, CurrentText(), current.placement, current.ink);
+      DrawLineText(frameCanvas, current);
     } else if (!ink.Empty()) {
       // Outside the part that either text inks, both pictures hold the
       // same background and the blend would give it back unchanged: the
@@ -134,10 +134,10 @@ void TTextFader::PaintFrame() {
         SavedDC shifted(oldDC);
         // The frame's pixel at the part's top-left corner is the picture's (0, 0).
         ::SetViewportOrgEx(oldDC, -ink.columns.first, -ink.rows.first, nullptr);
-        DrawLineTextWithin(oldText_.Canvas(), PreviousText(), previous->placement, previous->ink);
+        DrawLineText(oldText_.Canvas(), *previous);
         if (!Transparent()) oldTextShows_ = picture;
       }
-      DrawLineTextWithin(frameCanvas, CurrentText(), current.placement, current.ink);
+      DrawLineText(frameCanvas, current);
       CrossFadeBitmaps(frame_, oldText_, static_cast<std::uint8_t>(100 - Progress()),
                        {ink.columns.first, ink.rows.first});
     }
@@ -227,55 +227,39 @@ HDC TTextFader::PrepareTextCanvas(TCanvas& canvas) {
   return dc;
 }
 
-TTextFader::TextPlacement TTextFader::PlaceLineText(TCanvas& canvas, const std::string& text) {
-  HDC dc = PrepareTextCanvas(canvas);
-  const bool systemRightToLeft = ::GetSystemMetrics(SM_MIDEASTENABLED) != 0;
-  TextPlacement placement{fader::LineTextFlags(Alignment(), WordWrap(), BiDiMode(), systemRightToLeft), {}};
-  RECT r{0, 0, Width(), 0};
-  // The measuring pass sets the bottom to the height of the laid-out text.
-  // It measures the same wide text that DrawLineText draws.
-  ::DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &r, placement.flags | DT_CALCRECT);
-  r.left = 0;
-  r.right = Width();
-  ::OffsetRect(&r, 0, fader::CentredTop(Height(), r.bottom));
-  placement.rect = r;
-  return placement;
-}
-
-void TTextFader::DrawLineText(TCanvas& canvas, const std::string& text, const TextPlacement& placement) {
-  HDC dc = PrepareTextCanvas(canvas);
-  RECT r = placement.rect;
-  // Wide, so that every character the font (or the system's fallback for
-  // it) has is drawn, whatever the code page.
-  ::DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &r, placement.flags);
-}
-
 TTextFader::LaidOutText TTextFader::LayOut(const std::string& text) {
   for (const auto& [laidOut, layout] : layouts_)
     if (laidOut == text) return layout;
   measure_.SetSize(1, 1);
-  TCanvas& canvas = measure_.Canvas();
-  LaidOutText layout{PlaceLineText(canvas, text), {}};
-  HDC dc = canvas.Handle();
+  HDC dc = PrepareTextCanvas(measure_.Canvas());
+  const bool systemRightToLeft = ::GetSystemMetrics(SM_MIDEASTENABLED) != 0;
+  // Wide, so that every character the font (or the system's fallback for
+  // it) has is measured and drawn, whatever the code page.
+  LaidOutText layout{WideFromUtf8(text), fader::LineTextFlags(Alignment(), WordWrap(), BiDiMode(), systemRightToLeft),
+                     {}, {}};
+  // The measuring pass gives the height of the laid-out text and the width
+  // of its widest line.
+  RECT measured{0, 0, Width(), 0};
+  ::DrawTextW(dc, layout.text.c_str(), -1, &measured, layout.flags | DT_CALCRECT);
+  const int top = fader::CentredTop(Height(), measured.bottom);
+  layout.rect = {0, top, Width(), top + measured.bottom};
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
-  // The measuring pass once more, for the width that the placement leaves
-  // out: the widest of the text's lines.
-  RECT measured{0, 0, Width(), 0};
-  ::DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &measured, layout.placement.flags | DT_CALCRECT);
-  layout.ink = fader::InkBox(layout.placement.flags, measured.right - measured.left, layout.placement.rect.top,
-                             layout.placement.rect.bottom, fader::MarginsFor(metrics.tmHeight), Width(), Height());
+  layout.ink = fader::InkBox(layout.flags, measured.right - measured.left, layout.rect.top, layout.rect.bottom,
+                             fader::MarginsFor(metrics.tmHeight), Width(), Height());
   if (layouts_.size() == 2) layouts_.erase(layouts_.begin());
   layouts_.emplace_back(text, layout);
   return layout;
 }
 
-void TTextFader::DrawLineTextWithin(TCanvas& canvas, const std::string& text, const TextPlacement& placement,
-                                    const fader::Box& box) {
+void TTextFader::DrawLineText(TCanvas& canvas, const LaidOutText& layout) {
   HDC dc = canvas.Handle();
   SavedDC saved(dc);
-  ::IntersectClipRect(dc, box.columns.first, box.rows.first, box.columns.end, box.rows.end);
-  DrawLineText(canvas, text, placement);
+  ::IntersectClipRect(dc, layout.ink.columns.first, layout.ink.rows.first, layout.ink.columns.end,
+                      layout.ink.rows.end);
+  PrepareTextCanvas(canvas);
+  RECT r = layout.rect;
+  ::DrawTextW(dc, layout.text.c_str(), -1, &r, layout.flags);
 }
 
 void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic) {
