@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/version.h"
 #include "fader/LineSequencer.h"
 #include "fader/TextLayout.h"
 #include "platform/Controls.h"
@@ -19,7 +20,8 @@ enum class TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCent
 
 // What a new control shows: it names the control and its version, every
 // line ended by CR LF, so that an untouched Lines gives exactly this back.
-inline constexpr char DefaultBannerText[] = "TTextFader\r\nVersion 1.0\r\nCross-fading lines of text\r\n";
+inline constexpr char DefaultBannerText[] =
+    "TTextFader\r\nVersion " GLIMMERLINE_VERSION "\r\nCross-fading lines of text\r\n";
 
 class TTextFader : public TGraphicControl, private fader::SequencerView, public fader::LineSequencer {
 public:

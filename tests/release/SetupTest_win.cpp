@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -48,11 +50,12 @@ std::string SystemFolder() {
 
 std::string InstalledModule() { return SystemFolder() + "\\glimmerline.scr"; }
 
-// Where the control panel stand-in writes the command line it was given.
-std::string ControlPanelCallFile() {
+// Where the rundll32 stand-in writes the command line it was given and, on
+// a second line, the program that started it.
+std::string RundllCallFile() {
   char folder[MAX_PATH] = {};
   ::GetTempPathA(sizeof folder, folder);
-  return std::string(folder) + "control-panel-call.txt";
+  return std::string(folder) + "rundll32-call.txt";
 }
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -151,15 +154,16 @@ protected:
   void SetUp() override {
     Uninstall();
     ASSERT_TRUE(ProductEntries().empty());
-    // The system's control panel is replaced by a stand-in that notes how it
-    // was started: the setup opens the screen-saver settings through it. Wine
-    // runs its own control.exe in place of the file unless told otherwise.
-    const std::string controlPanel = SystemFolder() + "\\control.exe";
-    ASSERT_TRUE(::CopyFileA(Env("GLIMMERLINE_CONTROL_STUB").c_str(), controlPanel.c_str(), FALSE));
+    // The system's rundll32 is replaced by a stand-in that notes how it was
+    // started, and by whom: the setup has the shell install the screen saver
+    // through it. Wine runs its own rundll32.exe in place of the file unless
+    // told otherwise.
+    const std::string rundll = SystemFolder() + "\\rundll32.exe";
+    ASSERT_TRUE(::CopyFileA(Env("GLIMMERLINE_COMMAND_STUB").c_str(), rundll.c_str(), FALSE));
     ASSERT_EQ(
-        ::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", "control.exe", REG_SZ, "native", 7),
+        ::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", "rundll32.exe", REG_SZ, "native", 7),
         ERROR_SUCCESS);
-    ::DeleteFileA(ControlPanelCallFile().c_str());
+    ::DeleteFileA(RundllCallFile().c_str());
     SetDesktopValue(kSaverValue, kOtherSaver);
     SetDesktopValue(kActiveValue, "0");
   }
@@ -233,7 +237,7 @@ TEST_F(SetupTest, SilentInstallPutsTheModuleIntoSystem32AndRegistersItsUninstall
   // A silent install leaves the user's screen saver alone and opens nothing.
   EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
   EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
-  EXPECT_FALSE(FileExists(ControlPanelCallFile()));
+  EXPECT_FALSE(FileExists(RundllCallFile()));
 }
 
 TEST_F(SetupTest, InstalledModuleRunsAsTheScreenSaver) {
@@ -297,6 +301,99 @@ TEST_F(SetupTest, UpgradeReplacesTheModuleInPlaceWithOneEntry) {
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
 }
 
+// Modules that an upgrade moved aside, in system32.
+std::vector<std::string> ModulesMovedAside() {
+  std::vector<std::string> found;
+  WIN32_FIND_DATAA entry{};
+  const std::string pattern = InstalledModule() + ".old*";
+  HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do found.push_back(SystemFolder() + "\\" + entry.cFileName);
+  while (::FindNextFileA(search, &entry));
+  ::FindClose(search);
+  return found;
+}
+
+// Whether Windows is to delete the file when it next starts.
+bool DeletedAtNextStart(const std::string& path) {
+  char data[8192] = {};
+  DWORD size = sizeof data - 2;
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+    return false;
+  // Pairs of names: the file, then an empty target for a deletion.
+  std::vector<std::string> names;
+  for (const char* name = data; *name; name += std::strlen(name) + 1) names.push_back(name);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (name.size() >= path.size() && ::lstrcmpiA(name.c_str() + name.size() - path.size(), path.c_str()) == 0 &&
+        (i + 1 == names.size() || names[i + 1].empty()))
+      return true;
+  }
+  return false;
+}
+
+// The old module is held open as a running program is on Windows, where it
+// can be read, renamed and deleted but not written; or, more tightly, so
+// that it cannot be renamed either. The upgrade either installs the new
+// module or fails loudly with the old version left whole.
+TEST_F(SetupTest, UpgradeOverAModuleHeldOpen) {
+  struct Case {
+    const char* what;
+    DWORD share;
+    bool installs;
+  };
+  for (const Case& c : {Case{"shared for reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE, true},
+                        Case{"shared for reading only", FILE_SHARE_READ, false}}) {
+    SCOPED_TRACE(c.what);
+    Uninstall();
+    InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+    FileHandle held(::CreateFileA(InstalledModule().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+
+    ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "/S");
+    ASSERT_TRUE(setup.WaitForExit(60s));
+    if (c.installs) {
+      EXPECT_EQ(setup.ExitCode(), 0u);
+      EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+      EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
+      // The old module is gone, or goes when Windows next starts.
+      for (const std::string& aside : ModulesMovedAside()) {
+        EXPECT_TRUE(DeletedAtNextStart(aside)) << aside;
+        std::printf("note: %s stays until the next start\n", aside.c_str());
+      }
+    } else {
+      EXPECT_NE(setup.ExitCode(), 0u);
+      EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+      EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
+      EXPECT_TRUE(ModulesMovedAside().empty());
+    }
+    held.reset();
+  }
+}
+
+// The installed module runs as the saver while the upgrade replaces it.
+TEST_F(SetupTest, UpgradeWhileTheSaverRuns) {
+  InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+  ModuleProcess saver(InstalledModule(), "/s");
+  HWND window = saver.WaitForWindow("TFormScrn", 10s);
+  ASSERT_TRUE(window);
+
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
+  EXPECT_TRUE(saver.Running());
+  for (const std::string& aside : ModulesMovedAside()) {
+    EXPECT_TRUE(DeletedAtNextStart(aside)) << aside;
+    std::printf("note: %s stays until the next start\n", aside.c_str());
+  }
+
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+}
+
 // The setup's pages as a user goes through them: Install on the first page,
 // then Finish with the checkbox left as it is offered, or cleared.
 TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
@@ -305,7 +402,7 @@ TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
     Uninstall();
     SetDesktopValue(kSaverValue, kOtherSaver);
     SetDesktopValue(kActiveValue, "0");
-    ::DeleteFileA(ControlPanelCallFile().c_str());
+    ::DeleteFileA(RundllCallFile().c_str());
 
     ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "");
     HWND dialog = setup.WaitForWindow("#32770", 10s);
@@ -323,17 +420,18 @@ TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
     EXPECT_EQ(setup.ExitCode(), 0u);
     EXPECT_TRUE(FileExists(InstalledModule()));
 
+    // The setup, which may run as another account than the user's, sets
+    // nothing itself: the shell starts the system's install of a screen
+    // saver for the user whose desktop it is.
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
     if (keepChecked) {
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), InstalledModule());
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "1");
-      ASSERT_TRUE(WaitUntil([] { return !FileBytes(ControlPanelCallFile()).empty(); }, 10s));
-      EXPECT_EQ(FileBytes(ControlPanelCallFile()), "desk.cpl,,@screensaver");
+      ASSERT_TRUE(WaitUntil([] { return FileExists(RundllCallFile()); }, 10s));
+      EXPECT_EQ(FileBytes(RundllCallFile()), "desk.cpl,InstallScreenSaver " + InstalledModule() + "\nexplorer.exe");
     } else {
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
       // Whatever the setup started has had time to show itself.
       ::Sleep(1000);
-      EXPECT_FALSE(FileExists(ControlPanelCallFile()));
+      EXPECT_FALSE(FileExists(RundllCallFile()));
     }
   }
 }
