@@ -316,21 +316,37 @@ std::vector<std::string> ModulesMovedAside() {
 
 // Whether Windows is to delete the file when it next starts.
 bool DeletedAtNextStart(const std::string& path) {
-  char data[8192] = {};
-  DWORD size = sizeof data - 2;
+  std::vector<char> data(65536);
+  DWORD size = static_cast<DWORD>(data.size());
   if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, data.data(), &size) != ERROR_SUCCESS)
     return false;
-  // Pairs of names: the file, then an empty target for a deletion.
-  std::vector<std::string> names;
-  for (const char* name = data; *name; name += std::strlen(name) + 1) names.push_back(name);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (name.size() >= path.size() && ::lstrcmpiA(name.c_str() + name.size() - path.size(), path.c_str()) == 0 &&
-        (i + 1 == names.size() || names[i + 1].empty()))
+  // Pairs of names, each ended by a NUL: a file, then where it goes, empty
+  // for a deletion. The file is named as "\\??\\C:\\...".
+  size_t at = 0;
+  const auto next = [&] {
+    std::string name(data.data() + at);
+    at += name.size() + 1;
+    return name;
+  };
+  while (at < size) {
+    const std::string file = next();
+    if (file.empty() || at >= size) break;
+    const std::string target = next();
+    if (target.empty() && file.size() >= path.size() &&
+        ::lstrcmpiA(file.c_str() + file.size() - path.size(), path.c_str()) == 0)
       return true;
   }
   return false;
+}
+
+// Once nothing holds them, the modules an upgrade moved aside are gone, or
+// are to go when Windows next starts; says which.
+void ExpectModulesMovedAsideToGo(const char* when) {
+  bool gone = WaitUntil([] { return ModulesMovedAside().empty(); }, 5s);
+  for (const std::string& aside : ModulesMovedAside()) EXPECT_TRUE(DeletedAtNextStart(aside)) << aside;
+  std::printf("note: %s, the old module moved aside %s\n", when,
+              gone ? "was gone" : "was to be deleted at the next start");
 }
 
 // The old module is held open as a running program is on Windows, where it
@@ -358,11 +374,9 @@ TEST_F(SetupTest, UpgradeOverAModuleHeldOpen) {
       EXPECT_EQ(setup.ExitCode(), 0u);
       EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
       EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
-      // The old module is gone, or goes when Windows next starts.
-      for (const std::string& aside : ModulesMovedAside()) {
-        EXPECT_TRUE(DeletedAtNextStart(aside)) << aside;
-        std::printf("note: %s stays until the next start\n", aside.c_str());
-      }
+      std::printf("note: while the handle was open, %zu old module(s) were still aside\n", ModulesMovedAside().size());
+      held.reset();
+      ExpectModulesMovedAsideToGo("with the handle closed");
     } else {
       EXPECT_NE(setup.ExitCode(), 0u);
       EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
@@ -384,14 +398,12 @@ TEST_F(SetupTest, UpgradeWhileTheSaverRuns) {
   EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
   EXPECT_TRUE(saver.Running());
-  for (const std::string& aside : ModulesMovedAside()) {
-    EXPECT_TRUE(DeletedAtNextStart(aside)) << aside;
-    std::printf("note: %s stays until the next start\n", aside.c_str());
-  }
+  std::printf("note: while the saver ran, %zu old module(s) were still aside\n", ModulesMovedAside().size());
 
   ::PostMessageA(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(saver.WaitForExit(10s));
   EXPECT_EQ(saver.ExitCode(), 0u);
+  ExpectModulesMovedAsideToGo("with the saver ended");
 }
 
 // The setup's pages as a user goes through them: Install on the first page,
