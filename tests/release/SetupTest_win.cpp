@@ -387,6 +387,64 @@ TEST_F(SetupTest, UpgradeOverAModuleHeldOpen) {
   }
 }
 
+// A message box of the process, other than its main dialog, whose text
+// holds the given words.
+HWND FindMessage(DWORD process, HWND except, const std::string& words) {
+  struct Search {
+    DWORD process;
+    HWND except;
+    const std::string& words;
+    HWND found;
+  } search{process, except, words, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner != s->process || window == s->except || !::IsWindowVisible(window)) return TRUE;
+        for (HWND text : e2e::ChildWindows(window, "Static"))
+          if (e2e::WindowText(text).find(s->words) != std::string::npos) {
+            s->found = window;
+            return FALSE;
+          }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Through its pages, a setup that cannot replace the module says so and
+// leaves the old version installed.
+TEST_F(SetupTest, UpgradeThatCannotReplaceTheModuleSaysSo) {
+  InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+  FileHandle held(::CreateFileA(InstalledModule().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held);
+  ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "");
+  HWND dialog = setup.WaitForWindow("#32770", 10s);
+  ASSERT_TRUE(dialog);
+  e2e::PostClick(::GetDlgItem(dialog, IDOK));
+
+  // The installer's own question first: retry or skip the file. Skipping
+  // it is answered with why nothing was installed.
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (question = FindMessage(setup.Id(), dialog, "glimmerline.scr")); }, 30s));
+  if (HWND ignore = ::GetDlgItem(question, IDIGNORE)) {
+    e2e::PostClick(ignore);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (question = FindMessage(setup.Id(), dialog, "could not be replaced")) != nullptr; }, 30s));
+  }
+  HWND text = nullptr;
+  for (HWND child : e2e::ChildWindows(question, "Static"))
+    if (e2e::WindowText(child).find("could not be replaced") != std::string::npos) text = child;
+  ASSERT_TRUE(text);
+  EXPECT_NE(e2e::WindowText(text).find("is not installed"), std::string::npos) << e2e::WindowText(text);
+  e2e::PostClick(::GetDlgItem(question, IDOK));
+
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
+}
+
 // The installed module runs as the saver while the upgrade replaces it.
 TEST_F(SetupTest, UpgradeWhileTheSaverRuns) {
   InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));

@@ -367,7 +367,7 @@ def installed(work, state):
             fail(f"the setup of {clone} exits with {result.returncode}")
         query = wine("reg", "query", "HKLM\\" + key, "/v", "QuietUninstallString").stdout
         command = re.search(r"QuietUninstallString\s+REG_SZ\s+(.*)", query)
-        matched = command and re.match(pattern.replace("\\s", r"\s"), command.group(1).strip())
+        matched = command and re.match(pattern, command.group(1).strip())
         if not matched or matched.group(2) != "/S" or not matched.group(1).lower().endswith("\\uninstall.exe"):
             fail(f"the Chocolatey uninstall script cannot run the entry's command: {query}")
         drive, path = matched.group(1).split(":\\", 1)
