@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """`make dist` as a release is made, in two fresh clones of the checked-out
-commit at different paths, built one after the other: the first unsigned,
-the second signed with a throwaway key and with package manifests. Then the
+commit at different paths, built one after the other: the first unsigned
+and checked out with CR LF line ends, the second signed with a throwaway key
+and with package manifests. Then the
 first clone's build is signed with the same key in a second step, which
 must give the second clone's files byte for byte.
 
@@ -78,8 +79,11 @@ def build(source, work):
     env = {k: v for k, v in os.environ.items()
            if k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "MFLAGS", "MAKELEVEL") and not k.startswith("GLIMMERLINE_SIGN")}
     unsigned, signed = (os.path.join(work, clone) for clone in CLONES)
-    for path in (unsigned, signed):
-        subprocess.run(["git", "clone", "-q", source, path], check=True)
+    # The first clone as Git for Windows checks out by default, with CR LF
+    # line ends wherever the repository does not say otherwise.
+    subprocess.run(["git", "-c", "core.autocrlf=true", "clone", "-q", "--config", "core.autocrlf=true", source,
+                    unsigned], check=True)
+    subprocess.run(["git", "clone", "-q", source, signed], check=True)
     run_logged(["make", "dist", "JOBS=2"], unsigned, env, unsigned + ".log", f"make dist of {commit} in {unsigned}")
     run_logged(["make", "dist", "JOBS=2", "RELEASE_URL=" + RELEASE_URL], signed, {**env, **signing_env(work)},
                signed + ".log", f"make dist of {commit}, signed, in {signed}")
@@ -87,6 +91,17 @@ def build(source, work):
     run_logged(["scripts/dist_pack.sh", "build/dist", os.path.join(work, SIGNED_AGAIN), RELEASE_URL], unsigned,
                {**env, **signing_env(work)}, os.path.join(work, SIGNED_AGAIN + ".log"),
                f"the build in {unsigned} signed")
+
+    # A file that would be packed empty stops the release: here the install
+    # notes, with no install section in the README.
+    readme = os.path.join(unsigned, "README.md")
+    text = open(readme, encoding="utf-8").read()
+    open(readme, "w", encoding="utf-8").write(text.replace("## Installing it on Windows", "## Installing"))
+    result = subprocess.run(["scripts/dist_pack.sh", "build/dist", os.path.join(work, "empty")], cwd=unsigned, env=env,
+                            capture_output=True, text=True)
+    subprocess.run(["git", "-C", unsigned, "checkout", "-q", "README.md"], check=True)
+    if result.returncode == 0 or "INSTALL.txt is empty" not in result.stderr:
+        fail(f"dist_pack.sh packs an empty INSTALL.txt: exit {result.returncode}, {result.stderr}")
 
 
 def dist_files(clone, folder="dist"):
