@@ -64,7 +64,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN_FUNCTION MakeCurrentSaver
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} will be removed from this computer. Accounts signed in now that have Glimmerline as their screen saver are left with none. Accounts not signed in keep it as their choice; for them no screen saver starts until they choose another. Your Glimmerline settings stay under ${SETTINGS_KEY}, so that a later install carries on where it stopped."
+; What the uninstall does for the accounts of the computer, before anything
+; is removed.
+!define MUI_WELCOMEPAGE_TITLE_3LINES
+!define MUI_WELCOMEPAGE_TEXT "Setup will remove ${PRODUCT} from this computer.$\r$\n$\r$\nEvery account that is signed in now and has Glimmerline as its screen saver is left with none. Accounts that are not signed in keep Glimmerline as their choice, and no screen saver starts for them until they choose another.$\r$\n$\r$\nThe Glimmerline settings of every account stay under ${SETTINGS_KEY}, so that a later install carries on where it stopped.$\r$\n$\r$\nClick Next to continue."
+!insertmacro MUI_UNPAGE_WELCOME
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 

@@ -506,8 +506,9 @@ TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
   }
 }
 
-// The uninstaller's first page tells that the settings stay, and where.
-TEST_F(SetupTest, UninstallerSaysTheSettingsAreKept) {
+// The uninstaller's first page tells what it does for the accounts of the
+// computer: that the settings stay, and where.
+TEST_F(SetupTest, UninstallerSaysWhatItDoesForTheAccounts) {
   InstallSilently(Env("GLIMMERLINE_SETUP"));
   const auto uninstall = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "UninstallString");
   ASSERT_TRUE(uninstall);
@@ -515,16 +516,22 @@ TEST_F(SetupTest, UninstallerSaysTheSettingsAreKept) {
 
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog("Glimmerline Screen Saver Uninstall")); }, 10s));
-  bool told = false;
+  std::string told;
   ASSERT_TRUE(WaitUntil(
       [&] {
         for (HWND text : e2e::ChildWindows(dialog, "Static"))
-          told = told || e2e::WindowText(text).find("HKEY_CURRENT_USER\\Software\\Brindlewood\\Glimmerline") !=
-                             std::string::npos;
-        return told;
+          if (e2e::WindowText(text).find("not signed in") != std::string::npos) told = e2e::WindowText(text);
+        return !told.empty();
       },
       10s));
-  e2e::PostClick(::GetDlgItem(dialog, IDOK));
+  EXPECT_NE(told.find("HKEY_CURRENT_USER\\Software\\Brindlewood\\Glimmerline"), std::string::npos) << told;
+  // Next, then Uninstall.
+  for (int page = 0; page < 2; ++page) {
+    HWND next = ::GetDlgItem(dialog, IDOK);
+    const std::string caption = e2e::WindowText(next);
+    e2e::PostClick(next);
+    ASSERT_TRUE(WaitUntil([&] { return e2e::WindowText(next) != caption || ProductEntries().empty(); }, 10s));
+  }
   ASSERT_TRUE(WaitUntil([] { return ProductEntries().empty(); }, 30s));
   // The last page waits for Close.
   HWND close = ::GetDlgItem(dialog, IDOK);
