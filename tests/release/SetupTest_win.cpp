@@ -127,26 +127,26 @@ std::string VersionString(const std::string& module, const char* name) {
   return text;
 }
 
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> windows;
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
 // A top-level dialog whose title starts with the given text: the setup's
 // pages add their own captions after it.
 HWND FindDialog(const std::string& title) {
-  struct Search {
-    const std::string& title;
-    HWND found;
-  } search{title, nullptr};
-  ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char name[64] = {};
-        char text[256] = {};
-        ::GetClassNameA(window, name, sizeof name);
-        ::GetWindowTextA(window, text, sizeof text);
-        if (std::string(name) != "#32770" || std::string(text).rfind(s->title, 0) != 0) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  for (HWND window : TopLevelWindows()) {
+    char name[64] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770" && e2e::WindowText(window).rfind(title, 0) == 0) return window;
+  }
+  return nullptr;
 }
 
 class SetupTest : public ::testing::Test {
@@ -390,27 +390,14 @@ TEST_F(SetupTest, UpgradeOverAModuleHeldOpen) {
 // A message box of the process, other than its main dialog, whose text
 // holds the given words.
 HWND FindMessage(DWORD process, HWND except, const std::string& words) {
-  struct Search {
-    DWORD process;
-    HWND except;
-    const std::string& words;
-    HWND found;
-  } search{process, except, words, nullptr};
-  ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        if (owner != s->process || window == s->except || !::IsWindowVisible(window)) return TRUE;
-        for (HWND text : e2e::ChildWindows(window, "Static"))
-          if (e2e::WindowText(text).find(s->words) != std::string::npos) {
-            s->found = window;
-            return FALSE;
-          }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  for (HWND window : TopLevelWindows()) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != process || window == except || !::IsWindowVisible(window)) continue;
+    for (HWND text : e2e::ChildWindows(window, "Static"))
+      if (e2e::WindowText(text).find(words) != std::string::npos) return window;
+  }
+  return nullptr;
 }
 
 // Through its pages, a setup that cannot replace the module says so and
