@@ -379,6 +379,7 @@ TEST_F(SetupTest, UpgradeOverAModuleHeldOpen) {
       ExpectModulesMovedAsideToGo("with the handle closed");
     } else {
       EXPECT_NE(setup.ExitCode(), 0u);
+      std::printf("note: the silent setup that could not replace the module exited with %lu\n", setup.ExitCode());
       EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
       EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
       EXPECT_TRUE(ModulesMovedAside().empty());
@@ -417,6 +418,8 @@ TEST_F(SetupTest, UpgradeThatCannotReplaceTheModuleSaysSo) {
   HWND question = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (question = FindMessage(setup.Id(), dialog, "glimmerline.scr")); }, 30s));
   if (HWND ignore = ::GetDlgItem(question, IDIGNORE)) {
+    for (HWND text : e2e::ChildWindows(question, "Static"))
+      if (!e2e::WindowText(text).empty()) std::printf("note: the setup asked: %s\n", e2e::WindowText(text).c_str());
     e2e::PostClick(ignore);
     ASSERT_TRUE(WaitUntil(
         [&] { return (question = FindMessage(setup.Id(), dialog, "could not be replaced")) != nullptr; }, 30s));
