@@ -67,7 +67,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 ; What the uninstall does for the accounts of the computer, before anything
 ; is removed.
 !define MUI_WELCOMEPAGE_TITLE_3LINES
-!define MUI_WELCOMEPAGE_TEXT "Setup will remove ${PRODUCT} from this computer.$\r$\n$\r$\nEvery account that is signed in now and has Glimmerline as its screen saver is left with none. Accounts that are not signed in keep Glimmerline as their choice, and no screen saver starts for them until they choose another.$\r$\n$\r$\nThe Glimmerline settings of every account stay under ${SETTINGS_KEY}, so that a later install carries on where it stopped.$\r$\n$\r$\nClick Next to continue."
+!define MUI_WELCOMEPAGE_TEXT "Setup will remove ${PRODUCT} from this computer.$\r$\n$\r$\nEvery account that is signed in now and has Glimmerline as its screen saver is left with none. Accounts that are not signed in keep Glimmerline as their choice, and no screen saver starts for them until they choose another.$\r$\n$\r$\nEach account keeps its Glimmerline settings under ${SETTINGS_KEY}, so that a later install carries on where it stopped.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_UNPAGE_WELCOME
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
