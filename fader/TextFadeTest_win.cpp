@@ -13,24 +13,22 @@
 
 #include "platform/Forms.h"
 #include "platform/ScopeExit.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The control with its protected parts opened: ticks by hand, a chosen
-// frame state, and a count of paints.
+// The control with its protected parts opened: ticks by hand, its timer,
+// and a count of paints.
 class TestFader : public TTextFader {
 public:
   using TTextFader::TTextFader;
   using TTextFader::TimerTick;
   TTimer* Timer() const { return FadeTimer; }
   void SetFrameState(int progress, std::string previous, std::string current) {
-    progress_ = static_cast<std::uint8_t>(progress);
-    previousText_ = std::move(previous);
-    currentText_ = std::move(current);
+    ShowFrame(static_cast<std::uint8_t>(progress), std::move(previous), std::move(current));
   }
   int paints = 0;
 
@@ -469,6 +467,23 @@ TEST_F(FaderTest, DestroyingAnActiveControlStopsItsTimerFirst) {
   fader = nullptr;
   EXPECT_FALSE(enabledWhenFreed);
   PumpFor(100ms);
+}
+
+TEST_F(FaderTest, CompletionHandlerMayFreeTheControl) {
+  fader->Lines().SetText("only");
+  fader->FadeStep = 100;
+  int completions = 0;
+  // The handler goes on using what it captured after freeing its owner.
+  fader->OnComplete = [this, &completions](TObject*) {
+    TComponent::Free(fader);
+    fader = nullptr;
+    ++completions;
+  };
+  fader->SetActive(true);
+  TestFader* ticked = fader;
+  ticked->TimerTick(ticked->Timer());
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(fader, nullptr);
 }
 
 TEST(FaderLoadingTest, SaverFormDefinitionAndActivation) {

@@ -212,6 +212,13 @@ public:
   // into a context of this control's client area, each with its origin
   // moved to its corner and its clip narrowed to its size.
   void PaintControls(HDC dc, TControl* first);
+  // Paints what this control shows at the place of `control`, one of its
+  // graphic controls, without it, into a context whose origin is that
+  // control's top-left corner: the erased background and the window's own
+  // painting, then the visible graphic controls below it that reach into
+  // its rectangle, lowest first. All of them are told that they paint a
+  // copy while they do.
+  void PaintBeneath(HDC dc, TControl* control);
   // The window's own painting, below its graphic controls; a transparent
   // graphic control also has it paint into its own picture.
   virtual void PaintWindow(HDC dc);
@@ -291,6 +298,10 @@ private:
   void NotifyChildrenColor();
   void NotifyChildrenFont();
   void NotifyChildrenBiDiMode();
+  // Paints one graphic control into a context of this control's client
+  // area: origin moved to its corner, clip narrowed to its size, and
+  // flagged as painting a copy while this control is.
+  void PaintControl(HDC dc, TControl* control);
 
   LRESULT WMPaint(HDC given);
   LRESULT WMEraseBkgnd(HDC dc);

@@ -569,16 +569,48 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
     if (!c->Visible()) continue;
     RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
     if (!::RectVisible(dc, &bounds)) continue;
-    if (ControlState & csPaintCopy) c->ControlState |= csPaintCopy;
-    {
-      SavedDC saved(dc);
-      POINT origin{};
-      ::GetWindowOrgEx(dc, &origin);
-      ::SetWindowOrgEx(dc, origin.x - c->Left(), origin.y - c->Top(), nullptr);
-      ::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    }
-    c->ControlState &= ~csPaintCopy;
+    PaintControl(dc, c);
+  }
+}
+
+void TWinControl::PaintControl(HDC dc, TControl* control) {
+  if (ControlState & csPaintCopy) control->ControlState |= csPaintCopy;
+  ScopeExit clearCopy([control] { control->ControlState &= ~csPaintCopy; });
+  SavedDC saved(dc);
+  POINT origin{};
+  ::GetWindowOrgEx(dc, &origin);
+  ::SetWindowOrgEx(dc, origin.x - control->Left(), origin.y - control->Top(), nullptr);
+  ::IntersectClipRect(dc, 0, 0, control->Width(), control->Height());
+  control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
+void TWinControl::PaintBeneath(HDC dc, TControl* control) {
+  ControlState |= csPaintCopy;
+  ScopeExit clearCopy([this] { ControlState &= ~csPaintCopy; });
+  // This control's client point at the control's corner falls on the
+  // context's (0, 0). Brush patterns (hatches) line up with this window,
+  // as they do when it paints there.
+  const int x = -control->Left();
+  const int y = -control->Top();
+  SavedDC saved(dc);
+  ::SetViewportOrgEx(dc, x, y, nullptr);
+  ::SetBrushOrgEx(dc, x, y, nullptr);
+  {
+    SavedDC clipped(dc);
+    ::IntersectClipRect(dc, 0, 0, ClientWidth(), ClientHeight());
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    PaintWindow(dc);
+  }
+  // Graphic controls come first in the list, lowest first, so the loop
+  // meets only those below this one, and a higher one covers a lower.
+  const RECT place{control->Left(), control->Top(), control->Left() + control->Width(),
+                   control->Top() + control->Height()};
+  const std::vector<TControl*> below(controls_.begin(), std::find(controls_.begin(), controls_.end(), control));
+  for (TControl* c : below) {
+    const RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    RECT common;
+    if (!::IntersectRect(&common, &bounds, &place) || !c->Visible()) continue;
+    PaintControl(dc, c);
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 TApplication* Application = nullptr;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ScopeExit.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 COLORREF ColorToRGB(TColor color) {
   if (IsSystemColor(color)) return ::GetSysColor(color & 0xFF);
