@@ -135,9 +135,8 @@ private:
   fader::FrameColours ColoursNow() const;
 
   // Gives the canvas the control's font. Called before the canvas's
-  // context state is saved: a font replaced while a saved state still
-  // records it selected would either stay alive for good or be selected
-  // again, deleted, by the restore.
+  // context state is saved, so that the saved states record the font the
+  // frame is drawn with and no font is replaced under them.
   HDC FontToCanvas(TCanvas& canvas);
   // Lays a text out, on a context of its own, or finds it laid out
   // already.

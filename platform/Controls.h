@@ -155,8 +155,9 @@ protected:
 
   void SetBoundsFields(int left, int top, int width, int height);
 
-  // Mouse messages of a control with no window, relayed by its parent.
-  LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Mouse messages of a control with no window, relayed by its parent:
+  // the message, the keys and buttons held, the point in the control.
+  void MouseMessage(UINT message, TShiftState shift, TPoint at);
 
 private:
   friend class TWinControl;
@@ -305,12 +306,13 @@ private:
 
   LRESULT WMPaint(HDC given);
   LRESULT WMEraseBkgnd(HDC dc);
-  LRESULT WMMouse(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT WMKey(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT WMReflect(UINT message, WPARAM wParam, LPARAM lParam, HWND child);
-  LRESULT WMSetFocus(WPARAM wParam, LPARAM lParam);
-  LRESULT WMWindowPosChanged(WPARAM wParam, LPARAM lParam);
-  LRESULT WMNcDestroy(WPARAM wParam, LPARAM lParam);
+  // `keys` are the MK_ flags of the message, `at` its client point.
+  LRESULT WMMouse(UINT message, UINT keys, TPoint at);
+  // `keyData` holds the repeat count, scan code and state bits.
+  LRESULT WMKey(UINT message, WORD key, UINT keyData);
+  LRESULT WMSetFocus(HWND previous);
+  LRESULT WMWindowPosChanged(const WINDOWPOS* position);
+  LRESULT WMNcDestroy();
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -322,5 +324,5 @@ private:
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   Brush colorBrush_;
-  TColor colorBrushColor_ = 0;
+  COLORREF colorBrushColor_ = 0;
 };
