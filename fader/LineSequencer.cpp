@@ -80,12 +80,18 @@ Answer LineSequencer::LoadingEnded() {
   return answer;
 }
 
+void LineSequencer::WaitLineDelay(Answer& answer) {
+  // The start kick, too, gives way to a whole line delay from now.
+  if (phase_ == Phase::starting) phase_ = Phase::resting;
+  answer.timer.interval = lineDelay_;
+}
+
 void LineSequencer::MoveTo(int value, Answer& answer) {
   if (value < 0) value = 0;
   if (value >= lines_.Count()) value = lines_.Count() - 1;
   if (value == lineIndex_) return;
   lineIndex_ = value;
-  if (AtRest()) answer.timer.interval = lineDelay_;
+  if (AtRest()) WaitLineDelay(answer);
 }
 
 Answer LineSequencer::SetLineIndex(int value) {
@@ -98,7 +104,7 @@ Answer LineSequencer::SetLineDelay(std::uint16_t value) {
   Answer answer;
   if (value == lineDelay_) return answer;
   lineDelay_ = value;
-  if (AtRest()) answer.timer.interval = value;
+  if (AtRest()) WaitLineDelay(answer);
   return answer;
 }
 

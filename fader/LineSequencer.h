@@ -154,6 +154,7 @@ private:
   std::string AdvanceLine(TBorderWidth repeatCount, Answer& answer);
   void Deactivate(Answer& answer);
   void MoveTo(int index, Answer& answer);
+  void WaitLineDelay(Answer& answer);
 
   const TStringList& lines_;
   Phase phase_ = Phase::unstarted;
