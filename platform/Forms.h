@@ -87,10 +87,10 @@ protected:
   void ChangeScale(int m, int d) override;
 
 private:
-  LRESULT WMActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT WMActivate(UINT state, bool minimized, HWND other);
   LRESULT WMClose();
   LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
-  LRESULT WMPowerBroadcast(WPARAM event, LPARAM setting);
+  LRESULT WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting);
   void ScaleContents(int m, int d);
   void ApplyStyles();
   // A form that holds controls gives the focus back to the control that had
