@@ -2,8 +2,11 @@
 // real window exactly as timer ticks paint them, against a memcpy of one
 // frame's bytes in the same run: one line of 28-point text
 // ("frame/memcpy: R") and a paragraph of three such lines
-// ("paragraph/memcpy: R"). Prints where the time goes and the cost of a
-// tiled background ("tile/memcpy: R"), and ends with "frame/memcpy: R".
+// ("paragraph/memcpy: R"); and a tick's frame against a frame that repaints
+// the whole control in the same transition ("tick/full: R"). Prints where
+// the time goes, the cost of a tiled background ("tile/memcpy: R") and the
+// blend kernel the processor got ("blend kernel: K"), and ends with
+// "frame/memcpy: R".
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fader/CrossFade.h"
 #include "fader/TextFade.h"
 #include "platform/Forms.h"
 
@@ -139,6 +143,11 @@ void Run() {
   std::printf("tiled background over a frame (1 x 1 or 64 x 64 tile, the slower): %.2f ms\n", tile);
   std::printf("tile/memcpy: %.2f\n", tile / copy);
   std::printf("paragraph/memcpy: %.3f\n", paragraph.tick / copy);
+  std::printf("blend kernel: %s\n", fader::BlendKernelName(fader::FastestBlendKernel()));
+  // Both sides paint the same transition with the same kind of work, so the
+  // ratio does not move with the machine's memory load as one against
+  // memcpy does.
+  std::printf("tick/full: %.3f\n", line.tick / line.whole);
   std::printf("frame/memcpy: %.3f\n", line.tick / copy);
 }
 
