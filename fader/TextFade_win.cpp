@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "fader/CrossFade.h"
+#include "fader/LineCut.h"
 #include "platform/ScopeExit.h"
 #include "platform/WideText.h"
 
@@ -233,9 +234,17 @@ TTextFader::LaidOutText TTextFader::LayOut(const std::string& text) {
   measure_.SetSize(1, 1);
   HDC dc = PrepareTextCanvas(measure_.Canvas());
   const bool systemRightToLeft = ::GetSystemMetrics(SM_MIDEASTENABLED) != 0;
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  // Laying out grows faster than the text (a line of a megabyte kept
+  // DrawTextW busy for more than half a minute under Wine), so a line
+  // longer than the control could ever show is cut first: what it costs is
+  // bounded by the control, and its end would never show anyway.
+  const std::string shown =
+      fader::CutLine(text, fader::ShowableCharacters(Width(), Height(), metrics.tmHeight, metrics.tmAveCharWidth));
   // Wide, so that every character the font (or the system's fallback for
   // it) has is measured and drawn, whatever the code page.
-  LaidOutText layout{WideFromUtf8(text), fader::LineTextFlags(Alignment(), WordWrap(), BiDiMode(), systemRightToLeft),
+  LaidOutText layout{WideFromUtf8(shown), fader::LineTextFlags(Alignment(), WordWrap(), BiDiMode(), systemRightToLeft),
                      {}, {}};
   // The measuring pass gives the height of the laid-out text and the width
   // of its widest line.
@@ -243,8 +252,6 @@ TTextFader::LaidOutText TTextFader::LayOut(const std::string& text) {
   ::DrawTextW(dc, layout.text.c_str(), -1, &measured, layout.flags | DT_CALCRECT);
   const int top = fader::CentredTop(Height(), measured.bottom);
   layout.rect = {0, top, Width(), top + measured.bottom};
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc, &metrics);
   layout.ink = fader::InkBox(layout.flags, measured.right - measured.left, layout.rect.top, layout.rect.bottom,
                              fader::MarginsFor(metrics.tmHeight), Width(), Height());
   if (layouts_.size() == 2) layouts_.erase(layouts_.begin());

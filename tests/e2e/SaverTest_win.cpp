@@ -464,5 +464,26 @@ TEST_F(SaverTest, AFiftyMegabyteFileOfAMillionLinesLoads) {
   EXPECT_TRUE(saver.WaitForExit(10s));
 }
 
+// A file of one line of a megabyte without a break, as a minified file, a
+// log or a book with a paragraph per line gives: the saver shows as much
+// of it as the screen holds, with its fade step of 17 % in transition as
+// the key comes, and closes as soon as with any other file.
+TEST_F(SaverTest, ALineOfAMegabyteShowsAndAKeyClosesTheSaverInTheUsualTime) {
+  std::string line;
+  while (line.size() < (1u << 20)) line += "MMMM MM MMM ";
+  StoreSettings(Settings(WriteTempFile("megabyte line.txt", line + "\r\n"), 17, 1, -1));
+  ModuleProcess saver("/s");
+  Start(saver);
+  EXPECT_GT(ShownLineRows(15s), 10) << "the screen full of its words, not only the background";
+  ::Sleep(1200);  // into the next transition of the line to itself
+  const auto pressed = std::chrono::steady_clock::now();
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(saver.WaitForExit(120s));
+  const auto closed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+  std::printf("a line of a megabyte: closed %lld ms after the key\n", static_cast<long long>(closed.count()));
+  // Under Wine hiding the window alone takes about 2 s.
+  EXPECT_LT(closed, 10s);
+}
+
 }  // namespace
 }  // namespace e2e
