@@ -5,7 +5,8 @@
 // ("paragraph/memcpy: R"); and a tick's frame against a frame that repaints
 // the whole control in the same transition ("tick/full: R"). Prints where
 // the time goes, the cost of a tiled background ("tile/memcpy: R") and the
-// blend kernel the processor got ("blend kernel: K"), and ends with
+// blend kernel the processor got ("blend kernel: K"), what a line change
+// to the longest line the fader does not cut costs, and ends with
 // "frame/memcpy: R".
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "fader/CrossFade.h"
+#include "fader/LineCut.h"
 #include "fader/TextFade.h"
 #include "platform/Forms.h"
 
@@ -62,8 +64,8 @@ struct FrameTimes {
 };
 
 // A fader over the whole window cross-fading between two entries at a fade
-// step of 1, ticked by hand.
-FrameTimes TimeFrames(TForm& form, const std::string& lines) {
+// step of 1, ticked by hand for `frames` frames.
+FrameTimes TimeFrames(TForm& form, const std::string& lines, int frames = kFrames) {
   auto* fader = new TimedFader(&form);
   fader->SetParent(&form);
   fader->SetBounds(0, 0, kWidth, kHeight);
@@ -80,15 +82,35 @@ FrameTimes TimeFrames(TForm& form, const std::string& lines) {
   fader->TimerTick(nullptr);
   ::GdiFlush();
   times.first = Milliseconds(Clock::now() - firstStart);
-  times.tick = MedianTime(kFrames - 1, [&](int) { fader->TimerTick(nullptr); });
+  times.tick = MedianTime(frames - 1, [&](int) { fader->TimerTick(nullptr); });
   // As a paint that the system asks for: nothing known on screen.
-  times.whole = MedianTime(25, [&](int) {
+  times.whole = MedianTime(std::min(25, frames), [&](int) {
     fader->Invalidate();
     fader->TimerTick(nullptr);
   });
   ::ValidateRect(form.Handle(), nullptr);
   TComponent::Free(fader);
   return times;
+}
+
+// Words to the given number of characters, starting at a given word.
+std::string Words(std::size_t characters, std::size_t firstWord) {
+  static const char* const kWords[] = {"The ", "quick ", "brown ", "fox ", "jumps ", "over ", "the ", "lazy ", "dog. "};
+  std::string text;
+  for (std::size_t i = firstWord; text.size() < characters; ++i) text += kWords[i % std::size(kWords)];
+  text.resize(characters);
+  return text;
+}
+
+// The most characters the fader keeps of a line in the timed font.
+std::size_t LongestUncutLine() {
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas().Font().SetName("Tahoma");
+  measure.Canvas().Font().SetSize(28);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(measure.Canvas().Handle(), &metrics);
+  return fader::ShowableCharacters(kWidth, kHeight, metrics.tmHeight, metrics.tmAveCharWidth);
 }
 
 void Run() {
@@ -102,6 +124,10 @@ void Run() {
   const FrameTimes paragraph =
       TimeFrames(form, "A paragraph that fades out,\\nthree lines of it,\\nthe last one here\n"
                        "And the paragraph that fades in,\\nthree lines again,\\nthe last one here");
+  // Two lines as long as a line may be before the fader cuts it: the first
+  // frame lays the new one out.
+  const std::size_t longest = LongestUncutLine();
+  const FrameTimes uncut = TimeFrames(form, Words(longest, 0) + "\n" + Words(longest, 4), 11);
 
   // The parts of a whole frame: the copy of a frame to the window, and the
   // colour fill of a frame.
@@ -137,6 +163,9 @@ void Run() {
               line.tick, line.whole);
   std::printf("paragraph:  first frame (fresh bitmaps) %.2f ms, tick %.3f ms, whole control %.2f ms\n",
               paragraph.first, paragraph.tick, paragraph.whole);
+  std::printf("longest uncut line (%zu characters): first frame (the line laid out) %.2f ms, tick %.3f ms, "
+              "whole control %.2f ms\n",
+              longest, uncut.first, uncut.tick, uncut.whole);
   std::printf("copy of a whole frame to the window: %.2f ms\n", toScreen);
   std::printf("colour fill of a whole frame: %.2f ms\n", fill);
   std::printf("memcpy of one frame (%zu bytes): %.2f ms\n", frameBytes, copy);

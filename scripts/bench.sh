@@ -5,7 +5,8 @@
 # screens of 3840 x 2160 and 1920 x 1080.
 # Ends with the ratio lines "tile/memcpy: R", "paragraph/memcpy: R",
 # "utf8/ascii load: R", "utf8 lines/file: R", "blend/memcpy: R",
-# "frame/memcpy: R", "tick/full: R", and fails when one misses its goal,
+# "frame/memcpy: R", "tick/full: R", with what a line change to the longest
+# line the fader does not cut costs, and fails when one misses its goal,
 # when the saver takes 5 % of a core or more at 3840 x 2160 with a line
 # delay of 1 s, or when the blend runs another kernel than the fastest one
 # the processor is listed for.
@@ -78,6 +79,7 @@ paragraph=$(grep '^paragraph/memcpy:' "$build/bench/frame.log" | tail -n 1)
 blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)
 frame=$(grep '^frame/memcpy:' "$build/bench/frame.log" | tail -n 1)
 tick=$(grep '^tick/full:' "$build/bench/frame.log" | tail -n 1)
+uncut=$(grep '^longest uncut line' "$build/bench/frame.log" | tail -n 1)
 kernel=$(sed -n 's/^blend kernel: //p' "$build/bench/frame.log" | tail -n 1)
 saver=$(sed -n 's/^processor time at 3840 x 2160, line delay 1 s: saver \([0-9.]*\) %.*/\1/p' "$build/bench/cpu.log")
 # The fastest kernel the processor is listed for, asked apart from the
@@ -117,5 +119,6 @@ echo "$held"
 echo "$blend"
 echo "$frame"
 echo "$tick"
+echo "$uncut"
 echo "blend kernel: $kernel (the processor is listed for $listed)"
 exit $status
