@@ -86,7 +86,7 @@ FrameTimes TimeFrames(TForm& form, const std::string& lines, int frames = kFrame
   // As a paint that the system asks for: nothing known on screen.
   times.whole = MedianTime(std::min(25, frames), [&](int) {
     fader->Invalidate();
-    fader->TimerTick(nullptr);
+    ::UpdateWindow(form.Handle());
   });
   ::ValidateRect(form.Handle(), nullptr);
   TComponent::Free(fader);

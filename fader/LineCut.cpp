@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Unicode.h"
+#include "text/Unicode.h"
 
 namespace fader {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Unicode.h"
+#include "text/Unicode.h"
 
 namespace fader {
 namespace {

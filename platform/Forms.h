@@ -87,10 +87,10 @@ protected:
   void ChangeScale(const Rescaling& step) override;
 
 private:
-  LRESULT WMActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT WMActivate(UINT state, bool minimized, HWND other);
   LRESULT WMClose();
   LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
-  LRESULT WMPowerBroadcast(WPARAM event, LPARAM setting);
+  LRESULT WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting);
   void ScaleContents(const Rescaling& step);
   // The client size of the layout at the step's new resolution.
   SIZE ScaledClientSize(const Rescaling& step);

@@ -18,9 +18,8 @@ PowerNotification RegisterForDisplayState(HWND window) {
       window, &DisplayStateSetting(version.dwMajorVersion, version.dwMinorVersion), DEVICE_NOTIFY_WINDOW_HANDLE));
 }
 
-std::optional<TDisplayState> DisplayStateOf(WPARAM event, LPARAM setting) {
-  if (event != PBT_POWERSETTINGCHANGE || !setting) return std::nullopt;
-  const auto* report = reinterpret_cast<const POWERBROADCAST_SETTING*>(setting);
+std::optional<TDisplayState> DisplayStateOf(UINT event, const POWERBROADCAST_SETTING* report) {
+  if (event != PBT_POWERSETTINGCHANGE || !report) return std::nullopt;
   const bool console = report->PowerSetting == GUID_CONSOLE_DISPLAY_STATE;
   if ((!console && report->PowerSetting != GUID_MONITOR_POWER_ON) || report->DataLength < sizeof(DWORD))
     return std::nullopt;
