@@ -1,5 +1,6 @@
 #include "fader/TextFade.h"
 
+#include "fader/LineCut.h"
 #include "platform/ScopeExit.h"
 #include "text/WideText.h"
 
@@ -221,9 +222,17 @@ fader::LaidOutText TTextFader::LayOutText(const std::string& text) {
   cache_.measure.SetSize(1, 1);
   HDC dc = FontToCanvas(cache_.measure.Canvas());
   const bool systemRightToLeft = ::GetSystemMetrics(SM_MIDEASTENABLED) != 0;
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  // Laying out grows faster than the text (a line of a megabyte kept
+  // DrawTextW busy for more than half a minute under Wine), so a line
+  // longer than the control could ever show is cut first: what it costs is
+  // bounded by the control, and its end would never show anyway.
+  const std::string shown =
+      fader::CutLine(text, fader::ShowableCharacters(Width(), Height(), metrics.tmHeight, metrics.tmAveCharWidth));
   // Wide, so that every character the font (or the system's fallback for
   // it) has is measured and drawn, whatever the code page.
-  fader::LaidOutText layout{WideFromUtf8(text),
+  fader::LaidOutText layout{WideFromUtf8(shown),
                             fader::LineTextFlags(Alignment(), WordWrap(), BiDiMode(), systemRightToLeft), {}, {}};
   // The measuring pass gives the height of the laid-out text and the width
   // of its widest line.
@@ -231,8 +240,6 @@ fader::LaidOutText TTextFader::LayOutText(const std::string& text) {
   ::DrawTextW(dc, layout.text.c_str(), -1, &measured, layout.flags | DT_CALCRECT);
   const int top = fader::CentredTop(Height(), measured.bottom);
   layout.rect = {0, top, Width(), top + measured.bottom};
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc, &metrics);
   layout.ink = fader::InkBox(layout.flags, measured.right - measured.left, layout.rect.top, layout.rect.bottom,
                              fader::MarginsFor(metrics.tmHeight), Width(), Height());
   if (cache_.layouts.size() == 2) cache_.layouts.erase(cache_.layouts.begin());

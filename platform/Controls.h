@@ -11,6 +11,7 @@
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "platform/Handles.h"
+#include "platform/Scaling.h"
 #include "platform/Types.h"
 
 class TWinControl;
@@ -128,12 +129,13 @@ public:
   // The form the control sits on, if any.
   TForm* ParentForm() const;
 
-  // Scales a layout made for another resolution by m/d: position, size and
-  // the control's own font (one taken from the parent follows the parent).
-  void ScaleBy(int m, int d) { ChangeScale(m, d); }
-
 protected:
-  virtual void ChangeScale(int m, int d);
+  // Lays the control out for another resolution from its design: position,
+  // size and the control's own font (one taken from the parent follows the
+  // parent).
+  virtual void ChangeScale(const Rescaling& step);
+  // The control's own font alone.
+  void ScaleFont(const Rescaling& step);
 
   virtual void Click();
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -180,6 +182,7 @@ private:
   TBiDiMode biDiMode_ = TBiDiMode::bdLeftToRight;
   bool parentBiDiMode_ = true;
   std::string caption_;
+  DesignLength designLeft_, designTop_, designWidth_, designHeight_, designFontHeight_;
 };
 
 // A canvas for a graphic control, bound to a context only while it paints.
@@ -280,8 +283,8 @@ protected:
   void BoundsChanged() override;
   // The children first, so that a label sized to its text measures itself
   // again in the scaled font once the parent's font has changed.
-  void ChangeScale(int m, int d) override;
-  void ScaleControls(int m, int d);
+  void ChangeScale(const Rescaling& step) override;
+  void ScaleControls(const Rescaling& step);
 
   // The brush of the control's colour, for WM_CTLCOLOR* and erasing.
   HBRUSH ColorBrush();

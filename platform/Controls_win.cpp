@@ -97,9 +97,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   BoundsChanged();
 }
 
-void TControl::ChangeScale(int m, int d) {
-  SetBounds(::MulDiv(left_, m, d), ::MulDiv(top_, m, d), ::MulDiv(width_, m, d), ::MulDiv(height_, m, d));
-  if (!parentFont_) font_.SetHeight(::MulDiv(font_.Height(), m, d));
+void TControl::ChangeScale(const Rescaling& step) {
+  SetBounds(designLeft_.Rescale(left_, step), designTop_.Rescale(top_, step), designWidth_.Rescale(width_, step),
+            designHeight_.Rescale(height_, step));
+  ScaleFont(step);
+}
+
+void TControl::ScaleFont(const Rescaling& step) {
+  if (!parentFont_) font_.SetHeight(designFontHeight_.Rescale(font_.Height(), step));
 }
 
 void TControl::SetVisible(bool visible) {
@@ -433,14 +438,14 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 
 void TWinControl::BoundsChanged() {}
 
-void TWinControl::ChangeScale(int m, int d) {
-  ScaleControls(m, d);
-  TControl::ChangeScale(m, d);
+void TWinControl::ChangeScale(const Rescaling& step) {
+  ScaleControls(step);
+  TControl::ChangeScale(step);
 }
 
-void TWinControl::ScaleControls(int m, int d) {
-  for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(m, d);
-  for (TControl* c : std::vector<TControl*>(winControls_)) c->ChangeScale(m, d);
+void TWinControl::ScaleControls(const Rescaling& step) {
+  for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(step);
+  for (TControl* c : std::vector<TControl*>(winControls_)) c->ChangeScale(step);
 }
 
 void TWinControl::SetClientSize(int width, int height) {

@@ -147,19 +147,22 @@ void TForm::ScaleForPixelsPerInch(int pixelsPerInch) {
   // The new resolution holds from here on: the client size set while
   // scaling gets a frame measured at it.
   currentPixelsPerInch_ = pixelsPerInch;
-  ScaleBy(pixelsPerInch, from);
+  ChangeScale({PixelsPerInch, from, pixelsPerInch});
 }
 
-void TForm::ChangeScale(int m, int d) {
-  const int clientWidth = ClientWidth();
-  const int clientHeight = ClientHeight();
-  ScaleContents(m, d);
-  SetClientSize(::MulDiv(clientWidth, m, d), ::MulDiv(clientHeight, m, d));
+void TForm::ChangeScale(const Rescaling& step) {
+  const SIZE client = ScaledClientSize(step);
+  ScaleContents(step);
+  SetClientSize(client.cx, client.cy);
 }
 
-void TForm::ScaleContents(int m, int d) {
-  ScaleControls(m, d);
-  if (!ParentFont()) Font().SetHeight(::MulDiv(Font().Height(), m, d));
+void TForm::ScaleContents(const Rescaling& step) {
+  ScaleControls(step);
+  ScaleFont(step);
+}
+
+SIZE TForm::ScaledClientSize(const Rescaling& step) {
+  return {designClientWidth_.Rescale(ClientWidth(), step), designClientHeight_.Rescale(ClientHeight(), step)};
 }
 
 void TForm::Show() {
@@ -253,11 +256,17 @@ LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT* suggested) {
   const int from = CurrentPixelsPerInch();
   if (PixelsPerInch <= 0 || pixelsPerInch <= 0 || pixelsPerInch == from) return 0;
   currentPixelsPerInch_ = pixelsPerInch;
-  ScaleContents(pixelsPerInch, from);
+  const Rescaling step{PixelsPerInch, from, pixelsPerInch};
+  const SIZE client = ScaledClientSize(step);
+  ScaleContents(step);
   // The system's rectangle keeps the window where the user put it, in
   // proportion on the new monitor.
   if (suggested)
     SetBounds(suggested->left, suggested->top, suggested->right - suggested->left, suggested->bottom - suggested->top);
+  // Windows 8.1 to 10 version 1607 keep frames at the system's resolution,
+  // so their rectangle, the old one in proportion, gives the client area
+  // another size than the layout's.
+  if (ClientWidth() != client.cx || ClientHeight() != client.cy) SetClientSize(client.cx, client.cy);
   return 0;
 }
 
