@@ -133,9 +133,17 @@ LRESULT SendDpiChanged(HWND window, int pixelsPerInch, const TRect& suggested) {
                         reinterpret_cast<LPARAM>(&r));
 }
 
+// The client area's size in the window.
+SIZE WindowClientSize(HWND window) {
+  RECT r{};
+  ::GetClientRect(window, &r);
+  return {r.right, r.bottom};
+}
+
 // What the system sends when the user drags the dialog onto a monitor of
 // another resolution: everything inside is laid out again, fonts included,
-// and the window takes the rectangle the system suggests.
+// and the window takes the place the system suggests, its client area the
+// layout's size.
 TEST_F(ScalingTest, MovedToAMonitorOfAnotherResolutionTheDialogIsLaidOutAgain) {
   Owned<TFormCfg> form(new TFormCfg(nullptr));
   HWND window = form->Handle();
@@ -145,7 +153,11 @@ TEST_F(ScalingTest, MovedToAMonitorOfAnotherResolutionTheDialogIsLaidOutAgain) {
   const TRect suggested = Bounds(1100, 150, 500, 270);
   EXPECT_EQ(SendDpiChanged(window, 144, suggested), 0);
   EXPECT_EQ(form->CurrentPixelsPerInch(), 144);
-  EXPECT_EQ(WindowBounds(window), suggested);
+  const TRect moved = WindowBounds(window);
+  EXPECT_EQ(moved.Left, suggested.Left);
+  EXPECT_EQ(moved.Top, suggested.Top);
+  EXPECT_EQ(WindowClientSize(window).cx, 485);
+  EXPECT_EQ(WindowClientSize(window).cy, 231);
   EXPECT_EQ(WindowBounds(form->ButtonOk->Handle()), Bounds(348, 24, 113, 38));
   EXPECT_EQ(WindowBounds(form->Panel1->Handle()), Bounds(146, 24, 194, 182));
   EXPECT_EQ(WindowBounds(form->SpinEditLineDelay->Handle()), Bounds(108, 128, 62, 33));
@@ -155,7 +167,7 @@ TEST_F(ScalingTest, MovedToAMonitorOfAnotherResolutionTheDialogIsLaidOutAgain) {
 
   // The same resolution again changes nothing, whatever is suggested.
   SendDpiChanged(window, 144, Bounds(0, 0, 100, 100));
-  EXPECT_EQ(WindowBounds(window), suggested);
+  EXPECT_EQ(WindowBounds(window), moved);
   EXPECT_EQ(WindowBounds(form->ButtonOk->Handle()), Bounds(348, 24, 113, 38));
 
   // Back on a monitor at 100 %: the design, to the pixel.

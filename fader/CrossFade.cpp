@@ -107,6 +107,19 @@ BlendKernel FastestBlendKernel() {
   return BlendKernel::plain;
 }
 
+const char* BlendKernelName(BlendKernel kernel) {
+  switch (kernel) {
+    case BlendKernel::sse2:
+      return "sse2";
+    case BlendKernel::ssse3:
+      return "ssse3";
+    case BlendKernel::avx2:
+      return "avx2";
+    default:
+      return "plain";
+  }
+}
+
 void CrossFadeBytes(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
                     unsigned sourceWeight) {
   CrossFadeBytesWith(FastestBlendKernel(), destination, source, count, sourceWeight);

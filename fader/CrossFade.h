@@ -16,6 +16,10 @@ enum class BlendKernel { plain, sse2, ssse3, avx2 };
 // The fastest kernel this processor runs.
 BlendKernel FastestBlendKernel();
 
+// The kernel's name: "plain", or the name of the processor feature it
+// needs as the system lists processor features ("sse2", "ssse3", "avx2").
+const char* BlendKernelName(BlendKernel kernel);
+
 // Blends `count` bytes of `source` into `destination` in place, the source
 // weighted `sourceWeight` percent (0..100), with the fastest kernel. Runs
 // at memory speed.

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +63,23 @@ TEST(CrossFadeTest, EveryBytePairAtEveryWeightMatchesTheFormulaWithEveryKernel) 
           << "old = index % 256): " << FirstMismatch(fast, expected);
     }
   }
-  EXPECT_EQ(FastestBlendKernel(), Kernels().back());
+}
+
+// The features the system lists for the processor, asked apart from the
+// dispatcher, which asks the processor itself: the fastest kernel they
+// allow must be the one the blend runs.
+TEST(CrossFadeTest, TheBlendRunsTheFastestKernelTheProcessorIsListedFor) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line) && !line.starts_with("flags")) {
+  }
+  if (!line.starts_with("flags")) GTEST_SKIP() << "the system lists no x86 processor features";
+  std::istringstream words(line.substr(line.find(':') + 1));
+  const std::set<std::string> features{std::istream_iterator<std::string>(words), {}};
+  BlendKernel expected = BlendKernel::plain;
+  for (BlendKernel kernel : {BlendKernel::sse2, BlendKernel::ssse3, BlendKernel::avx2})
+    if (features.contains(BlendKernelName(kernel))) expected = kernel;
+  EXPECT_STREQ(BlendKernelName(FastestBlendKernel()), BlendKernelName(expected));
 }
 
 TEST(CrossFadeTest, OddLengthsAndOffsetsBlendExactlyTheBytesGiven) {

@@ -2,8 +2,12 @@
 // real window exactly as timer ticks paint them, against a memcpy of one
 // frame's bytes in the same run: one line of 28-point text
 // ("frame/memcpy: R") and a paragraph of three such lines
-// ("paragraph/memcpy: R"). Prints where the time goes and the cost of a
-// tiled background ("tile/memcpy: R"), and ends with "frame/memcpy: R".
+// ("paragraph/memcpy: R"); and a tick's frame against a frame that repaints
+// the whole control in the same transition ("tick/full: R"). Prints where
+// the time goes, the cost of a tiled background ("tile/memcpy: R") and the
+// blend kernel the processor got ("blend kernel: K"), what a line change
+// to the longest line the fader does not cut costs, and ends with
+// "frame/memcpy: R".
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "fader/CrossFade.h"
+#include "fader/LineCut.h"
 #include "fader/TextFade.h"
 #include "platform/Forms.h"
 
@@ -58,8 +64,8 @@ struct FrameTimes {
 };
 
 // A fader over the whole window cross-fading between two entries at a fade
-// step of 1, ticked by hand.
-FrameTimes TimeFrames(TForm& form, const std::string& lines) {
+// step of 1, ticked by hand for `frames` frames.
+FrameTimes TimeFrames(TForm& form, const std::string& lines, int frames = kFrames) {
   auto* fader = new TimedFader(&form);
   fader->SetParent(&form);
   fader->SetBounds(0, 0, kWidth, kHeight);
@@ -76,15 +82,35 @@ FrameTimes TimeFrames(TForm& form, const std::string& lines) {
   fader->TimerTick(nullptr);
   ::GdiFlush();
   times.first = Milliseconds(Clock::now() - firstStart);
-  times.tick = MedianTime(kFrames - 1, [&](int) { fader->TimerTick(nullptr); });
+  times.tick = MedianTime(frames - 1, [&](int) { fader->TimerTick(nullptr); });
   // As a paint that the system asks for: nothing known on screen.
-  times.whole = MedianTime(25, [&](int) {
+  times.whole = MedianTime(std::min(25, frames), [&](int) {
     fader->Invalidate();
-    fader->TimerTick(nullptr);
+    ::UpdateWindow(form.Handle());
   });
   ::ValidateRect(form.Handle(), nullptr);
   TComponent::Free(fader);
   return times;
+}
+
+// Words to the given number of characters, starting at a given word.
+std::string Words(std::size_t characters, std::size_t firstWord) {
+  static const char* const kWords[] = {"The ", "quick ", "brown ", "fox ", "jumps ", "over ", "the ", "lazy ", "dog. "};
+  std::string text;
+  for (std::size_t i = firstWord; text.size() < characters; ++i) text += kWords[i % std::size(kWords)];
+  text.resize(characters);
+  return text;
+}
+
+// The most characters the fader keeps of a line in the timed font.
+std::size_t LongestUncutLine() {
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas().Font().SetName("Tahoma");
+  measure.Canvas().Font().SetSize(28);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(measure.Canvas().Handle(), &metrics);
+  return fader::ShowableCharacters(kWidth, kHeight, metrics.tmHeight, metrics.tmAveCharWidth);
 }
 
 void Run() {
@@ -98,6 +124,10 @@ void Run() {
   const FrameTimes paragraph =
       TimeFrames(form, "A paragraph that fades out,\\nthree lines of it,\\nthe last one here\n"
                        "And the paragraph that fades in,\\nthree lines again,\\nthe last one here");
+  // Two lines as long as a line may be before the fader cuts it: the first
+  // frame lays the new one out.
+  const std::size_t longest = LongestUncutLine();
+  const FrameTimes uncut = TimeFrames(form, Words(longest, 0) + "\n" + Words(longest, 4), 11);
 
   // The parts of a whole frame: the copy of a frame to the window, and the
   // colour fill of a frame.
@@ -133,12 +163,20 @@ void Run() {
               line.tick, line.whole);
   std::printf("paragraph:  first frame (fresh bitmaps) %.2f ms, tick %.3f ms, whole control %.2f ms\n",
               paragraph.first, paragraph.tick, paragraph.whole);
+  std::printf("longest uncut line (%zu characters): first frame (the line laid out) %.2f ms, tick %.3f ms, "
+              "whole control %.2f ms\n",
+              longest, uncut.first, uncut.tick, uncut.whole);
   std::printf("copy of a whole frame to the window: %.2f ms\n", toScreen);
   std::printf("colour fill of a whole frame: %.2f ms\n", fill);
   std::printf("memcpy of one frame (%zu bytes): %.2f ms\n", frameBytes, copy);
   std::printf("tiled background over a frame (1 x 1 or 64 x 64 tile, the slower): %.2f ms\n", tile);
   std::printf("tile/memcpy: %.2f\n", tile / copy);
   std::printf("paragraph/memcpy: %.3f\n", paragraph.tick / copy);
+  std::printf("blend kernel: %s\n", fader::BlendKernelName(fader::FastestBlendKernel()));
+  // Both sides paint the same transition with the same kind of work, so the
+  // ratio does not move with the machine's memory load as one against
+  // memcpy does.
+  std::printf("tick/full: %.3f\n", line.tick / line.whole);
   std::printf("frame/memcpy: %.3f\n", line.tick / copy);
 }
 

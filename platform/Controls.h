@@ -11,6 +11,7 @@
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "platform/Handles.h"
+#include "platform/Scaling.h"
 #include "platform/Types.h"
 
 class TWinControl;
@@ -128,12 +129,13 @@ public:
   // The form the control sits on, if any.
   TForm* ParentForm() const;
 
-  // Scales a layout made for another resolution by m/d: position, size and
-  // the control's own font (one taken from the parent follows the parent).
-  void ScaleBy(int m, int d) { ChangeScale(m, d); }
-
 protected:
-  virtual void ChangeScale(int m, int d);
+  // Lays the control out for another resolution from its design: position,
+  // size and the control's own font (one taken from the parent follows the
+  // parent).
+  virtual void ChangeScale(const Rescaling& step);
+  // The control's own font alone.
+  void ScaleFont(const Rescaling& step);
 
   virtual void Click();
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -147,6 +149,10 @@ protected:
   virtual void FontChanged();
   virtual void BiDiModeChanged() { Invalidate(); }
   virtual void CaptionChanged() { Invalidate(); }
+  // The system asks for the control's place in its parent's window to be
+  // painted again: whatever the control left there may be gone (a window
+  // lay over it, or it was invalidated). The paint follows at once.
+  virtual void Exposed() {}
 
   // The parent's value changed; take it when following the parent.
   void ParentColorChanged();
@@ -155,8 +161,9 @@ protected:
 
   void SetBoundsFields(int left, int top, int width, int height);
 
-  // Mouse messages of a control with no window, relayed by its parent.
-  LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Mouse messages of a control with no window, relayed by its parent:
+  // the message, the keys and buttons held, the point in the control.
+  void MouseMessage(UINT message, TShiftState shift, TPoint at);
 
 private:
   friend class TWinControl;
@@ -175,6 +182,7 @@ private:
   TBiDiMode biDiMode_ = TBiDiMode::bdLeftToRight;
   bool parentBiDiMode_ = true;
   std::string caption_;
+  DesignLength designLeft_, designTop_, designWidth_, designHeight_, designFontHeight_;
 };
 
 // A canvas for a graphic control, bound to a context only while it paints.
@@ -212,6 +220,13 @@ public:
   // into a context of this control's client area, each with its origin
   // moved to its corner and its clip narrowed to its size.
   void PaintControls(HDC dc, TControl* first);
+  // Paints what this control shows at the place of `control`, one of its
+  // graphic controls, without it, into a context whose origin is that
+  // control's top-left corner: the erased background and the window's own
+  // painting, then the visible graphic controls below it that reach into
+  // its rectangle, lowest first. All of them are told that they paint a
+  // copy while they do.
+  void PaintBeneath(HDC dc, TControl* control);
   // The window's own painting, below its graphic controls; a transparent
   // graphic control also has it paint into its own picture.
   virtual void PaintWindow(HDC dc);
@@ -268,8 +283,8 @@ protected:
   void BoundsChanged() override;
   // The children first, so that a label sized to its text measures itself
   // again in the scaled font once the parent's font has changed.
-  void ChangeScale(int m, int d) override;
-  void ScaleControls(int m, int d);
+  void ChangeScale(const Rescaling& step) override;
+  void ScaleControls(const Rescaling& step);
 
   // The brush of the control's colour, for WM_CTLCOLOR* and erasing.
   HBRUSH ColorBrush();
@@ -291,15 +306,20 @@ private:
   void NotifyChildrenColor();
   void NotifyChildrenFont();
   void NotifyChildrenBiDiMode();
+  // Paints one graphic control into a context of this control's client
+  // area: origin moved to its corner, clip narrowed to its size, and
+  // flagged as painting a copy while this control is.
+  void PaintControl(HDC dc, TControl* control);
 
   LRESULT WMPaint(HDC given);
   LRESULT WMEraseBkgnd(HDC dc);
-  LRESULT WMMouse(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT WMKey(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT WMReflect(UINT message, WPARAM wParam, LPARAM lParam, HWND child);
-  LRESULT WMSetFocus(WPARAM wParam, LPARAM lParam);
-  LRESULT WMWindowPosChanged(WPARAM wParam, LPARAM lParam);
-  LRESULT WMNcDestroy(WPARAM wParam, LPARAM lParam);
+  // `keys` are the MK_ flags of the message, `at` its client point.
+  LRESULT WMMouse(UINT message, UINT keys, TPoint at);
+  // `keyData` holds the repeat count, scan code and state bits.
+  LRESULT WMKey(UINT message, WORD key, UINT keyData);
+  LRESULT WMSetFocus(HWND previous);
+  LRESULT WMWindowPosChanged(const WINDOWPOS* position);
+  LRESULT WMNcDestroy();
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -311,5 +331,5 @@ private:
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   Brush colorBrush_;
-  TColor colorBrushColor_ = 0;
+  COLORREF colorBrushColor_ = 0;
 };

@@ -42,7 +42,7 @@ public:
   // The resolution the layout is at now; the screen's for a form that
   // never scales.
   int CurrentPixelsPerInch() const;
-  // Lays the form out for another resolution, from the one it is at.
+  // Lays the form out for another resolution, from its design.
   void ScaleForPixelsPerInch(int pixelsPerInch);
 
   TNotifyEvent OnCreate;
@@ -84,14 +84,16 @@ protected:
   void CreateWnd() override;
   // The client area, the controls and the font scale; the form's place on
   // the screen does not.
-  void ChangeScale(int m, int d) override;
+  void ChangeScale(const Rescaling& step) override;
 
 private:
-  LRESULT WMActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT WMActivate(UINT state, bool minimized, HWND other);
   LRESULT WMClose();
   LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
-  LRESULT WMPowerBroadcast(WPARAM event, LPARAM setting);
-  void ScaleContents(int m, int d);
+  LRESULT WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting);
+  void ScaleContents(const Rescaling& step);
+  // The client size of the layout at the step's new resolution.
+  SIZE ScaledClientSize(const Rescaling& step);
   void ApplyStyles();
   // A form that holds controls gives the focus back to the control that had
   // it last, or to its first tab stop, whenever the form is activated.
@@ -106,6 +108,7 @@ private:
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
   int currentPixelsPerInch_ = 0;
+  DesignLength designClientWidth_, designClientHeight_;
   TCanvas canvas_;
 };
 

@@ -7,7 +7,7 @@
 
 #include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 TApplication* Application = nullptr;
 
@@ -147,19 +147,22 @@ void TForm::ScaleForPixelsPerInch(int pixelsPerInch) {
   // The new resolution holds from here on: the client size set while
   // scaling gets a frame measured at it.
   currentPixelsPerInch_ = pixelsPerInch;
-  ScaleBy(pixelsPerInch, from);
+  ChangeScale({PixelsPerInch, from, pixelsPerInch});
 }
 
-void TForm::ChangeScale(int m, int d) {
-  const int clientWidth = ClientWidth();
-  const int clientHeight = ClientHeight();
-  ScaleContents(m, d);
-  SetClientSize(::MulDiv(clientWidth, m, d), ::MulDiv(clientHeight, m, d));
+void TForm::ChangeScale(const Rescaling& step) {
+  const SIZE client = ScaledClientSize(step);
+  ScaleContents(step);
+  SetClientSize(client.cx, client.cy);
 }
 
-void TForm::ScaleContents(int m, int d) {
-  ScaleControls(m, d);
-  if (!ParentFont()) Font().SetHeight(::MulDiv(Font().Height(), m, d));
+void TForm::ScaleContents(const Rescaling& step) {
+  ScaleControls(step);
+  ScaleFont(step);
+}
+
+SIZE TForm::ScaledClientSize(const Rescaling& step) {
+  return {designClientWidth_.Rescale(ClientWidth(), step), designClientHeight_.Rescale(ClientHeight(), step)};
 }
 
 void TForm::Show() {
@@ -235,13 +238,13 @@ void TForm::PaintWindow(HDC dc) {
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
-      return WMActivate(wParam, lParam);
+      return WMActivate(LOWORD(wParam), HIWORD(wParam) != 0, reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
       return WMClose();
     case WM_DPICHANGED:
       return WMDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     case WM_POWERBROADCAST:
-      return WMPowerBroadcast(wParam, lParam);
+      return WMPowerBroadcast(static_cast<UINT>(wParam), reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
@@ -253,24 +256,30 @@ LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT* suggested) {
   const int from = CurrentPixelsPerInch();
   if (PixelsPerInch <= 0 || pixelsPerInch <= 0 || pixelsPerInch == from) return 0;
   currentPixelsPerInch_ = pixelsPerInch;
-  ScaleContents(pixelsPerInch, from);
+  const Rescaling step{PixelsPerInch, from, pixelsPerInch};
+  const SIZE client = ScaledClientSize(step);
+  ScaleContents(step);
   // The system's rectangle keeps the window where the user put it, in
   // proportion on the new monitor.
   if (suggested)
     SetBounds(suggested->left, suggested->top, suggested->right - suggested->left, suggested->bottom - suggested->top);
+  // Windows 8.1 to 10 version 1607 keep frames at the system's resolution,
+  // so their rectangle, the old one in proportion, gives the client area
+  // another size than the layout's.
+  if (ClientWidth() != client.cx || ClientHeight() != client.cy) SetClientSize(client.cx, client.cy);
   return 0;
 }
 
-LRESULT TForm::WMPowerBroadcast(WPARAM event, LPARAM setting) {
+LRESULT TForm::WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting) {
   if (const auto state = DisplayStateOf(event, setting); state && OnDisplayStateChange)
     OnDisplayStateChange(this, *state);
   return TRUE;
 }
 
-LRESULT TForm::WMActivate(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefaultHandler(WM_ACTIVATE, wParam, lParam);
-  if (LOWORD(wParam) == WA_INACTIVE) return result;
-  if ((ControlStyle & csAcceptsControls) && !HIWORD(wParam)) FocusControlInside();
+LRESULT TForm::WMActivate(UINT state, bool minimized, HWND other) {
+  LRESULT result = DefaultHandler(WM_ACTIVATE, MAKEWPARAM(state, minimized ? 1 : 0), reinterpret_cast<LPARAM>(other));
+  if (state == WA_INACTIVE) return result;
+  if ((ControlStyle & csAcceptsControls) && !minimized) FocusControlInside();
   if (Application) Application->FormActivated(this);
   return result;
 }

@@ -2,24 +2,29 @@
 
 #include <cstring>
 
-PowerNotification RegisterForDisplayState(HWND window) {
-  return PowerNotification(
-      ::RegisterPowerSettingNotification(window, &GUID_CONSOLE_DISPLAY_STATE, DEVICE_NOTIFY_WINDOW_HANDLE));
+const GUID& DisplayStateSetting(DWORD majorVersion, DWORD minorVersion) {
+  const bool windows8OrLater = majorVersion > 6 || (majorVersion == 6 && minorVersion >= 2);
+  return windows8OrLater ? GUID_CONSOLE_DISPLAY_STATE : GUID_MONITOR_POWER_ON;
 }
 
-std::optional<TDisplayState> DisplayStateOf(WPARAM event, LPARAM setting) {
-  if (event != PBT_POWERSETTINGCHANGE || !setting) return std::nullopt;
-  const auto* report = reinterpret_cast<const POWERBROADCAST_SETTING*>(setting);
-  if (report->PowerSetting != GUID_CONSOLE_DISPLAY_STATE || report->DataLength < sizeof(DWORD))
+PowerNotification RegisterForDisplayState(HWND window) {
+  // Windows 7 takes a registration for the console display without a word
+  // and then never reports it. The version is told truthfully up to
+  // Windows 8 whatever the manifest says, which is all this needs.
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  ::GetVersionExW(&version);
+  return PowerNotification(::RegisterPowerSettingNotification(
+      window, &DisplayStateSetting(version.dwMajorVersion, version.dwMinorVersion), DEVICE_NOTIFY_WINDOW_HANDLE));
+}
+
+std::optional<TDisplayState> DisplayStateOf(UINT event, const POWERBROADCAST_SETTING* report) {
+  if (event != PBT_POWERSETTINGCHANGE || !report) return std::nullopt;
+  const bool console = report->PowerSetting == GUID_CONSOLE_DISPLAY_STATE;
+  if ((!console && report->PowerSetting != GUID_MONITOR_POWER_ON) || report->DataLength < sizeof(DWORD))
     return std::nullopt;
   DWORD value = 0;
   std::memcpy(&value, report->Data, sizeof value);
-  switch (value) {
-    case 0:
-      return TDisplayState::dsOff;
-    case 2:
-      return TDisplayState::dsDimmed;
-    default:
-      return TDisplayState::dsOn;
-  }
+  if (value == 0) return TDisplayState::dsOff;
+  return console && value == 2 ? TDisplayState::dsDimmed : TDisplayState::dsOn;
 }

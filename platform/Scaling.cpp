@@ -18,3 +18,14 @@ int ScaleToPixelsPerInch(int length, int pixelsPerInch) {
 }
 
 int FontHeightForPoints(int points, int pixelsPerInch) { return -MulDivRounded(points, pixelsPerInch, 72); }
+
+int DesignLength::Rescale(int shown, const Rescaling& step) {
+  if (!known_ || shown != scaled_) {
+    design_ = step.fromPixelsPerInch == step.designPixelsPerInch
+                  ? shown
+                  : MulDivRounded(shown, step.designPixelsPerInch, step.fromPixelsPerInch);
+    known_ = true;
+  }
+  scaled_ = MulDivRounded(design_, step.toPixelsPerInch, step.designPixelsPerInch);
+  return scaled_;
+}

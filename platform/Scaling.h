@@ -16,3 +16,28 @@ int ScaleToPixelsPerInch(int length, int pixelsPerInch);
 // The height a font of `points` takes at `pixelsPerInch`, negative as fonts
 // are given by the height of their characters.
 int FontHeightForPoints(int points, int pixelsPerInch);
+
+// One change of the resolution a layout designed at one resolution is shown at.
+struct Rescaling {
+  int designPixelsPerInch;
+  int fromPixelsPerInch;
+  int toPixelsPerInch;
+};
+
+// A length of a layout (a place, a size, a font height) that is shown at one
+// resolution after another. Each new value is worked out from the design,
+// never from the value shown, so that roundings do not add up: any route
+// through resolutions ends where opening at the last one starts. A value
+// that changed since it was last scaled (code placed the control at the
+// resolution shown) is the design from then on, as exactly as the two
+// resolutions allow.
+class DesignLength {
+public:
+  // The value for the new resolution, given the value shown now.
+  int Rescale(int shown, const Rescaling& step);
+
+private:
+  int design_ = 0;
+  int scaled_ = 0;
+  bool known_ = false;
+};

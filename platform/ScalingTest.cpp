@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,45 @@ TEST(ScalingTest, DesignLengthsAndPointSizesAtTheUsualResolutions) {
     EXPECT_EQ(FontHeightForPoints(24, c.pixelsPerInch), c.points24);
     EXPECT_EQ(FontHeightForPoints(28, c.pixelsPerInch), c.points28);
   }
+}
+
+// Shown at each resolution of a route in turn, from the design on.
+int AfterRoute(DesignLength& length, int design, const std::vector<int>& route) {
+  int shown = design;
+  int at = kDesignPixelsPerInch;
+  for (int pixelsPerInch : route) {
+    shown = length.Rescale(shown, {kDesignPixelsPerInch, at, pixelsPerInch});
+    at = pixelsPerInch;
+  }
+  return shown;
+}
+
+// Scaling from what is shown rounds again at every step: a length of 2 at
+// 144, 120, 144 became 3, 3, 4, a font of -11 at 192, 144, 192 became -22,
+// -17, -23. From the design every route ends where opening there starts.
+TEST(DesignLengthTest, AnyRouteThroughResolutionsEndsAtTheLayoutOfTheLast) {
+  const std::vector<std::vector<int>> routes = {
+      {144, 120, 144}, {192, 144, 192}, {120, 144, 192, 96, 168}, {96}, {288, 120, 240, 120}, {144, 144, 96, 120}};
+  for (const auto& route : routes) {
+    for (int design : {2, 3, 5, 7, 11, 17, -11, -13, 75, 323, 0}) {
+      DesignLength length;
+      EXPECT_EQ(AfterRoute(length, design, route), ScaleToPixelsPerInch(design, route.back()))
+          << design << " through " << testing::PrintToString(route);
+    }
+  }
+  DesignLength two;
+  EXPECT_EQ(AfterRoute(two, 2, {144, 120, 144}), 3);
+  DesignLength font;
+  EXPECT_EQ(AfterRoute(font, -11, {192, 144, 192}), -22);
+}
+
+TEST(DesignLengthTest, AValueSetAtTheResolutionShownIsTheDesignFromThenOn) {
+  DesignLength length;
+  EXPECT_EQ(length.Rescale(10, {96, 96, 144}), 15);
+  // Code moves the control to 30 while it is shown at 144: 20 in the design.
+  EXPECT_EQ(length.Rescale(30, {96, 144, 96}), 20);
+  EXPECT_EQ(length.Rescale(20, {96, 96, 120}), 25);
+  EXPECT_EQ(length.Rescale(25, {96, 120, 144}), 30);
 }
 
 }  // namespace

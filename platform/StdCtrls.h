@@ -26,9 +26,10 @@ protected:
 
 private:
   bool ShowsDefaultFrame() const;
-  LRESULT CNCommand(WPARAM wParam);
+  // `notification` is the button's BN_ code.
+  LRESULT CNCommand(WORD notification);
   LRESULT CMDefaultFrames();
-  LRESULT BMSetStyle(WPARAM wParam, LPARAM lParam);
+  LRESULT BMSetStyle(DWORD style, bool redraw);
 };
 
 enum class TCursor { crDefault, crHandPoint };
@@ -56,7 +57,8 @@ protected:
 
 private:
   void AdjustBounds();
-  LRESULT WMSetCursor(WPARAM wParam, LPARAM lParam);
+  // The window under the cursor, the hit-test code and the mouse message.
+  LRESULT WMSetCursor(HWND window, WORD hitTest, WORD mouseMessage);
 };
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };

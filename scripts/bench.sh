@@ -5,7 +5,11 @@
 # screens of 3840 x 2160 and 1920 x 1080.
 # Ends with the ratio lines "tile/memcpy: R", "paragraph/memcpy: R",
 # "utf8/ascii load: R", "utf8 lines/file: R", "blend/memcpy: R",
-# "frame/memcpy: R", and fails when one misses its goal.
+# "frame/memcpy: R", "tick/full: R", with what a line change to the longest
+# line the fader does not cut costs, and fails when one misses its goal,
+# when the saver takes 5 % of a core or more at 3840 x 2160 with a line
+# delay of 1 s, or when the blend runs another kernel than the fastest one
+# the processor is listed for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
@@ -22,13 +26,22 @@ tests/harness/wine-setup.sh "$state" 3840x2160x24
 tests/harness/wine-run.sh "$state" "$build/x64/saver/load_timing.exe" | tr -d '\r' | tee "$build/bench/load.log"
 tests/harness/wine-run.sh "$state" "$build/x64/fader/frame_timing.exe" | tr -d '\r' | tee "$build/bench/frame.log"
 
-# Processor time of the saver process and of the X server while the saver
-# fades one line of 28-point text into the next (fade delay 1, fade step 1)
-# for 20 seconds, in percent of one core, from the clock ticks that
+# Processor time of the saver process, and of the X server and the Wine
+# server together (every call of the saver costs time in both), while the
+# saver fades one line of 28-point text into the next (fade delay 1, fade
+# step 1) for 20 seconds, in percent of one core, from the clock ticks that
 # /proc/<pid>/stat counts for each.
 lines="$build/bench/lines.txt"
 for i in $(seq 1 20); do printf 'Line %d of the text, fading into the next one\r\n' "$i"; done >"$lines"
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Clock ticks (user and system) of the given processes so far, together.
+ticks() { local pid; for pid; do cat "/proc/$pid/stat"; done | awk '{ t += $14 + $15 } END { print t + 0 }'; }
+# The Wine server of this bench's own prefix.
+wine_server() {
+  local pid
+  for pid in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$state/prefix" && { echo "$pid"; return; }
+  done
+}
 cpu_share() {  # label line-delay
   local key='HKCU\Software\Brindlewood\Glimmerline' name value type
   tests/harness/wine-run.sh "$state" reg delete "$key" /f >/dev/null 2>&1 || true
@@ -39,18 +52,18 @@ cpu_share() {  # label line-delay
     tests/harness/wine-run.sh "$state" reg add "$key" /v "$name" /t "$type" /d "$value" /f >/dev/null
   done
   tests/harness/wine-run.sh "$state" "$module" /s &
-  local saver=$! xserver
-  xserver=$(cat "$state/xvfb.pid")
+  local saver=$! servers
   sleep 4  # started, the file read, the first line fading in
+  servers="$(cat "$state/xvfb.pid") $(wine_server)"
   local s0 x0 t0 s1 x1 t1
-  s0=$(ticks "$saver"); x0=$(ticks "$xserver"); t0=$(date +%s.%N)
+  s0=$(ticks "$saver"); x0=$(ticks $servers); t0=$(date +%s.%N)
   sleep 20
-  s1=$(ticks "$saver"); x1=$(ticks "$xserver"); t1=$(date +%s.%N)
+  s1=$(ticks "$saver"); x1=$(ticks $servers); t1=$(date +%s.%N)
   kill "$saver"
   wait "$saver" 2>/dev/null || true
   awk -v s="$((s1 - s0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v label="$1" \
     'BEGIN { t = t1 - t0
-            printf "%s: saver %.1f %% of a core, X server %.1f %%\n", label, 100 * s / hz / t, 100 * x / hz / t }'
+            printf "%s: saver %.1f %% of a core, X server and Wine server %.1f %%\n", label, 100 * s / hz / t, 100 * x / hz / t }'
 }
 {
   cpu_share "processor time at 3840 x 2160, line delay 1 s" 1
@@ -65,14 +78,25 @@ tile=$(grep '^tile/memcpy:' "$build/bench/frame.log" | tail -n 1)
 paragraph=$(grep '^paragraph/memcpy:' "$build/bench/frame.log" | tail -n 1)
 blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)
 frame=$(grep '^frame/memcpy:' "$build/bench/frame.log" | tail -n 1)
+tick=$(grep '^tick/full:' "$build/bench/frame.log" | tail -n 1)
+uncut=$(grep '^longest uncut line' "$build/bench/frame.log" | tail -n 1)
+kernel=$(sed -n 's/^blend kernel: //p' "$build/bench/frame.log" | tail -n 1)
+saver=$(sed -n 's/^processor time at 3840 x 2160, line delay 1 s: saver \([0-9.]*\) %.*/\1/p' "$build/bench/cpu.log")
+# The fastest kernel the processor is listed for, asked apart from the
+# timing program, which asks the processor itself.
+listed=plain
+for feature in sse2 ssse3 avx2; do
+  grep -m 1 '^flags' /proc/cpuinfo | grep -qw "$feature" && listed=$feature
+done
 load=$(grep '^utf8/ascii load:' "$build/bench/load.log" | tail -n 1)
 held=$(grep '^utf8 lines/file:' "$build/bench/load.log" | tail -n 1)
 # The goals: a tiled background at most 2 times a copy of the frame, a
 # blend at most 1.5 times; a transition frame of one line at most 0.25
 # times, of a three-line paragraph at most 0.5 times. A UTF-8 file in
 # three scripts loads within 1.5 times the time of an ASCII one of the
-# same size, and its lines hold at most 2.5 times the file. The saver's
-# share of a core at 3840 x 2160 (line delay 1 s) should stay under 5 %.
+# same size, and its lines hold at most 2.5 times the file. A tick's frame
+# costs at most 0.05 times a frame of the whole control. The saver's share
+# of a core at 3840 x 2160 (line delay 1 s) stays under 5 %.
 status=0
 miss() { awk -v r="${1#*: }" -v goal="$2" 'BEGIN { exit !(r > goal) }'; }
 miss "$tile" 2 && { echo "bench: tiling misses its goal of 2" >&2; status=1; }
@@ -81,6 +105,11 @@ miss "$load" 1.5 && { echo "bench: the UTF-8 load misses its goal of 1.5" >&2; s
 miss "$held" 2.5 && { echo "bench: the UTF-8 lines miss their goal of 2.5" >&2; status=1; }
 miss "$blend" 1.5 && { echo "bench: the blend misses its goal of 1.5" >&2; status=1; }
 miss "$frame" 0.25 && { echo "bench: the frame misses its goal of 0.25" >&2; status=1; }
+miss "$tick" 0.05 && { echo "bench: a tick's frame misses its goal of 0.05 of the whole control's" >&2; status=1; }
+awk -v p="${saver:-100}" 'BEGIN { exit !(p >= 5) }' &&
+  { echo "bench: the saver takes ${saver:-an unknown} % of a core at 3840 x 2160, not under 5 %" >&2; status=1; }
+[ "$kernel" = "$listed" ] ||
+  { echo "bench: the blend runs the ${kernel:-unknown} kernel, the processor is listed for $listed" >&2; status=1; }
 echo
 cat "$build/bench/cpu.log"
 echo "$tile"
@@ -89,4 +118,7 @@ echo "$load"
 echo "$held"
 echo "$blend"
 echo "$frame"
+echo "$tick"
+echo "$uncut"
+echo "blend kernel: $kernel (the processor is listed for $listed)"
 exit $status

@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "platform/Unicode.h"
-#include "platform/WideText.h"
+#include "text/Unicode.h"
+#include "text/WideText.h"
 #include "tests/e2e/ModuleProcess.h"
 #include "tests/e2e/SaverSetup.h"
 #include "tests/e2e/ScreenShot.h"
@@ -124,6 +124,53 @@ TEST_F(SaverTest, ResumesAfterTheStoredLineAndStoresTheLineOnScreen) {
     Start(saver);
     EXPECT_EQ(ShownLineRows(10s), 1) << "an index past the file starts from line 0";
   }
+}
+
+// A file deep in folders, its path about 300 characters long, more than the
+// 260 that programs unaware of long paths may open.
+class DeepFile {
+public:
+  explicit DeepFile(const std::string& bytes) {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    std::wstring path = temp;
+    while (path.size() < 280) {
+      path += L"a folder deep down, " + std::to_wstring(folders_.size()) + L"\\";
+      folders_.push_back(path);
+      ::CreateDirectoryW(Unlimited(path).c_str(), nullptr);
+    }
+    path_ = path + L"the lines to show.txt";
+    FileHandle file(::CreateFileW(Unlimited(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (file) ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  DeepFile(const DeepFile&) = delete;
+  DeepFile& operator=(const DeepFile&) = delete;
+  ~DeepFile() {
+    ::DeleteFileW(Unlimited(path_).c_str());
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder)
+      ::RemoveDirectoryW(Unlimited(*folder).c_str());
+  }
+  std::string Path() const { return Utf8FromWide(path_); }
+
+private:
+  // The form of a path that the test's own calls never cut at 260 characters.
+  static std::wstring Unlimited(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+  std::vector<std::wstring> folders_;
+  std::wstring path_;
+};
+
+TEST_F(SaverTest, ATextFileAtAPathLongerThanTwoHundredSixtyCharactersShows) {
+  DeepFile file(RowsLine(2) + "\r\n");
+  ASSERT_GE(file.Path().size(), 300u);
+  StoreSettings(Settings(file.Path(), 100, 1, -1));
+  ModuleProcess saver("/s");
+  Start(saver);
+  EXPECT_EQ(ShownLineRows(10s), 2) << "the file's line, not the request for a file";
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(saver.WaitForExit(10s));
 }
 
 struct CloseCase {
@@ -415,6 +462,27 @@ TEST_F(SaverTest, AFiftyMegabyteFileOfAMillionLinesLoads) {
   EXPECT_LT(memory.PeakWorkingSetSize, 4 * text.size()) << "a small multiple of the file's size";
   PressKey(VK_SPACE);
   EXPECT_TRUE(saver.WaitForExit(10s));
+}
+
+// A file of one line of a megabyte without a break, as a minified file, a
+// log or a book with a paragraph per line gives: the saver shows as much
+// of it as the screen holds, with its fade step of 17 % in transition as
+// the key comes, and closes as soon as with any other file.
+TEST_F(SaverTest, ALineOfAMegabyteShowsAndAKeyClosesTheSaverInTheUsualTime) {
+  std::string line;
+  while (line.size() < (1u << 20)) line += "MMMM MM MMM ";
+  StoreSettings(Settings(WriteTempFile("megabyte line.txt", line + "\r\n"), 17, 1, -1));
+  ModuleProcess saver("/s");
+  Start(saver);
+  EXPECT_GT(ShownLineRows(15s), 10) << "the screen full of its words, not only the background";
+  ::Sleep(1200);  // into the next transition of the line to itself
+  const auto pressed = std::chrono::steady_clock::now();
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(saver.WaitForExit(120s));
+  const auto closed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+  std::printf("a line of a megabyte: closed %lld ms after the key\n", static_cast<long long>(closed.count()));
+  // Under Wine hiding the window alone takes about 2 s.
+  EXPECT_LT(closed, 10s);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Checks a built module without running it: the expected PE kind, the GUI
 # subsystem, only Windows system DLLs imported and no function that Windows 7
 # lacks, nothing that keeps the display on, the string table entry under
-# which Windows lists the screen saver, the manifest's DPI awareness, and
+# which Windows lists the screen saver, the manifest's DPI awareness and
+# long paths, and
 # for 32 bits that no function needs a 16-byte aligned stack on entry.
 set -eu
 module=$1
@@ -41,6 +42,8 @@ echo "$resources" | grep -q '1, "Glimmerline Screen Saver"' \
 # Aware of each monitor's resolution: per-monitor version 2 where Windows
 # knows it (10 version 1703 on), else per-monitor, and per-monitor through
 # the older element for Windows 8.1 (Windows 7 reads it as system aware).
+# And aware of paths longer than 260 characters, which Windows 10 version
+# 1607 on opens where the system allows them: a text file deep in folders.
 echo "$resources" | python3 -c '
 import re, sys
 import xml.etree.ElementTree as ElementTree
@@ -53,12 +56,13 @@ names = {"asm": "urn:schemas-microsoft-com:asm.v3",
          "ws2005": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
          "ws2016": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
 settings = "asm:application/asm:windowsSettings/"
-expected = {"ws2005:dpiAware": "true/pm", "ws2016:dpiAwareness": "PerMonitorV2, PerMonitor"}
+expected = {"ws2005:dpiAware": "true/pm", "ws2016:dpiAwareness": "PerMonitorV2, PerMonitor",
+            "ws2016:longPathAware": "true"}
 for element, value in expected.items():
     found = manifest.findall(settings + element, names)
     if [e.text.strip() for e in found] != [value]:
         sys.exit("manifest %s is %s, not %s" % (element, [e.text for e in found], value))
-' || fail "the manifest does not declare per-monitor DPI awareness"
+' || fail "the manifest does not declare per-monitor DPI awareness and long paths"
 # 32-bit Windows calls window procedures and timer and hook callbacks with
 # the stack aligned to 4 bytes only, while 32-bit GCC by default assumes 16
 # on entry and keeps SSE values in stack slots it takes to be aligned there

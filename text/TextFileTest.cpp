@@ -1,9 +1,8 @@
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/StringList.h"
-#include "platform/Unicode.h"
+#include "text/Unicode.h"
 
 namespace {
 
@@ -72,6 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"UTF-8 without a mark", "\u041f\u0440\u0438\u0432\u0435\u0442\r\n\u00e9t\u00e9\r\n",
                  TextFileEncoding::Utf8, {"\u041f\u0440\u0438\u0432\u0435\u0442", "\u00e9t\u00e9"}},
         FileCase{"code page", "caf\xE9\r\nna\xEFve", TextFileEncoding::CodePage, {"caf\u00e9", "na\u00efve"}},
+        // A file cut short in its last character (an interrupted copy) is
+        // still read as UTF-8, the piece as one replacement; only a cut at
+        // the very end, after text beyond ASCII, counts.
+        FileCase{"UTF-8 cut in its last character", "\u65e5\u672c\u8a9e\u306e\xE3\x81", TextFileEncoding::Utf8,
+                 {"\u65e5\u672c\u8a9e\u306e" + R}},
+        FileCase{"UTF-8 cut to a lead byte after a line end", "\u00e9t\u00e9\r\n\xF0", TextFileEncoding::Utf8,
+                 {"\u00e9t\u00e9", R}},
+        FileCase{"UTF-8 cut in a four-byte character", "\u0416\xF0\x9F\x98", TextFileEncoding::Utf8, {"\u0416" + R}},
+        FileCase{"UTF-8 cut before a NUL", Bytes("\u00e9\xE6\x97\0x", 6), TextFileEncoding::Utf8, {"\u00e9" + R}},
+        FileCase{"code page ending in a lead byte", "caf\xE9", TextFileEncoding::CodePage, {"caf\u00e9"}},
+        FileCase{"ill-formed, then cut", "caf\xE9 \xE6\x97", TextFileEncoding::CodePage, {"caf\u00e9 \u00e6\u0097"}},
+        FileCase{"UTF-8, then a lone continuation byte", "\u00e9\x80", TextFileEncoding::CodePage,
+                 {"\u00c3\u00a9\u0080"}},
+        FileCase{"UTF-8, then a lead its next byte cannot follow", "\u00e9\xE0\x80", TextFileEncoding::CodePage,
+                 {"\u00c3\u00a9\u00e0\u0080"}},
         // Only the text before the first NUL decides, and only it is read.
         FileCase{"UTF-8 then a NUL", Bytes("\xC3\xA9\0\xFF", 4), TextFileEncoding::Utf8, {"\u00e9"}},
         FileCase{"code page then a NUL", Bytes("\xE9t\xE9\0\xC3\xA9", 6), TextFileEncoding::CodePage,

@@ -1,9 +1,9 @@
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "platform/Unicode.h"
+#include "text/Unicode.h"
 
 namespace {
 
@@ -33,10 +33,27 @@ std::string_view Utf16UpToNul(std::string_view bytes) {
   return bytes;
 }
 
-// The encoding, and for a file without a mark the length of its text.
+// How many bytes at the end of the text start a UTF-8 sequence that the end
+// cut short (0 when none): a lead byte and fewer continuation bytes than it
+// needs, each one it has allowed by the bytes before it.
+std::size_t CutSequenceLength(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const std::size_t start = text.size() - back;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    if ((lead & 0xC0) == 0x80) continue;
+    if (lead < 0xC2 || lead > 0xF4) return 0;
+    const unicode::Utf8Sequence sequence = unicode::NextUtf8Sequence(text, start);
+    return !sequence.wellFormed && sequence.length == back ? back : 0;
+  }
+  return 0;
+}
+
+// The encoding, and for a file without a mark the length of its text and
+// whether its last character was cut short.
 struct Detected {
   TextFileEncoding encoding;
   std::size_t textLength;
+  bool lastCharacterCut = false;
 };
 
 Detected Detect(std::string_view bytes) {
@@ -46,7 +63,16 @@ Detected Detect(std::string_view bytes) {
   const std::string_view text = UpToNul(bytes);
   const std::size_t ascii = unicode::AsciiLength(text);
   if (ascii == text.size()) return {TextFileEncoding::Ascii, text.size()};
-  return {unicode::IsUtf8(text.substr(ascii)) ? TextFileEncoding::Utf8 : TextFileEncoding::CodePage, text.size()};
+  const std::string_view rest = text.substr(ascii);
+  if (unicode::IsUtf8(rest)) return {TextFileEncoding::Utf8, text.size()};
+  // An interrupted download or copy cuts the last character short. The text
+  // before it still tells UTF-8, as long as it has a character beyond ASCII:
+  // a code-page text ending in one accented letter stays code-page text.
+  const std::size_t cut = CutSequenceLength(rest);
+  const std::string_view complete = rest.substr(0, rest.size() - cut);
+  if (cut > 0 && !complete.empty() && unicode::IsUtf8(complete))
+    return {TextFileEncoding::Utf8, text.size() - cut, true};
+  return {TextFileEncoding::CodePage, text.size()};
 }
 
 }  // namespace
@@ -70,9 +96,25 @@ std::string DecodeTextFile(std::string bytes, const CodePageConverter& fromCodeP
     case TextFileEncoding::Utf8:
     case TextFileEncoding::Ascii:
       bytes.resize(detected.textLength);
+      if (detected.lastCharacterCut) unicode::AppendUtf8(bytes, unicode::kReplacementCharacter);
       return bytes;
     case TextFileEncoding::CodePage:
       return fromCodePage(std::string_view(bytes).substr(0, detected.textLength));
   }
   return {};
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return lines;
 }
