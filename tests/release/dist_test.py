@@ -217,7 +217,8 @@ def has_signature(data):
 
 
 def osslsigncode(*args):
-    return subprocess.run(["osslsigncode", *args], capture_output=True, text=True)
+    # Some versions print times through the local time zone.
+    return subprocess.run(["osslsigncode", *args], capture_output=True, text=True, env={**os.environ, "TZ": "UTC"})
 
 
 def commit_time(clone):
