@@ -70,9 +70,10 @@ fuzz: deps
 	ctest --test-dir $(BUILD)/fuzz --output-on-failure
 
 # The release files (setup, zip, SHA256SUMS) of the checked-out commit in dist/,
+# signed when the environment names a key, with package manifests for a RELEASE_URL,
 # built from scratch in $(BUILD)/dist; the same commit gives the same bytes.
 dist: deps
-	scripts/dist.sh $(BUILD)/dist dist $(JOBS)
+	scripts/dist.sh $(BUILD)/dist dist $(JOBS) $(RELEASE_URL)
 
 clean:
 	rm -rf $(BUILD) out dist

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/version.h"
 #include "config/Definition.h"
 
 namespace {
@@ -48,7 +49,7 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner, "TAboutBox") {
     Panel1->BevelOuter = TPanelBevel::bvLowered;
     SetFont(Panel1->Font(), -13, true, clBtnText);
     ProductName = CentredLabel(this, "ProductName", 8, 16, 265, 16, "Glimmerline Screen Saver", false);
-    Version = CentredLabel(this, "Version", 8, 40, 265, 32, "Version 1.0", true);
+    Version = CentredLabel(this, "Version", 8, 40, 265, 32, "Version " GLIMMERLINE_VERSION, true);
     Copyright = CentredLabel(this, "Copyright", 2, 72, 277, 16, "Copyright (C) 2026", false);
     WebLink = CentredLabel(this, "WebLink", 2, 116, 277, 16, kWebCaption, true);
     WebLink->Cursor = TCursor::crHandPoint;

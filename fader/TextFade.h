@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "app/version.h"
 #include "fader/Background.h"
 #include "fader/BitmapBlend.h"
 #include "fader/FrameCache.h"
@@ -20,7 +21,8 @@
 
 // What a new control shows: it names the control and its version, every
 // line ended by CR LF, so that an untouched Lines gives exactly this back.
-inline constexpr char DefaultBannerText[] = "TTextFader\r\nVersion 1.0\r\nCross-fading lines of text\r\n";
+inline constexpr char DefaultBannerText[] =
+    "TTextFader\r\nVersion " GLIMMERLINE_VERSION "\r\nCross-fading lines of text\r\n";
 
 class TTextFader : public TGraphicControl {
 public:

@@ -5,6 +5,8 @@
 ;   MODULE        the 64-bit glimmerline.scr to install
 ;   ICON          the module's icon
 ;   OUTFILE       the setup program to write
+;   SIGN          optional: a command that signs the file it is given, in place;
+;                 the uninstaller is signed with it as it is written
 
 Unicode true
 Target amd64-unicode
@@ -62,15 +64,25 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN_FUNCTION MakeCurrentSaver
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} will be removed from this computer. Your Glimmerline settings stay under ${SETTINGS_KEY}, so that a later install carries on where it stopped."
+; What the uninstall does for the accounts of the computer, before anything
+; is removed.
+!define MUI_WELCOMEPAGE_TITLE_3LINES
+!define MUI_WELCOMEPAGE_TEXT "Setup will remove ${PRODUCT} from this computer.$\r$\n$\r$\nEvery account that is signed in now and has Glimmerline as its screen saver is left with none. Accounts that are not signed in keep Glimmerline as their choice, and no screen saver starts for them until they choose another.$\r$\n$\r$\nEach account keeps its Glimmerline settings under ${SETTINGS_KEY}, so that a later install carries on where it stopped.$\r$\n$\r$\nClick Next to continue."
+!insertmacro MUI_UNPAGE_WELCOME
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
 
+!ifdef SIGN
+  ; The uninstaller is signed here, before it is packed: the setup writes it
+  ; out as it is, signature included.
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+!endif
+
 Section "Install"
   SetOutPath "$SYSDIR"
-  File "/oname=glimmerline.scr" "${MODULE}"
+  Call PlaceModule
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -91,28 +103,195 @@ Section "Install"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-Function MakeCurrentSaver
-  WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "${SCR}"
-  ; SPI_SETSCREENSAVEACTIVE, on, stored as ScreenSaveActive and announced to
-  ; the running session (SPIF_UPDATEINIFILE | SPIF_SENDCHANGE).
-  System::Call 'user32::SystemParametersInfoW(i 17, i 1, p 0, i 3)'
-  Exec '"$SYSDIR\control.exe" desk.cpl,,@screensaver'
+; Puts the new module in place of the installed one. While a saver, its
+; preview or its settings run, Windows holds the installed module open: it
+; can be renamed or deleted then, but not written. So the old module is
+; renamed first and deleted once the new one is in place: at once when
+; nothing holds it any more, else when Windows next starts. A name that does
+; not end in .scr keeps it out of the screen-saver list meanwhile.
+; Aborts the setup, with the old module back in place, when the new one
+; cannot be written: a setup that reported success would leave the old
+; version behind a new version number.
+Function PlaceModule
+  StrCpy $R0 ""
+  ${If} ${FileExists} "${SCR}"
+    ; An earlier upgrade may have left a module aside that is still held.
+    StrCpy $R1 0
+    ${Do}
+      StrCpy $R0 "${SCR}.old$R1"
+      Delete "$R0"
+      ${IfNot} ${FileExists} "$R0"
+        ClearErrors
+        Rename "${SCR}" "$R0"
+        ${If} ${Errors}
+          StrCpy $R0 ""
+        ${EndIf}
+        ${Break}
+      ${EndIf}
+      IntOp $R1 $R1 + 1
+      ${If} $R1 >= 10
+        StrCpy $R0 ""
+        ${Break}
+      ${EndIf}
+    ${Loop}
+  ${EndIf}
+
+  SetOverwrite on
+  ClearErrors
+  File "/oname=glimmerline.scr" "${MODULE}"
+  ${If} ${Errors}
+    ${If} $R0 != ""
+      Rename "$R0" "${SCR}"
+    ${EndIf}
+    SetErrorLevel 3
+    MessageBox MB_OK|MB_ICONSTOP "${SCR} is in use and could not be replaced, so ${PRODUCT} ${VERSION} is not installed. Close the screen-saver settings and any running screen saver, then run the setup again." /SD IDOK
+    Abort "${SCR} is in use and could not be replaced."
+  ${EndIf}
+  ${If} $R0 != ""
+    Delete /REBOOTOK "$R0"
+    ; The new module works now; that the old file goes only at the next
+    ; start is no reason to ask for a restart.
+    SetRebootFlag false
+  ${EndIf}
 FunctionEnd
 
+; The finish page runs for the user who started the setup, who may not be
+; the administrator the setup runs as: a standard user types an
+; administrator's name and password into the elevation prompt, and HKCU is
+; then the administrator's. So the setup neither sets the screen saver nor
+; opens its settings itself: it asks the desktop's shell, which runs
+; unelevated as the signed-in user, to start the system's own "Install" of a
+; screen saver, which makes it that user's saver and opens the settings.
+Function MakeCurrentSaver
+  StrCpy $R0 "$SYSDIR\rundll32.exe"
+  StrCpy $R1 "desk.cpl,InstallScreenSaver ${SCR}"
+  Call ShellExecuteAsDesktopUser
+  ${If} $R2 != 0
+    MessageBox MB_OK|MB_ICONINFORMATION "Setup could not reach the desktop to open the screen-saver settings. Open them yourself (Settings > Personalization > Lock screen > Screen saver) and choose ${PRODUCT}."
+  ${EndIf}
+FunctionEnd
+
+!define CLSID_ShellWindows "{9BA05972-F6A8-11CF-A442-00A0C90A8F39}"
+!define IID_IShellWindows "{85CB6900-4D95-11CF-960C-0080C7F4EE85}"
+!define IID_IServiceProvider "{6D5140C1-7436-11CE-8034-00AA006009FA}"
+!define SID_STopLevelBrowser "{4C96BE40-915C-11CF-99D3-00AA004AE837}"
+!define IID_IShellBrowser "{000214E2-0000-0000-C000-000000000046}"
+!define IID_IDispatch "{00020400-0000-0000-C000-000000000046}"
+; The folder view's automation interface. Its second version is asked for:
+; every Windows since XP has it, and Wine registers only that one for use
+; across processes.
+!define IID_IShellFolderViewDual2 "{31C147B6-0ADE-4A3C-B514-DDF932EF6D17}"
+!define IID_IShellDispatch2 "{A4C6892C-3BA9-11D2-9DEA-00C04FB16162}"
+
+; Calls the COM method of the given vtable slot on the object in ${obj} when
+; the last call succeeded ($9 = 0); leaves the result in $9.
+!macro ComCall obj slot args
+  ${If} $9 = 0
+    System::Call "${obj}->${slot}${args} i .r9"
+  ${EndIf}
+!macroend
+
+!macro ComRelease obj
+  ${If} ${obj} != 0
+    System::Call "${obj}->2()"
+  ${EndIf}
+!macroend
+
+; Starts $R0 with the parameters $R1 through the desktop's shell: the shell
+; view of the desktop window gives its automation object, whose
+; ShellExecute runs in the shell's process, as the shell's user. $R2 is 0
+; when the shell took the command.
+Function ShellExecuteAsDesktopUser
+  ; The objects, released in the end: windows, desktop, services, browser,
+  ; view, view automation, view dual, shell automation.
+  StrCpy $0 0
+  StrCpy $2 0
+  StrCpy $3 0
+  StrCpy $4 0
+  StrCpy $5 0
+  StrCpy $6 0
+  StrCpy $7 0
+  StrCpy $8 0
+  ; A VARIANT of 24 bytes, empty.
+  System::Alloc 24
+  Pop $1
+  ; CLSCTX_LOCAL_SERVER: the shell's own list of its windows.
+  System::Call 'ole32::CoCreateInstance(g "${CLSID_ShellWindows}", p 0, i 4, g "${IID_IShellWindows}", *p .r0) i .r9'
+  ; FindWindowSW(SWC_DESKTOP, SWFO_NEEDDISPATCH)
+  !insertmacro ComCall $0 15 "(p r1, p r1, i 8, *i .R2, i 1, *p .r2)"
+  !insertmacro ComCall $2 0 "(g '${IID_IServiceProvider}', *p .r3)"
+  !insertmacro ComCall $3 3 "(g '${SID_STopLevelBrowser}', g '${IID_IShellBrowser}', *p .r4)"
+  ; IShellBrowser::QueryActiveShellView
+  !insertmacro ComCall $4 15 "(*p .r5)"
+  ; IShellView::GetItemObject(SVGIO_BACKGROUND)
+  !insertmacro ComCall $5 15 "(i 0, g '${IID_IDispatch}', *p .r6)"
+  !insertmacro ComCall $6 0 "(g '${IID_IShellFolderViewDual2}', *p .r7)"
+  ; get_Application
+  !insertmacro ComCall $7 7 "(*p .r8)"
+  ${If} $9 = 0
+    System::Call "$8->0(g '${IID_IShellDispatch2}', *p .R3) i .r9"
+  ${EndIf}
+  ${If} $9 = 0
+    ; ShellExecute(file, parameters, folder, verb, window state): the
+    ; 64-bit calling convention passes a VARIANT argument by its address.
+    System::Call 'oleaut32::SysAllocString(w R0) p .R4'
+    System::Call 'oleaut32::SysAllocString(w R1) p .R5'
+    ; VT_BSTR with the parameters; VT_I4 with SW_SHOWNORMAL.
+    System::Call '*(&i2 8, &i2 0, &i2 0, &i2 0, p R5, p 0) p .R6'
+    System::Call '*(&i2 3, &i2 0, &i2 0, &i2 0, i 1, i 0, p 0) p .R7'
+    System::Call "$R3->31(p R4, p R6, p r1, p r1, p R7) i .r9"
+    System::Call "$R3->2()"
+    System::Call 'oleaut32::SysFreeString(p R4)'
+    System::Call 'oleaut32::SysFreeString(p R5)'
+    System::Free $R6
+    System::Free $R7
+  ${EndIf}
+  StrCpy $R2 $9
+  !insertmacro ComRelease $8
+  !insertmacro ComRelease $7
+  !insertmacro ComRelease $6
+  !insertmacro ComRelease $5
+  !insertmacro ComRelease $4
+  !insertmacro ComRelease $3
+  !insertmacro ComRelease $2
+  !insertmacro ComRelease $0
+  System::Free $1
+FunctionEnd
+
+; Clears the screen-saver choice of the account whose hive is at the given
+; key when it is this module, by its long or its short name, in any letter
+; case. $1 holds the short name.
+!macro ClearSaverChoice root key
+  ReadRegStr $0 ${root} "${key}${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${If} $0 == "${SCR}"
+  ${OrIf} $0 == $1
+    DeleteRegValue ${root} "${key}${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${EndIf}
+!macroend
+
 Section "Uninstall"
-  ; The current user's screen saver is cleared only when it is this module,
-  ; by its long or its short name, in any letter case.
-  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
   GetFullPathName /SHORT $1 "${SCR}"
   ${If} $1 == ""
     StrCpy $1 "${SCR}"
   ${EndIf}
-  ${If} $0 == "${SCR}"
-  ${OrIf} $0 == $1
-    DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  ${EndIf}
+  ; The uninstaller may run as an administrator other than the user who
+  ; started it. Windows keeps the hive of every signed-in account loaded
+  ; under HKU, so their choices are cleared too; the hives of accounts that
+  ; are not signed in are files that are best left alone.
+  !insertmacro ClearSaverChoice HKCU ""
+  StrCpy $2 0
+  ${Do}
+    EnumRegKey $3 HKU "" $2
+    ${If} $3 == ""
+      ${Break}
+    ${EndIf}
+    !insertmacro ClearSaverChoice HKU "$3\"
+    IntOp $2 $2 + 1
+  ${Loop}
 
   Delete /REBOOTOK "${SCR}"
+  ; Modules an upgrade moved aside while they were held.
+  Delete /REBOOTOK "${SCR}.old*"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

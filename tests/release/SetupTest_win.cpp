@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -48,11 +50,12 @@ std::string SystemFolder() {
 
 std::string InstalledModule() { return SystemFolder() + "\\glimmerline.scr"; }
 
-// Where the control panel stand-in writes the command line it was given.
-std::string ControlPanelCallFile() {
+// Where the rundll32 stand-in writes the command line it was given and, on
+// a second line, the program that started it.
+std::string RundllCallFile() {
   char folder[MAX_PATH] = {};
   ::GetTempPathA(sizeof folder, folder);
-  return std::string(folder) + "control-panel-call.txt";
+  return std::string(folder) + "rundll32-call.txt";
 }
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -124,26 +127,26 @@ std::string VersionString(const std::string& module, const char* name) {
   return text;
 }
 
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> windows;
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
 // A top-level dialog whose title starts with the given text: the setup's
 // pages add their own captions after it.
 HWND FindDialog(const std::string& title) {
-  struct Search {
-    const std::string& title;
-    HWND found;
-  } search{title, nullptr};
-  ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char name[64] = {};
-        char text[256] = {};
-        ::GetClassNameA(window, name, sizeof name);
-        ::GetWindowTextA(window, text, sizeof text);
-        if (std::string(name) != "#32770" || std::string(text).rfind(s->title, 0) != 0) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  for (HWND window : TopLevelWindows()) {
+    char name[64] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770" && e2e::WindowText(window).rfind(title, 0) == 0) return window;
+  }
+  return nullptr;
 }
 
 class SetupTest : public ::testing::Test {
@@ -151,15 +154,16 @@ protected:
   void SetUp() override {
     Uninstall();
     ASSERT_TRUE(ProductEntries().empty());
-    // The system's control panel is replaced by a stand-in that notes how it
-    // was started: the setup opens the screen-saver settings through it. Wine
-    // runs its own control.exe in place of the file unless told otherwise.
-    const std::string controlPanel = SystemFolder() + "\\control.exe";
-    ASSERT_TRUE(::CopyFileA(Env("GLIMMERLINE_CONTROL_STUB").c_str(), controlPanel.c_str(), FALSE));
+    // The system's rundll32 is replaced by a stand-in that notes how it was
+    // started, and by whom: the setup has the shell install the screen saver
+    // through it. Wine runs its own rundll32.exe in place of the file unless
+    // told otherwise.
+    const std::string rundll = SystemFolder() + "\\rundll32.exe";
+    ASSERT_TRUE(::CopyFileA(Env("GLIMMERLINE_COMMAND_STUB").c_str(), rundll.c_str(), FALSE));
     ASSERT_EQ(
-        ::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", "control.exe", REG_SZ, "native", 7),
+        ::RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", "rundll32.exe", REG_SZ, "native", 7),
         ERROR_SUCCESS);
-    ::DeleteFileA(ControlPanelCallFile().c_str());
+    ::DeleteFileA(RundllCallFile().c_str());
     SetDesktopValue(kSaverValue, kOtherSaver);
     SetDesktopValue(kActiveValue, "0");
   }
@@ -233,7 +237,7 @@ TEST_F(SetupTest, SilentInstallPutsTheModuleIntoSystem32AndRegistersItsUninstall
   // A silent install leaves the user's screen saver alone and opens nothing.
   EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
   EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
-  EXPECT_FALSE(FileExists(ControlPanelCallFile()));
+  EXPECT_FALSE(FileExists(RundllCallFile()));
 }
 
 TEST_F(SetupTest, InstalledModuleRunsAsTheScreenSaver) {
@@ -297,6 +301,159 @@ TEST_F(SetupTest, UpgradeReplacesTheModuleInPlaceWithOneEntry) {
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
 }
 
+// Modules that an upgrade moved aside, in system32.
+std::vector<std::string> ModulesMovedAside() {
+  std::vector<std::string> found;
+  WIN32_FIND_DATAA entry{};
+  const std::string pattern = InstalledModule() + ".old*";
+  HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do found.push_back(SystemFolder() + "\\" + entry.cFileName);
+  while (::FindNextFileA(search, &entry));
+  ::FindClose(search);
+  return found;
+}
+
+// Whether Windows is to delete the file when it next starts.
+bool DeletedAtNextStart(const std::string& path) {
+  std::vector<char> data(65536);
+  DWORD size = static_cast<DWORD>(data.size());
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, data.data(), &size) != ERROR_SUCCESS)
+    return false;
+  // Pairs of names, each ended by a NUL: a file, then where it goes, empty
+  // for a deletion. The file is named as "\\??\\C:\\...".
+  size_t at = 0;
+  const auto next = [&] {
+    std::string name(data.data() + at);
+    at += name.size() + 1;
+    return name;
+  };
+  while (at < size) {
+    const std::string file = next();
+    if (file.empty() || at >= size) break;
+    const std::string target = next();
+    if (target.empty() && file.size() >= path.size() &&
+        ::lstrcmpiA(file.c_str() + file.size() - path.size(), path.c_str()) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Once nothing holds them, the modules an upgrade moved aside are gone, or
+// are to go when Windows next starts; says which.
+void ExpectModulesMovedAsideToGo(const char* when) {
+  bool gone = WaitUntil([] { return ModulesMovedAside().empty(); }, 5s);
+  for (const std::string& aside : ModulesMovedAside()) EXPECT_TRUE(DeletedAtNextStart(aside)) << aside;
+  std::printf("note: %s, the old module moved aside %s\n", when,
+              gone ? "was gone" : "was to be deleted at the next start");
+}
+
+// The old module is held open as a running program is on Windows, where it
+// can be read, renamed and deleted but not written; or, more tightly, so
+// that it cannot be renamed either. The upgrade either installs the new
+// module or fails loudly with the old version left whole.
+TEST_F(SetupTest, UpgradeOverAModuleHeldOpen) {
+  struct Case {
+    const char* what;
+    DWORD share;
+    bool installs;
+  };
+  for (const Case& c : {Case{"shared for reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE, true},
+                        Case{"shared for reading only", FILE_SHARE_READ, false}}) {
+    SCOPED_TRACE(c.what);
+    Uninstall();
+    InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+    FileHandle held(::CreateFileA(InstalledModule().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+
+    ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "/S");
+    ASSERT_TRUE(setup.WaitForExit(60s));
+    if (c.installs) {
+      EXPECT_EQ(setup.ExitCode(), 0u);
+      EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+      EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
+      std::printf("note: while the handle was open, %zu old module(s) were still aside\n", ModulesMovedAside().size());
+      held.reset();
+      ExpectModulesMovedAsideToGo("with the handle closed");
+    } else {
+      EXPECT_NE(setup.ExitCode(), 0u);
+      std::printf("note: the silent setup that could not replace the module exited with %lu\n", setup.ExitCode());
+      EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+      EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
+      EXPECT_TRUE(ModulesMovedAside().empty());
+    }
+    held.reset();
+  }
+}
+
+// A message box of the process, other than its main dialog, whose text
+// holds the given words.
+HWND FindMessage(DWORD process, HWND except, const std::string& words) {
+  for (HWND window : TopLevelWindows()) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != process || window == except || !::IsWindowVisible(window)) continue;
+    for (HWND text : e2e::ChildWindows(window, "Static"))
+      if (e2e::WindowText(text).find(words) != std::string::npos) return window;
+  }
+  return nullptr;
+}
+
+// Through its pages, a setup that cannot replace the module says so and
+// leaves the old version installed.
+TEST_F(SetupTest, UpgradeThatCannotReplaceTheModuleSaysSo) {
+  InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+  FileHandle held(::CreateFileA(InstalledModule().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held);
+  ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "");
+  HWND dialog = setup.WaitForWindow("#32770", 10s);
+  ASSERT_TRUE(dialog);
+  e2e::PostClick(::GetDlgItem(dialog, IDOK));
+
+  // The installer's own question first: retry or skip the file. Skipping
+  // it is answered with why nothing was installed.
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (question = FindMessage(setup.Id(), dialog, "glimmerline.scr")); }, 30s));
+  if (HWND ignore = ::GetDlgItem(question, IDIGNORE)) {
+    for (HWND text : e2e::ChildWindows(question, "Static"))
+      if (!e2e::WindowText(text).empty()) std::printf("note: the setup asked: %s\n", e2e::WindowText(text).c_str());
+    e2e::PostClick(ignore);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (question = FindMessage(setup.Id(), dialog, "could not be replaced")) != nullptr; }, 30s));
+  }
+  HWND text = nullptr;
+  for (HWND child : e2e::ChildWindows(question, "Static"))
+    if (e2e::WindowText(child).find("could not be replaced") != std::string::npos) text = child;
+  ASSERT_TRUE(text);
+  EXPECT_NE(e2e::WindowText(text).find("is not installed"), std::string::npos) << e2e::WindowText(text);
+  e2e::PostClick(::GetDlgItem(question, IDOK));
+
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
+}
+
+// The installed module runs as the saver while the upgrade replaces it.
+TEST_F(SetupTest, UpgradeWhileTheSaverRuns) {
+  InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+  ModuleProcess saver(InstalledModule(), "/s");
+  HWND window = saver.WaitForWindow("TFormScrn", 10s);
+  ASSERT_TRUE(window);
+
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
+  EXPECT_TRUE(saver.Running());
+  std::printf("note: while the saver ran, %zu old module(s) were still aside\n", ModulesMovedAside().size());
+
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+  ExpectModulesMovedAsideToGo("with the saver ended");
+}
+
 // The setup's pages as a user goes through them: Install on the first page,
 // then Finish with the checkbox left as it is offered, or cleared.
 TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
@@ -305,7 +462,7 @@ TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
     Uninstall();
     SetDesktopValue(kSaverValue, kOtherSaver);
     SetDesktopValue(kActiveValue, "0");
-    ::DeleteFileA(ControlPanelCallFile().c_str());
+    ::DeleteFileA(RundllCallFile().c_str());
 
     ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "");
     HWND dialog = setup.WaitForWindow("#32770", 10s);
@@ -323,23 +480,25 @@ TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
     EXPECT_EQ(setup.ExitCode(), 0u);
     EXPECT_TRUE(FileExists(InstalledModule()));
 
+    // The setup, which may run as another account than the user's, sets
+    // nothing itself: the shell starts the system's install of a screen
+    // saver for the user whose desktop it is.
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
     if (keepChecked) {
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), InstalledModule());
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "1");
-      ASSERT_TRUE(WaitUntil([] { return !FileBytes(ControlPanelCallFile()).empty(); }, 10s));
-      EXPECT_EQ(FileBytes(ControlPanelCallFile()), "desk.cpl,,@screensaver");
+      ASSERT_TRUE(WaitUntil([] { return FileExists(RundllCallFile()); }, 10s));
+      EXPECT_EQ(FileBytes(RundllCallFile()), "desk.cpl,InstallScreenSaver " + InstalledModule() + "\nexplorer.exe");
     } else {
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kSaverValue), kOtherSaver);
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kDesktopKey, kActiveValue), "0");
       // Whatever the setup started has had time to show itself.
       ::Sleep(1000);
-      EXPECT_FALSE(FileExists(ControlPanelCallFile()));
+      EXPECT_FALSE(FileExists(RundllCallFile()));
     }
   }
 }
 
-// The uninstaller's first page tells that the settings stay, and where.
-TEST_F(SetupTest, UninstallerSaysTheSettingsAreKept) {
+// The uninstaller's first page tells what it does for the accounts of the
+// computer: that the settings stay, and where.
+TEST_F(SetupTest, UninstallerSaysWhatItDoesForTheAccounts) {
   InstallSilently(Env("GLIMMERLINE_SETUP"));
   const auto uninstall = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "UninstallString");
   ASSERT_TRUE(uninstall);
@@ -347,16 +506,22 @@ TEST_F(SetupTest, UninstallerSaysTheSettingsAreKept) {
 
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog("Glimmerline Screen Saver Uninstall")); }, 10s));
-  bool told = false;
+  std::string told;
   ASSERT_TRUE(WaitUntil(
       [&] {
         for (HWND text : e2e::ChildWindows(dialog, "Static"))
-          told = told || e2e::WindowText(text).find("HKEY_CURRENT_USER\\Software\\Brindlewood\\Glimmerline") !=
-                             std::string::npos;
-        return told;
+          if (e2e::WindowText(text).find("not signed in") != std::string::npos) told = e2e::WindowText(text);
+        return !told.empty();
       },
       10s));
-  e2e::PostClick(::GetDlgItem(dialog, IDOK));
+  EXPECT_NE(told.find("HKEY_CURRENT_USER\\Software\\Brindlewood\\Glimmerline"), std::string::npos) << told;
+  // Next, then Uninstall.
+  for (int page = 0; page < 2; ++page) {
+    HWND next = ::GetDlgItem(dialog, IDOK);
+    const std::string caption = e2e::WindowText(next);
+    e2e::PostClick(next);
+    ASSERT_TRUE(WaitUntil([&] { return e2e::WindowText(next) != caption || ProductEntries().empty(); }, 10s));
+  }
   ASSERT_TRUE(WaitUntil([] { return ProductEntries().empty(); }, 30s));
   // The last page waits for Close.
   HWND close = ::GetDlgItem(dialog, IDOK);

@@ -1,22 +1,40 @@
 #!/usr/bin/env python3
 """`make dist` as a release is made, in two fresh clones of the checked-out
-commit at different paths, built one after the other.
+commit at different paths, built one after the other: the first unsigned
+and checked out with CR LF line ends, the second signed with a throwaway key
+and with package manifests. Then the
+first clone's build is signed with the same key in a second step, which
+must give the second clone's files byte for byte.
 
-usage: dist_test.py build SOURCE WORK          clones SOURCE twice into WORK and runs `make dist` in each
-       dist_test.py reproducible WORK          the two agree byte for byte, with no build paths or link times
+usage: dist_test.py build SOURCE WORK          the key, the two clones and their `make dist`, the second step
+       dist_test.py reproducible WORK          the signed releases agree byte for byte, with no build paths or link times
        dist_test.py contents WORK VERSION      the files, their names and checksums, the zip's entries
+       dist_test.py signed WORK                each signature verifies, and removed leaves the unsigned file
+       dist_test.py packaging WORK VERSION     the winget manifest and the Chocolatey package describe the setup
+       dist_test.py installed WORK WINE_STATE  the signed setup installs under Wine: its uninstaller and entry
 """
+import calendar
 import hashlib
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
-# Different folders at different depths, so that a path left in a binary shows.
+import yaml
+
+# Different folders at different depths, so that a path left in a binary
+# shows. The first builds unsigned, the second signed.
 CLONES = ("a/glimmerline", "b/another/clone/of/glimmerline")
+# The first clone's build, signed in a second step.
+SIGNED_AGAIN = "a-signed"
+RELEASE_URL = "https://downloads.brindlewood.example/glimmerline"
+HERE = os.path.dirname(os.path.abspath(__file__))
 ZIP_ENTRIES = ["INSTALL.txt", "x64/glimmerline.scr", "x86/glimmerline.scr"]
 PE_MACHINES = {"x64/glimmerline.scr": 0x8664, "x86/glimmerline.scr": 0x14C}
 
@@ -26,8 +44,31 @@ def fail(message):
     sys.exit(1)
 
 
+def signing_env(work):
+    """The environment that names the throwaway key to `make dist`."""
+    return {"GLIMMERLINE_SIGN_CERT": os.path.join(work, "key", "cert.pem"),
+            "GLIMMERLINE_SIGN_KEY": os.path.join(work, "key", "key.pem")}
+
+
+def run_logged(command, cwd, env, log, what):
+    started = time.monotonic()
+    with open(log, "w") as out:
+        result = subprocess.run(command, cwd=cwd, env=env, stdout=out, stderr=subprocess.STDOUT)
+    print(f"{what}: {time.monotonic() - started:.0f} s")
+    if result.returncode:
+        with open(log) as lines:
+            print("".join(lines.readlines()[-40:]))
+        fail(f"{what} failed (log: {log})")
+
+
 def build(source, work):
     shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "key"))
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "30",
+                    "-subj", "/CN=Glimmerline test signing, throwaway",
+                    "-keyout", signing_env(work)["GLIMMERLINE_SIGN_KEY"],
+                    "-out", signing_env(work)["GLIMMERLINE_SIGN_CERT"]],
+                   check=True, capture_output=True)
     commit = subprocess.run(["git", "-C", source, "rev-parse", "--short", "HEAD"], check=True,
                             capture_output=True, text=True).stdout.strip()
     if subprocess.run(["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
@@ -36,59 +77,71 @@ def build(source, work):
     # The clones take their time stamps from the commit, and their jobs from
     # their own make, not from whatever runs this test.
     env = {k: v for k, v in os.environ.items()
-           if k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
-    for clone in CLONES:
-        path = os.path.join(work, clone)
-        subprocess.run(["git", "clone", "-q", source, path], check=True)
-        log = path + ".log"
-        started = time.monotonic()
-        with open(log, "w") as out:
-            result = subprocess.run(["make", "dist", "JOBS=2"], cwd=path, env=env, stdout=out,
-                                    stderr=subprocess.STDOUT)
-        print(f"make dist of {commit} in {path}: {time.monotonic() - started:.0f} s")
-        if result.returncode:
-            with open(log) as lines:
-                print("".join(lines.readlines()[-40:]))
-            fail(f"make dist failed in {path} (log: {log})")
+           if k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "MFLAGS", "MAKELEVEL") and not k.startswith("GLIMMERLINE_SIGN")}
+    unsigned, signed = (os.path.join(work, clone) for clone in CLONES)
+    # The first clone as Git for Windows checks out by default, with CR LF
+    # line ends wherever the repository does not say otherwise.
+    subprocess.run(["git", "-c", "core.autocrlf=true", "clone", "-q", "--config", "core.autocrlf=true", source,
+                    unsigned], check=True)
+    subprocess.run(["git", "clone", "-q", source, signed], check=True)
+    run_logged(["make", "dist", "JOBS=2"], unsigned, env, unsigned + ".log", f"make dist of {commit} in {unsigned}")
+    run_logged(["make", "dist", "JOBS=2", "RELEASE_URL=" + RELEASE_URL], signed, {**env, **signing_env(work)},
+               signed + ".log", f"make dist of {commit}, signed, in {signed}")
+    # The unsigned build, signed afterwards.
+    run_logged(["scripts/dist_pack.sh", "build/dist", os.path.join(work, SIGNED_AGAIN), RELEASE_URL], unsigned,
+               {**env, **signing_env(work)}, os.path.join(work, SIGNED_AGAIN + ".log"),
+               f"the build in {unsigned} signed")
 
-
-def dist_files(clone):
-    folder = os.path.join(clone, "dist")
-    return {name: open(os.path.join(folder, name), "rb").read() for name in sorted(os.listdir(folder))}
-
-
-def check_sums(clone):
-    result = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=os.path.join(clone, "dist"),
+    # A file that would be packed empty stops the release: here the install
+    # notes, with no install section in the README.
+    readme = os.path.join(unsigned, "README.md")
+    text = open(readme, encoding="utf-8").read()
+    open(readme, "w", encoding="utf-8").write(text.replace("## Installing it on Windows", "## Installing"))
+    result = subprocess.run(["scripts/dist_pack.sh", "build/dist", os.path.join(work, "empty")], cwd=unsigned, env=env,
                             capture_output=True, text=True)
+    subprocess.run(["git", "-C", unsigned, "checkout", "-q", "README.md"], check=True)
+    if result.returncode == 0 or "INSTALL.txt is empty" not in result.stderr:
+        fail(f"dist_pack.sh packs an empty INSTALL.txt: exit {result.returncode}, {result.stderr}")
+
+
+def dist_files(clone, folder="dist"):
+    """The files under the folder, by their paths in it."""
+    top = os.path.join(clone, folder)
+    return {os.path.relpath(os.path.join(root, name), top): open(os.path.join(root, name), "rb").read()
+            for root, _, names in os.walk(top) for name in names}
+
+
+def check_sums(folder):
+    result = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=folder, capture_output=True, text=True)
     print(result.stdout, end="")
     if result.returncode:
-        fail(f"sha256sum -c SHA256SUMS fails in {clone}/dist: {result.stderr}")
+        fail(f"sha256sum -c SHA256SUMS fails in {folder}: {result.stderr}")
 
 
 def reproducible(work):
     clones = [os.path.join(work, clone) for clone in CLONES]
-    first, second = (dist_files(clone) for clone in clones)
-    for clone in clones:
-        check_sums(clone)
+    for folder in (os.path.join(clones[0], "dist"), os.path.join(clones[1], "dist"), os.path.join(work, SIGNED_AGAIN)):
+        check_sums(folder)
+    first, second = dist_files(work, SIGNED_AGAIN), dist_files(clones[1])
     if first.keys() != second.keys():
-        fail(f"the clones made different files: {sorted(first)} and {sorted(second)}")
+        fail(f"the signed releases hold different files: {sorted(first)} and {sorted(second)}")
     differ = [name for name in first if first[name] != second[name]]
     if differ:
-        fail("the two builds differ in " + ", ".join(differ))
+        fail("the two signed releases differ in " + ", ".join(differ))
     # The same bytes could still hold the same path twice (a path outside the
     # clones) or a time stamp of a build made in the same second: look.
     for clone in clones:
-        for entry, data in zip_entries(clone).items():
+        for entry, data in zip_entries(os.path.join(clone, "dist")).items():
             if os.path.abspath(work).encode() in data:
                 fail(f"{entry} in the zip of {clone} holds a build path")
             if entry in PE_MACHINES and pe_header(data)[1]:
                 fail(f"{entry} in the zip of {clone} has a link time in its PE header")
-    print("the two clones made the same files: " + ", ".join(sorted(first)))
+    print("the two signed releases are the same files: " + ", ".join(sorted(first)))
 
 
-def zip_entries(clone):
-    [name] = [n for n in os.listdir(os.path.join(clone, "dist")) if n.endswith("-windows.zip")]
-    with zipfile.ZipFile(os.path.join(clone, "dist", name)) as archive:
+def zip_entries(folder):
+    [name] = [n for n in os.listdir(folder) if n.endswith("-windows.zip")]
+    with zipfile.ZipFile(os.path.join(folder, name)) as archive:
         return {info.filename: archive.read(info) for info in archive.infolist()}
 
 
@@ -110,7 +163,7 @@ def install_section(readme):
 
 def contents(work, version):
     clone = os.path.join(work, CLONES[0])
-    setup = f"glimmerline-{version}-setup.exe"
+    setup = f"glimmerline-{version}-x64-setup.exe"
     zip_name = f"glimmerline-{version}-windows.zip"
     files = dist_files(clone)
     if sorted(files) != sorted([setup, zip_name, "SHA256SUMS"]):
@@ -124,10 +177,8 @@ def contents(work, version):
         infos = archive.infolist()
         if [info.filename for info in infos] != ZIP_ENTRIES:
             fail(f"the zip holds {[info.filename for info in infos]}, not {ZIP_ENTRIES}")
-        commit_time = int(subprocess.run(["git", "-C", clone, "log", "-1", "--format=%ct"], check=True,
-                                         capture_output=True, text=True).stdout)
         # A zip keeps times to two seconds.
-        stamp = time.gmtime(commit_time)[:6]
+        stamp = time.gmtime(commit_time(clone))[:6]
         stamp = stamp[:5] + (stamp[5] // 2 * 2,)
         for info in infos:
             if info.date_time != stamp:
@@ -138,7 +189,11 @@ def contents(work, version):
         built = open(os.path.join(clone, "build", "dist", arch, "out", "glimmerline.scr"), "rb").read()
         if entries[entry] != built or pe_header(built)[0] != machine:
             fail(f"{entry} is not the {arch} module of the build")
-    if entries["INSTALL.txt"] != install_section(os.path.join(clone, "README.md")):
+        # The fader's banner and the About box name the project's version.
+        for text in (f"TTextFader\r\nVersion {version}\r\n", f"\0Version {version}\0"):
+            if text.encode() not in built:
+                fail(f"the {arch} module does not hold {text!r}")
+    if not entries["INSTALL.txt"] or entries["INSTALL.txt"] != install_section(os.path.join(clone, "README.md")):
         fail("INSTALL.txt is not the README's install section with CR LF line ends")
 
     # The setup's own version resource carries the version too.
@@ -149,6 +204,196 @@ def contents(work, version):
     print(f"dist/: {setup}, {zip_name} ({', '.join(ZIP_ENTRIES)}), SHA256SUMS")
 
 
+def pe_checksum_offset(data):
+    return struct.unpack_from("<I", data, 0x3C)[0] + 24 + 64
+
+
+def has_signature(data):
+    """Whether the PE image has a certificate table (its security directory)."""
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    magic = struct.unpack_from("<H", data, header + 24)[0]
+    directories = header + 24 + (96 if magic == 0x10B else 112)
+    return struct.unpack_from("<II", data, directories + 4 * 8)[1] != 0
+
+
+def osslsigncode(*args):
+    # Some versions print times through the local time zone.
+    return subprocess.run(["osslsigncode", *args], capture_output=True, text=True, env={**os.environ, "TZ": "UTC"})
+
+
+def commit_time(clone):
+    return int(subprocess.run(["git", "-C", clone, "log", "-1", "--format=%ct"], check=True,
+                              capture_output=True, text=True).stdout)
+
+
+def verify_and_strip(work, name, signed_data):
+    """Verifies the file's signature against the throwaway certificate and its
+    signing time, the commit's, and returns the file with the signature
+    removed."""
+    with tempfile.TemporaryDirectory() as folder:
+        signed_path, stripped_path = os.path.join(folder, "signed"), os.path.join(folder, "stripped")
+        open(signed_path, "wb").write(signed_data)
+        result = osslsigncode("verify", "-CAfile", signing_env(work)["GLIMMERLINE_SIGN_CERT"], "-in", signed_path)
+        if result.returncode or "Signature verification: ok" not in result.stdout:
+            fail(f"the signature of {name} does not verify:\n{result.stdout}{result.stderr}")
+        if not re.search(r"^Message digest algorithm\s*: SHA256$", result.stdout, re.M):
+            fail(f"{name} is not signed with SHA-256:\n{result.stdout}")
+        stamp = re.search(r"Signing time: (.*)", result.stdout)
+        if not stamp or calendar.timegm(time.strptime(stamp.group(1).strip(), "%b %d %H:%M:%S %Y GMT")) != commit_time(
+                os.path.join(work, CLONES[1])):
+            fail(f"{name} is not signed at the commit's time: {stamp and stamp.group(1)}")
+        result = osslsigncode("remove-signature", "-in", signed_path, "-out", stripped_path)
+        if result.returncode:
+            fail(f"the signature of {name} could not be removed: {result.stderr}")
+        return open(stripped_path, "rb").read()
+
+
+def compare_stripped(name, stripped, unsigned):
+    """A signature removed leaves the unsigned file, but for the PE checksum
+    that signing fills in and the zeros that align the signature to 8 bytes."""
+    if has_signature(unsigned):
+        fail(f"{name} of the unsigned build is signed")
+    padding = stripped[len(unsigned):]
+    if len(stripped) < len(unsigned) or len(padding) >= 8 or padding.strip(b"\0"):
+        fail(f"{name} without its signature is {len(stripped)} bytes, the unsigned one {len(unsigned)}")
+    at = pe_checksum_offset(unsigned)
+    differ = [i for i in range(len(unsigned)) if stripped[i] != unsigned[i] and not at <= i < at + 4]
+    if differ:
+        fail(f"{name} without its signature differs from the unsigned one at {len(differ)} bytes, from {differ[0]:#x}")
+    notes = []
+    if stripped[at:at + 4] != unsigned[at:at + 4]:
+        notes.append("the PE checksum")
+    if padding:
+        notes.append(f"{len(padding)} zero bytes of alignment at the end")
+    print(f"{name}: signed, verified; without its signature the unsigned file"
+          + (", but for " + " and ".join(notes) if notes else ", byte for byte"))
+
+
+def signed(work):
+    unsigned_clone, signed_clone = (os.path.join(work, clone) for clone in CLONES)
+    plain, signed_files = dist_files(unsigned_clone), dist_files(signed_clone)
+    [setup] = [name for name in signed_files if name.endswith("-setup.exe")]
+    if has_signature(plain[setup]):
+        fail("the setup of the unsigned build is signed")
+    # The setup against the setup as makensis wrote it, its contents signed.
+    written = open(os.path.join(signed_clone, "build", "dist", "x64", "installer", setup), "rb").read()
+    compare_stripped(setup, verify_and_strip(work, setup, signed_files[setup]), written)
+    unsigned_entries, signed_entries = zip_entries(os.path.join(unsigned_clone, "dist")), zip_entries(
+        os.path.join(signed_clone, "dist"))
+    for entry in PE_MACHINES:
+        compare_stripped(entry, verify_and_strip(work, entry, signed_entries[entry]), unsigned_entries[entry])
+    if signed_entries["INSTALL.txt"] != unsigned_entries["INSTALL.txt"]:
+        fail("INSTALL.txt differs between the signed and the unsigned build")
+
+
+def packaging(work, version):
+    clone = os.path.join(work, CLONES[1])
+    setup = f"glimmerline-{version}-x64-setup.exe"
+    setup_data = open(os.path.join(clone, "dist", setup), "rb").read()
+    sha256 = hashlib.sha256(setup_data).hexdigest()
+    url = f"{RELEASE_URL}/{setup}"
+    resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", os.path.join(clone, "dist", setup), "-O", "rc"],
+                               check=True, capture_output=True, text=True).stdout
+    strings = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', resources))
+    folder = os.path.join(clone, "dist", "packaging")
+    found = sorted(dist_files(clone, os.path.join("dist", "packaging")))
+    expected = sorted(["winget/Brindlewood.Glimmerline.yaml", "winget/Brindlewood.Glimmerline.installer.yaml",
+                       "winget/Brindlewood.Glimmerline.locale.en-US.yaml", "chocolatey/glimmerline.nuspec",
+                       "chocolatey/tools/chocolateyinstall.ps1", "chocolatey/tools/chocolateyuninstall.ps1"])
+    if found != expected:
+        fail(f"dist/packaging holds {found}")
+
+    def manifest(name):
+        return yaml.safe_load(open(os.path.join(folder, "winget", name), encoding="utf-8"))
+
+    version_file = manifest("Brindlewood.Glimmerline.yaml")
+    installer = manifest("Brindlewood.Glimmerline.installer.yaml")
+    locale = manifest("Brindlewood.Glimmerline.locale.en-US.yaml")
+    checks = [
+        ("manifest types", [m["ManifestType"] for m in (version_file, installer, locale)],
+         ["version", "installer", "defaultLocale"]),
+        ("schema", {m["ManifestVersion"] for m in (version_file, installer, locale)}, {"1.6.0"}),
+        ("identifiers", {m["PackageIdentifier"] for m in (version_file, installer, locale)}, {"Brindlewood.Glimmerline"}),
+        ("versions", {m["PackageVersion"] for m in (version_file, installer, locale)}, {version}),
+        ("default locale", (version_file["DefaultLocale"], locale["PackageLocale"]), ("en-US", "en-US")),
+        ("installer type", installer["InstallerType"], "nullsoft"),
+        ("scope", installer["Scope"], "machine"),
+        ("silent switch", installer["InstallerSwitches"]["Silent"], "/S"),
+        ("installers", installer["Installers"],
+         [{"Architecture": "x64", "InstallerUrl": url, "InstallerSha256": sha256.upper()}]),
+        # The uninstall entry's key name, as the setup writes it.
+        ("product code", installer["ProductCode"], "Glimmerline"),
+        ("apps and features", installer["AppsAndFeaturesEntries"],
+         [{"DisplayName": strings["ProductName"], "Publisher": strings["CompanyName"],
+           "DisplayVersion": strings["ProductVersion"], "ProductCode": "Glimmerline", "InstallerType": "nullsoft"}]),
+        ("package name and publisher", (locale["PackageName"], locale["Publisher"]),
+         (strings["ProductName"], strings["CompanyName"])),
+    ]
+
+    namespace = {"n": "http://schemas.microsoft.com/packaging/2015/06/nuspec.xsd"}
+    nuspec = ElementTree.parse(os.path.join(folder, "chocolatey", "glimmerline.nuspec")).getroot()
+    checks += [
+        ("nuspec version", nuspec.findtext("n:metadata/n:version", namespaces=namespace), version),
+        ("nuspec id", nuspec.findtext("n:metadata/n:id", namespaces=namespace), "glimmerline"),
+        ("nuspec title", nuspec.findtext("n:metadata/n:title", namespaces=namespace), strings["ProductName"]),
+    ]
+    install = open(os.path.join(folder, "chocolatey", "tools", "chocolateyinstall.ps1"), encoding="utf-8").read()
+    arguments = dict(re.findall(r"^\s+(\w+)\s+= '([^']*)'", install, re.M))
+    checks += [
+        ("Chocolatey download", arguments.get("url64bit"), url),
+        ("Chocolatey checksum", (arguments.get("checksum64", "").lower(), arguments.get("checksumType64")),
+         (sha256, "sha256")),
+        ("Chocolatey silent switch", arguments.get("silentArgs"), installer["InstallerSwitches"]["Silent"]),
+        ("Chocolatey installer type", arguments.get("fileType"), "exe"),
+    ]
+    for what, found_value, expected_value in checks:
+        if found_value != expected_value:
+            fail(f"{what}: {found_value!r}, not {expected_value!r}")
+    for name in ("chocolateyinstall.ps1", "chocolateyuninstall.ps1"):
+        if b"\r\n" not in open(os.path.join(folder, "chocolatey", "tools", name), "rb").read():
+            fail(f"{name} does not have Windows line ends")
+    print("dist/packaging: the winget manifest and the Chocolatey package describe " + setup)
+
+
+def chocolatey_uninstall(work):
+    """The registry key and the pattern the Chocolatey uninstall script takes
+    the entry's quiet uninstall command apart with."""
+    text = open(os.path.join(work, CLONES[1], "dist", "packaging", "chocolatey", "tools", "chocolateyuninstall.ps1"),
+                encoding="utf-8").read()
+    key = re.search(r"Get-ItemProperty -Path 'HKLM:\\([^']+)'", text).group(1)
+    pattern = re.search(r"QuietUninstallString -notmatch '([^']+)'", text).group(1)
+    if "-File $Matches[1] -SilentArgs $Matches[2]" not in text:
+        fail("the Chocolatey uninstall script does not run what it matched")
+    return key, pattern
+
+
+def installed(work, state):
+    """Installs the signed setup under Wine, then the unsigned one over it:
+    the uninstaller each wrote, and the entry that the Chocolatey script reads."""
+    def wine(*args):
+        return subprocess.run([os.path.join(HERE, "..", "harness", "wine-run.sh"), state, *args],
+                              capture_output=True, text=True)
+
+    key, pattern = chocolatey_uninstall(work)
+    uninstallers = []
+    for clone in reversed(CLONES):
+        [setup] = [n for n in os.listdir(os.path.join(work, clone, "dist")) if n.endswith("-setup.exe")]
+        result = wine(os.path.join(work, clone, "dist", setup), "/S")
+        if result.returncode:
+            fail(f"the setup of {clone} exits with {result.returncode}")
+        query = wine("reg", "query", "HKLM\\" + key, "/v", "QuietUninstallString").stdout
+        command = re.search(r"QuietUninstallString\s+REG_SZ\s+(.*)", query)
+        matched = command and re.match(pattern, command.group(1).strip())
+        if not matched or matched.group(2) != "/S" or not matched.group(1).lower().endswith("\\uninstall.exe"):
+            fail(f"the Chocolatey uninstall script cannot run the entry's command: {query}")
+        drive, path = matched.group(1).split(":\\", 1)
+        uninstaller = os.path.join(state, "prefix", f"drive_{drive.lower()}", *path.split("\\"))
+        uninstallers.append(open(uninstaller, "rb").read())
+    signed_uninstaller, unsigned_uninstaller = uninstallers
+    compare_stripped("uninstall.exe", verify_and_strip(work, "uninstall.exe", signed_uninstaller), unsigned_uninstaller)
+
+
 if __name__ == "__main__":
     command, args = sys.argv[1], sys.argv[2:]
-    {"build": build, "reproducible": reproducible, "contents": contents}[command](*args)
+    {"build": build, "reproducible": reproducible, "contents": contents, "signed": signed, "packaging": packaging,
+     "installed": installed}[command](*args)

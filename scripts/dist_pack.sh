@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The second half of `make dist`: from the modules that scripts/dist.sh has
+# built in BUILD_DIR, the release files in OUT_DIR. Signs the modules, the
+# uninstaller and the setup when the environment names a key
+# (scripts/sign.sh); run again with a key, it signs a build made without one.
+#   usage: scripts/dist_pack.sh BUILD_DIR OUT_DIR [RELEASE_URL]
+set -euo pipefail
+build=$(realpath "$1") out=$2 release_url=${3:-}
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+
+sign=
+if [ -n "${GLIMMERLINE_SIGN_KEY:-}${GLIMMERLINE_SIGN_CERT:-}" ]; then
+  sign=$here/scripts/sign.sh
+fi
+# What is packed must be there: a file that comes out empty (an install
+# section lost to line ends, say) stops the release.
+packed() {
+  local file
+  for file; do
+    if [ ! -s "$file" ]; then
+      echo "dist: $file is empty or missing" >&2
+      exit 1
+    fi
+  done
+}
+
+# The modules as released: copies, signed before anything packs them.
+release=$build/release
+rm -rf "$release" "$out"
+for arch in x64 x86; do
+  mkdir -p "$release/$arch"
+  cp "$build/$arch/out/glimmerline.scr" "$release/$arch/glimmerline.scr"
+  packed "$release/$arch/glimmerline.scr"
+  if [ -n "$sign" ]; then
+    "$sign" "$release/$arch/glimmerline.scr"
+  fi
+done
+cmake -S . -B "$build/x64" -DGLIMMERLINE_SETUP_MODULE="$release/x64/glimmerline.scr" \
+  -DGLIMMERLINE_SIGN_COMMAND="$sign" >/dev/null
+cmake --build "$build/x64" --target setup
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/x64/CMakeCache.txt")
+setup=glimmerline-$version-x64-setup.exe
+zip=glimmerline-$version-windows.zip
+mkdir -p "$out"
+cp "$build/x64/installer/$setup" "$out/$setup"
+if [ -n "$sign" ]; then
+  "$sign" "$out/$setup"
+fi
+# The install notes are the README's section on installing, with Windows line ends.
+awk '{sub(/\r$/, "")} /^## /{keep = ($0 == "## Installing it on Windows")} keep {printf "%s\r\n", $0}' README.md \
+  >"$release/INSTALL.txt"
+packed "$out/$setup" "$release/INSTALL.txt"
+python3 scripts/dist_zip.py "$out/$zip" \
+  INSTALL.txt="$release/INSTALL.txt" \
+  x64/glimmerline.scr="$release/x64/glimmerline.scr" \
+  x86/glimmerline.scr="$release/x86/glimmerline.scr"
+(cd "$out" && sha256sum "$setup" "$zip" >SHA256SUMS)
+if [ -n "$release_url" ]; then
+  python3 scripts/dist_packaging.py "$out/packaging" "$version" "$out/$setup" "$release_url"
+fi
+echo "dist: $(cd "$out" && pwd)${sign:+ (signed)}"
+cat "$out/SHA256SUMS"

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes what winget and Chocolatey need to install a release: the three
+files of a winget manifest and the source of a Chocolatey package, for the
+setup at RELEASE_URL/<its name>. Names, switches and the uninstall entry are
+those of installer/glimmerline.nsi.
+
+usage: dist_packaging.py OUT_DIR VERSION SETUP RELEASE_URL
+"""
+import hashlib
+import json
+import os
+import sys
+from xml.sax.saxutils import escape
+
+IDENTIFIER = "Brindlewood.Glimmerline"
+PRODUCT = "Glimmerline Screen Saver"
+PUBLISHER = "Brindlewood Software"
+PUBLISHER_URL = "http://www.brindlewood.example/"
+COPYRIGHT = "Copyright (C) 2026 Brindlewood Software"
+# The setup's uninstall entry: its key name under ...\CurrentVersion\Uninstall.
+ENTRY = "Glimmerline"
+SILENT = "/S"
+SUMMARY = "A screen saver that shows the lines of a text file one at a time and cross-fades between them."
+MANIFEST_VERSION = "1.6.0"
+
+
+def yaml(kind, fields):
+    """A manifest of the given type. Every scalar and every list of scalars is
+    written as JSON, which YAML reads as written: a version such as 1.10 stays
+    text."""
+    lines = [f"# yaml-language-server: $schema=https://aka.ms/winget-manifest.{kind}.{MANIFEST_VERSION}.schema.json", ""]
+
+    def emit(value, indent):
+        pad = "  " * indent
+        for key, item in value.items():
+            if isinstance(item, dict):
+                lines.append(f"{pad}{key}:")
+                emit(item, indent + 1)
+            elif isinstance(item, list) and isinstance(item[0], dict):
+                lines.append(f"{pad}{key}:")
+                for entry in item:
+                    first = True
+                    for sub, subvalue in entry.items():
+                        lines.append(f"{pad}{'- ' if first else '  '}{sub}: {json.dumps(subvalue)}")
+                        first = False
+            else:
+                lines.append(f"{pad}{key}: {json.dumps(item)}")
+
+    emit(fields, 0)
+    return "\n".join(lines) + "\n"
+
+
+def write(path, text, crlf=False):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\r\n" if crlf else "\n") as out:
+        out.write(text)
+
+
+def main(out, version, setup, release_url):
+    sha256 = hashlib.sha256(open(setup, "rb").read()).hexdigest().upper()
+    url = release_url.rstrip("/") + "/" + os.path.basename(setup)
+    head = {"PackageIdentifier": IDENTIFIER, "PackageVersion": version}
+    tail = {"ManifestVersion": MANIFEST_VERSION}
+
+    winget = os.path.join(out, "winget")
+    write(os.path.join(winget, f"{IDENTIFIER}.yaml"), yaml("version", {
+        **head, "DefaultLocale": "en-US", "ManifestType": "version", **tail}))
+    write(os.path.join(winget, f"{IDENTIFIER}.installer.yaml"), yaml("installer", {
+        **head,
+        "InstallerType": "nullsoft",
+        "Scope": "machine",
+        "InstallModes": ["interactive", "silent"],
+        "InstallerSwitches": {"Silent": SILENT, "SilentWithProgress": SILENT},
+        "UpgradeBehavior": "install",
+        "ElevationRequirement": "elevatesSelf",
+        "ProductCode": ENTRY,
+        "AppsAndFeaturesEntries": [{
+            "DisplayName": PRODUCT, "Publisher": PUBLISHER, "DisplayVersion": version,
+            "ProductCode": ENTRY, "InstallerType": "nullsoft"}],
+        "Installers": [{"Architecture": "x64", "InstallerUrl": url, "InstallerSha256": sha256}],
+        "ManifestType": "installer", **tail}))
+    write(os.path.join(winget, f"{IDENTIFIER}.locale.en-US.yaml"), yaml("defaultLocale", {
+        **head,
+        "PackageLocale": "en-US",
+        "Publisher": PUBLISHER,
+        "PublisherUrl": PUBLISHER_URL,
+        "PackageName": PRODUCT,
+        "License": COPYRIGHT,
+        "Copyright": COPYRIGHT,
+        "ShortDescription": SUMMARY,
+        "Tags": ["screensaver", "text"],
+        "ManifestType": "defaultLocale", **tail}))
+
+    choco = os.path.join(out, "chocolatey")
+    write(os.path.join(choco, "glimmerline.nuspec"), f"""<?xml version="1.0" encoding="utf-8"?>
+<package xmlns="http://schemas.microsoft.com/packaging/2015/06/nuspec.xsd">
+  <metadata>
+    <id>glimmerline</id>
+    <version>{escape(version)}</version>
+    <title>{escape(PRODUCT)}</title>
+    <authors>{escape(PUBLISHER)}</authors>
+    <projectUrl>{escape(PUBLISHER_URL)}</projectUrl>
+    <copyright>{escape(COPYRIGHT)}</copyright>
+    <tags>screensaver text</tags>
+    <summary>{escape(SUMMARY)}</summary>
+    <description>{escape(SUMMARY)} Installs the 64-bit module into the Windows system folder.</description>
+  </metadata>
+  <files>
+    <file src="tools\\**" target="tools" />
+  </files>
+</package>
+""")
+    # PowerShell scripts with Windows line ends; single-quoted strings take
+    # their text as it stands.
+    write(os.path.join(choco, "tools", "chocolateyinstall.ps1"), f"""$ErrorActionPreference = 'Stop'
+# The setup installs silently and changes nothing else; Chocolatey checks
+# the download against the checksum first.
+$packageArgs = @{{
+  packageName    = $env:ChocolateyPackageName
+  fileType       = 'exe'
+  url64bit       = '{url}'
+  checksum64     = '{sha256}'
+  checksumType64 = 'sha256'
+  silentArgs     = '{SILENT}'
+  validExitCodes = @(0)
+  softwareName   = '{PRODUCT}'
+}}
+Install-ChocolateyPackage @packageArgs
+""", crlf=True)
+    write(os.path.join(choco, "tools", "chocolateyuninstall.ps1"), f"""$ErrorActionPreference = 'Stop'
+# Runs the quiet uninstall command of the setup's uninstall entry as it
+# stands there: "<folder>\\uninstall.exe" /S
+$entry = Get-ItemProperty -Path 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{ENTRY}'
+if ($entry.QuietUninstallString -notmatch '^"([^"]+)"\\s*(.*)$') {{
+  throw "The uninstall entry's quiet uninstall command is not as expected: $($entry.QuietUninstallString)"
+}}
+Uninstall-ChocolateyPackage -PackageName $env:ChocolateyPackageName -FileType 'exe' `
+  -File $Matches[1] -SilentArgs $Matches[2] -ValidExitCodes @(0)
+""", crlf=True)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
