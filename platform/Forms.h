@@ -91,6 +91,7 @@ private:
   LRESULT WMClose();
   LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
   LRESULT WMPowerBroadcast(WPARAM event, LPARAM setting);
+  LRESULT WMNextDlgCtl(WPARAM wParam, bool given);
   void ScaleContents(int m, int d);
   void ApplyStyles();
   // A form that holds controls gives the focus back to the control that had

@@ -242,9 +242,19 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return WMDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     case WM_POWERBROADCAST:
       return WMPowerBroadcast(wParam, lParam);
+    case WM_NEXTDLGCTL:
+      return WMNextDlgCtl(wParam, LOWORD(lParam) != 0);
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
+}
+
+LRESULT TForm::WMNextDlgCtl(WPARAM wParam, bool given) {
+  // The dialog keys ask for this as a dialog box would be asked: the
+  // accelerator of a label focuses the label, then the next tab stop.
+  HWND target = given ? reinterpret_cast<HWND>(wParam) : ::GetNextDlgTabItem(Handle(), ::GetFocus(), wParam != 0);
+  if (target && ::IsChild(Handle(), target)) ::SetFocus(target);
+  return 0;
 }
 
 LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT* suggested) {

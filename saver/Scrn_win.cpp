@@ -22,6 +22,7 @@ public:
 
   std::string fileName;
   std::int32_t startIndex = 0;
+  settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
 
   void Filename(const std::string& v) override { fileName = v; }
   void Color(std::int32_t v) override { form_.SetColor(v); }
@@ -39,6 +40,7 @@ public:
   void FadeStep(std::int32_t v) override { fader_.FadeStep = settings::FadeStepForControl(v); }
   void LineDelay(std::int32_t v) override { fader_.SetLineDelay(settings::LineDelayForControl(v)); }
   void LineIndex(std::int32_t v) override { startIndex = v; }
+  void Monitors(settings::MonitorMode v) override { monitors = v; }
 
 private:
   TFormScrn& form_;
