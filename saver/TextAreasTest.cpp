@@ -51,7 +51,7 @@ TEST(TextAreasTest, EachAreaLiesFortyOnePixelsInsideItsMonitorInTheWindowsCoordi
 
 // The lines of each area after each of the first changes, for a file of
 // `lines` lines resumed after the stored index `start`.
-std::vector<std::vector<int>> Run(MonitorMode mode, int areas, int lines, int start, int changes) {
+std::vector<std::vector<int>> ShownPages(MonitorMode mode, int areas, int lines, int start, int changes) {
   AreaLines al(mode, areas);
   int first = al.StartIndex(start, lines);
   std::vector<std::vector<int>> shown;
@@ -83,7 +83,7 @@ TEST(AreaLinesTest, TheAreasTakeTheirLinesTogetherByMode) {
       {"one line on three", MonitorMode::OwnLine, 3, 1, 0, {{0, 0, 0}, {0, 0, 0}}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Run(c.mode, c.areas, c.lines, c.start, static_cast<int>(c.pages.size())), c.pages) << c.name;
+    EXPECT_EQ(ShownPages(c.mode, c.areas, c.lines, c.start, static_cast<int>(c.pages.size())), c.pages) << c.name;
 }
 
 TEST(AreaLinesTest, NoLinesOrNoLineTakenShowNothing) {

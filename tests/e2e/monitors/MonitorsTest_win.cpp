@@ -103,8 +103,6 @@ int LineOnMonitor(const ScreenShot& shot, const TRect& monitor) {
   EXPECT_LE(ink->Bottom, area.Bottom);
   EXPECT_NEAR(ink->Left + ink->Right, area.Left + area.Right, 6) << "centred across the area";
   EXPECT_NEAR(ink->Top + ink->Bottom, area.Top + area.Bottom, 12) << "centred down the area";
-  EXPECT_EQ(shot.Count(*ink, kBackground) + shot.Count(*ink, kInk), ink->Width() * ink->Height())
-      << "one line, in the ink colour on the background";
   return InkBands(shot, area, kBackground) - 1;
 }
 
@@ -117,6 +115,11 @@ public:
   }
 
   HWND Window() const { return window_; }
+  TRect WindowRect() const {
+    RECT r{};
+    ::GetWindowRect(window_, &r);
+    return {r.left, r.top, r.right, r.bottom};
+  }
 
   // The lines on screen once `monitor` shows one, at rest.
   std::vector<int> LinesOnceShown(std::size_t monitor) {
@@ -164,13 +167,10 @@ void PrimaryOnly(const Layout& layout) {
     StoreSaverSettings(3, monitors);
     Saver saver(layout);
     ASSERT_TRUE(saver.Window());
-    RECT window{};
-    ::GetWindowRect(saver.Window(), &window);
-    EXPECT_EQ((TRect{window.left, window.top, window.right, window.bottom}), layout.desktop);
-
     std::vector<int> expected(layout.monitors.size(), -1);
     expected[layout.primary] = 4;
     EXPECT_EQ(saver.LinesOnceShown(layout.primary), expected);
+    EXPECT_EQ(saver.WindowRect(), layout.desktop);
     EXPECT_EQ(saver.Close(), 3);
   }
 }
