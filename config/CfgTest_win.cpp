@@ -259,3 +259,21 @@ TEST(AboutBoxColourTest, TheTextsTakeTheSystemsButtonTextColour) {
 }
 
 }  // namespace
+
+// The dialog keys as the application's message loop hands them over: Alt
+// with a label's accelerator focuses the label's control, when it has one.
+TEST(DialogKeysTest, TheMonitorsLabelsAcceleratorFocusesTheListAndTheOthersLeadNowhere) {
+  TApplication application;
+  auto* form = application.CreateForm<TFormCfg>();
+  form->Show();
+  const auto altKey = [&](char letter) {
+    MSG msg{::GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 1 << 29, 0, {}};
+    return ::IsDialogMessageA(form->Handle(), &msg) != FALSE;
+  };
+  form->SpinEditFadeStep->SetFocus();
+  EXPECT_TRUE(altKey('d'));
+  EXPECT_EQ(::GetFocus(), form->SpinEditFadeStep->Handle()) << "Fade &Delay has no focus control";
+  EXPECT_TRUE(altKey('m'));
+  EXPECT_EQ(::GetFocus(), form->ComboBoxMonitors->Handle());
+  form->Close();
+}

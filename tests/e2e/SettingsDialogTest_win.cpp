@@ -618,6 +618,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
 
   // In a spin edit: the Up and Down keys step; a label's accelerator leads nowhere.
   PressKeyWith(VK_SHIFT, VK_TAB);
+  PressKeyWith(VK_SHIFT, VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edits.at(2); }, 5s));
   PressKey(VK_UP);
   PressKey(VK_UP);
@@ -680,14 +681,16 @@ TEST_F(SettingsDialogTest, TheListOfMonitorsShowsTheStoredModeAndItsChoiceIsSave
     EXPECT_FALSE(dialog.ApplyEnabled()) << "Monitors does not decide Apply's state";
   }
 
+  WriteKey(CompleteKey());  // a line of its own on each monitor
   SettingsDialog dialog;
   ASSERT_TRUE(dialog.Window());
   HWND list = dialog.Monitors();
   std::vector<std::string> items;
-  for (int i = 0; i < ::SendMessageA(list, CB_GETCOUNT, 0, 0); ++i) {
-    char text[128] = {};
-    ::SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back(text);
+  for (int i = 0; i < ::SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+    // Wide: Wine hands another process's list item to the ANSI call wide.
+    wchar_t text[128] = {};
+    ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.push_back(Utf8FromWide(text));
   }
   EXPECT_EQ(items, (std::vector<std::string>{"Primary monitor only", "Same line on every monitor",
                                              "A line of its own on each monitor"}));
@@ -707,6 +710,8 @@ TEST_F(SettingsDialogTest, TheListOfMonitorsShowsTheStoredModeAndItsChoiceIsSave
   EXPECT_EQ(ReadKey(), expected);
 
   // Cancel forgets a choice; Ok stores one.
+  PressKeyWith(VK_MENU, 'M');
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == list; }, 5s));
   PressKey(VK_DOWN);
   ASSERT_TRUE(WaitUntil([&] { return dialog.MonitorsChoice() == 2; }, 5s));
   PostClick(dialog.Button("Cancel"));
