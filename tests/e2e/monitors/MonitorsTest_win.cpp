@@ -124,11 +124,14 @@ public:
   // The lines on screen once `monitor` shows one, at rest.
   std::vector<int> LinesOnceShown(std::size_t monitor) {
     if (!WaitUntil([&] { return ScreenShot().Count(layout_.monitors[monitor], kInk) > 0; }, 15s)) return {};
-    std::this_thread::sleep_for(500ms);
-    ScreenShot shot;
-    std::vector<int> lines;
-    for (const TRect& m : layout_.monitors) lines.push_back(LineOnMonitor(shot, m));
-    return lines;
+    return LinesAtRest();
+  }
+
+  // The lines on screen once `monitor` shows `line`, at rest.
+  std::vector<int> LinesOnceShowing(std::size_t monitor, int line) {
+    const TRect area = Inside(layout_.monitors[monitor], kMargin);
+    if (!WaitUntil([&] { return InkBands(ScreenShot(), area, kBackground) == line + 1; }, 15s)) return {};
+    return LinesAtRest();
   }
 
   // Closes the saver with a key and gives the line index it stored.
@@ -141,6 +144,16 @@ public:
   }
 
 private:
+  // Every line comes in one frame and rests for seconds: a shot taken a
+  // little after a change holds every monitor's new line.
+  std::vector<int> LinesAtRest() {
+    std::this_thread::sleep_for(500ms);
+    ScreenShot shot;
+    std::vector<int> lines;
+    for (const TRect& m : layout_.monitors) lines.push_back(LineOnMonitor(shot, m));
+    return lines;
+  }
+
   const Layout& layout_;
   ModuleProcess module_;
   HWND window_ = nullptr;
@@ -175,8 +188,48 @@ void PrimaryOnly(const Layout& layout) {
   }
 }
 
+// Every monitor shows the line after the stored one, and they change
+// together; the stored index is one before the line on screen.
+void SameLine(const Layout& layout) {
+  ExpectLayout(layout);
+  StoreSaverSettings(3, 1);
+  Saver saver(layout);
+  ASSERT_TRUE(saver.Window());
+  const std::size_t n = layout.monitors.size();
+  EXPECT_EQ(saver.LinesOnceShown(0), std::vector<int>(n, 4));
+  EXPECT_EQ(saver.WindowRect(), layout.desktop);
+  EXPECT_EQ(saver.LinesOnceShowing(0, 5), std::vector<int>(n, 5));
+  EXPECT_EQ(saver.Close(), 4);
+}
+
+// Consecutive lines in reading order, the first monitor's the line after
+// the stored one, wrapping at the end of the file; each change moves every
+// monitor on by the number of monitors; the stored index is one before the
+// first monitor's line.
+void OwnLine(const Layout& layout) {
+  ExpectLayout(layout);
+  StoreSaverSettings(8, 2);
+  Saver saver(layout);
+  ASSERT_TRUE(saver.Window());
+  const int n = static_cast<int>(layout.monitors.size());
+  std::vector<int> first;
+  std::vector<int> second;
+  for (int k = 0; k < n; ++k) {
+    first.push_back((9 + k) % kLines);
+    second.push_back((9 + n + k) % kLines);
+  }
+  EXPECT_EQ(saver.LinesOnceShown(0), first);
+  EXPECT_EQ(saver.WindowRect(), layout.desktop);
+  EXPECT_EQ(saver.LinesOnceShowing(0, second[0]), second);
+  EXPECT_EQ(saver.Close(), second[0] - 1);
+}
+
 TEST(TwoMonitors, ThePrimaryAloneShowsTextAndTheBackgroundCoversBoth) { PrimaryOnly(kTwo); }
+TEST(TwoMonitors, BothShowTheSameLine) { SameLine(kTwo); }
+TEST(TwoMonitors, EachShowsALineOfItsOwn) { OwnLine(kTwo); }
 TEST(ThreeMonitors, ThePrimaryAloneShowsTextAndTheBackgroundCoversAllThree) { PrimaryOnly(kThree); }
+TEST(ThreeMonitors, AllThreeShowTheSameLine) { SameLine(kThree); }
+TEST(ThreeMonitors, EachShowsALineOfItsOwn) { OwnLine(kThree); }
 
 }  // namespace
 }  // namespace e2e
