@@ -17,9 +17,11 @@ native: deps
 	  -DGLIMMERLINE_BENCHMARKS=ON
 	cmake --build $(BUILD)/native -j $(JOBS)
 
-x64: deps
-	cmake -S . -B $(BUILD)/x64 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+X64_CONFIGURE := cmake -S . -B $(BUILD)/x64 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/Toolchain-mingw-x86_64.cmake -DGLIMMERLINE_OUT_DIR=$(CURDIR)/out/x64
+
+x64: deps
+	$(X64_CONFIGURE)
 	cmake --build $(BUILD)/x64 -j $(JOBS)
 
 # Only 64-bit Windows code runs here: the 32-bit module is built and checked, not run.
@@ -45,7 +47,10 @@ test-fuzz: deps
 
 test: test-native test-fuzz test-windows
 
-demo: x64
+# Only the module: the first picture should not wait for every test program.
+demo: deps
+	$(X64_CONFIGURE)
+	cmake --build $(BUILD)/x64 -j $(JOBS) --target glimmerline
 	scripts/demo.sh $(CURDIR)/out/x64/glimmerline.scr $(BUILD)/demo
 
 # Native benchmarks, then the frame timing under Wine; ends with their ratios.

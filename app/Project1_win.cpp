@@ -12,17 +12,14 @@
 namespace {
 
 // Runs one mode unless another process already does: the named mutex is
-// held until the message loop returns.
+// held until the message loop returns, or something throws.
 template <class TModeForm>
 void RunModeForm(TApplication& application, const char* mutexName, bool showMainForm) {
-  KernelHandle mutex(::CreateMutexA(nullptr, TRUE, mutexName));
-  if (!mutex) return;
-  if (::GetLastError() != ERROR_ALREADY_EXISTS) {
-    application.CreateForm<TModeForm>();
-    application.ShowMainForm = showMainForm;
-    application.Run();
-  }
-  ::ReleaseMutex(mutex.get());
+  const HeldMutex mode(mutexName);
+  if (!mode.Held()) return;
+  application.CreateForm<TModeForm>();
+  application.ShowMainForm = showMainForm;
+  application.Run();
 }
 
 void Run() {

@@ -80,7 +80,7 @@ FrameTimes TimeFrames(TForm& form, const std::string& lines) {
   // As a paint that the system asks for: nothing known on screen.
   times.whole = MedianTime(25, [&](int) {
     fader->Invalidate();
-    fader->TimerTick(nullptr);
+    ::UpdateWindow(form.Handle());
   });
   ::ValidateRect(form.Handle(), nullptr);
   TComponent::Free(fader);

@@ -1,6 +1,7 @@
 #include "fader/LineSequencer.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace fader {
 
@@ -36,99 +37,139 @@ std::string ExpandEscapes(std::string_view source) {
   return result;
 }
 
-LineSequencer::LineSequencer(const TStringList& lines, SequencerTimer& timer, SequencerView& view,
-                             TObject* sender)
-    : lines_(lines), timer_(timer), view_(view), sender_(sender) {}
-
-void LineSequencer::SetActive(bool value) {
-  if (value == active_) return;
-  active_ = value;
-  progress_ = 100;
-  if (view_.BeingLoaded()) return;  // LoadingEnded starts the timer
-  timer_.SetEnabled(value && !paused_);
-  if (value) {
-    passCount_ = 0;
-    timer_.SetInterval(kStartKick);
-  } else {
-    // At 100 percent the repaint shows the incoming line alone.
-    view_.InvalidateView();
+Answer LineSequencer::SetActive(bool value, bool loading) {
+  Answer answer;
+  if (value == active_) return answer;
+  if (!value) {
+    Deactivate(answer);
+    if (loading) answer = {};  // nothing to stop or to show yet
+    return answer;
   }
+  active_ = true;
+  progress_ = 100;
+  phase_ = Phase::starting;
+  if (loading) return answer;  // LoadingEnded starts the timer
+  passes_ = PassCounter();
+  answer.timer = {!paused_, kStartKick};
+  return answer;
 }
 
-void LineSequencer::SetPaused(bool value) {
-  if (value == paused_) return;
+void LineSequencer::Deactivate(Answer& answer) {
+  active_ = false;
+  progress_ = 100;
+  phase_ = Phase::stopped;
+  answer.timer.enabled = false;
+  // At 100 percent the repaint shows the incoming line alone.
+  answer.invalidate = true;
+}
+
+Answer LineSequencer::SetPaused(bool value, bool loading) {
+  Answer answer;
+  if (value == paused_) return answer;
   paused_ = value;
-  if (view_.BeingLoaded()) return;  // LoadingEnded starts the timer
+  if (loading) return answer;  // LoadingEnded starts the timer
   // Enabling again restarts the countdown of the interval the timer holds,
   // which is the one of the phase the sequence stopped in.
-  timer_.SetEnabled(active_ && !paused_);
+  answer.timer.enabled = active_ && !paused_;
+  return answer;
 }
 
-void LineSequencer::LoadingEnded() {
-  if (!active_) return;
-  timer_.SetEnabled(!paused_);
-  timer_.SetInterval(kStartKick);
+Answer LineSequencer::LoadingEnded() {
+  Answer answer;
+  if (active_) answer.timer = {!paused_, kStartKick};
+  return answer;
 }
 
-void LineSequencer::SetLineIndex(int value) {
+void LineSequencer::WaitLineDelay(Answer& answer) {
+  // The start kick, too, gives way to a whole line delay from now.
+  if (phase_ == Phase::starting) phase_ = Phase::resting;
+  answer.timer.interval = lineDelay_;
+}
+
+void LineSequencer::MoveTo(int value, Answer& answer) {
   if (value < 0) value = 0;
   if (value >= lines_.Count()) value = lines_.Count() - 1;
   if (value == lineIndex_) return;
   lineIndex_ = value;
-  if (progress_ == 100) timer_.SetInterval(lineDelay_);
+  if (AtRest()) WaitLineDelay(answer);
 }
 
-void LineSequencer::SetLineDelay(std::uint16_t value) {
-  if (value == lineDelay_) return;
+Answer LineSequencer::SetLineIndex(int value) {
+  Answer answer;
+  MoveTo(value, answer);
+  return answer;
+}
+
+Answer LineSequencer::SetLineDelay(std::uint16_t value) {
+  Answer answer;
+  if (value == lineDelay_) return answer;
   lineDelay_ = value;
-  if (progress_ == 100) timer_.SetInterval(value);
+  if (AtRest()) WaitLineDelay(answer);
+  return answer;
 }
 
-void LineSequencer::SetFadeDelay(std::uint16_t value) {
-  if (value == fadeDelay_) return;
+Answer LineSequencer::SetFadeDelay(std::uint16_t value) {
+  Answer answer;
+  if (value == fadeDelay_) return answer;
   fadeDelay_ = value;
-  if (progress_ < 100) timer_.SetInterval(value);
+  if (!AtRest()) answer.timer.interval = value;
+  return answer;
 }
 
-void LineSequencer::LinesChanged(TObject*) {
-  if (lines_.Count() <= lineIndex_) SetLineIndex(lines_.Count() - 1);
+Answer LineSequencer::LinesChanged() {
+  Answer answer;
+  if (lines_.Count() <= lineIndex_) MoveTo(lines_.Count() - 1, answer);
+  return answer;
 }
 
-std::string LineSequencer::AdvanceLine() {
+std::string LineSequencer::AdvanceLine(TBorderWidth repeatCount, Answer& answer) {
   if (lines_.Count() - 1 == lineIndex_) {
-    if (passCount_ < INT32_MAX) ++passCount_;
-    if (RepeatCount != 0 && passCount_ >= RepeatCount)
-      SetActive(false);  // LineIndex stays on the last entry
+    passes_.Count();
+    if (passes_.Reached(repeatCount))
+      Deactivate(answer);  // LineIndex stays on the last entry
     else
-      SetLineIndex(0);
+      MoveTo(0, answer);
   } else {
-    SetLineIndex(lineIndex_ + 1);
+    MoveTo(lineIndex_ + 1, answer);
   }
   if (lineIndex_ < 0) return {};
   return ExpandEscapes(lines_[lineIndex_]);
 }
 
-void LineSequencer::TimerTick(TObject*) {
-  if (progress_ == 100) {
-    previousText_ = currentText_;
+Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount) {
+  Answer answer;
+  if (AtRest()) {
+    std::swap(previousText_, currentText_);
     ++lineChanges_;
-    std::string text = AdvanceLine();
-    currentText_ = std::move(text);
+    currentText_ = AdvanceLine(repeatCount, answer);
     if (active_) {
       progress_ = 0;
-      timer_.SetInterval(fadeDelay_);
+      phase_ = Phase::fading;
+      answer.timer.interval = fadeDelay_;
     }
   }
-  // FadeStep is at most 100, so the byte never wraps.
-  progress_ = static_cast<std::uint8_t>(progress_ + FadeStep);
-  if (progress_ > 100) progress_ = 100;
-  view_.RepaintNow();
-  if (progress_ == 100) {
-    timer_.SetInterval(lineDelay_);
-    // Through copies, touching no member afterwards: the handler may free
-    // the control, and with it this sequencer and OnComplete itself.
-    if (const TNotifyEvent handler = OnComplete) handler(sender_);
+  // The step is at most 100, so the byte never wraps.
+  progress_ = static_cast<std::uint8_t>(std::min(progress_ + step, 100));
+  answer.paintNow = true;
+  if (AtRest()) {
+    if (active_) phase_ = Phase::resting;
+    answer.intervalAfterPaint = lineDelay_;
+    answer.completed = true;
   }
+  return answer;
+}
+
+Answer LineSequencer::ShowFrame(std::uint8_t progress, std::string previous, std::string current) {
+  Answer answer;
+  progress_ = std::min<std::uint8_t>(progress, 100);
+  previousText_ = std::move(previous);
+  currentText_ = std::move(current);
+  if (active_) {
+    phase_ = AtRest() ? Phase::resting : Phase::fading;
+    answer.timer.interval = AtRest() ? lineDelay_ : fadeDelay_;
+  }
+  answer.invalidate = true;
+  return answer;
 }
 
 }  // namespace fader

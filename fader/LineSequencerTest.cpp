@@ -15,16 +15,16 @@ using testing::ElementsAreArray;
 // A timer on a simulated clock that behaves as the platform's does: equal
 // values change nothing, a different value restarts a full countdown, and
 // interval 0 never ticks.
-class ClockTimer : public SequencerTimer {
+class ClockTimer {
 public:
-  bool Enabled() const override { return enabled_; }
-  void SetEnabled(bool enabled) override {
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     Restart();
   }
-  unsigned Interval() const override { return interval_; }
-  void SetInterval(unsigned interval) override {
+  unsigned Interval() const { return interval_; }
+  void SetInterval(unsigned interval) {
     if (interval == interval_) return;
     interval_ = interval;
     Restart();
@@ -50,52 +50,41 @@ struct Frame {
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
-// The control's own hooks, opened for the tests.
-class TestSequencer : public LineSequencer {
-public:
-  using LineSequencer::LineSequencer;
-  using LineSequencer::LinesChanged;
-  using LineSequencer::LoadingEnded;
-  using LineSequencer::TimerTick;
-  void SetPassCount(int passes) { passCount_ = passes; }
-};
-
-class RecordingView : public SequencerView {
-public:
-  void RepaintNow() override { frames.push_back({timer->now, seq->Progress(), seq->PreviousText(), seq->CurrentText()}); }
-  void InvalidateView() override { ++invalidations; }
-  bool BeingLoaded() const override { return loading; }
-
-  const ClockTimer* timer = nullptr;
-  const LineSequencer* seq = nullptr;
-  std::vector<Frame> frames;
-  int invalidations = 0;
-  bool loading = false;
-};
-
-// One sequencer with its lines, its clock timer and a view that records
-// every frame. The control disables its timer at construction; so does the
-// rig.
+// One sequencer with its lines and a clock timer, run as the control runs
+// it: each answer is carried out in its order, and every frame painted and
+// every completion is recorded. The control disables its timer at
+// construction; so does the rig.
 class Rig {
 public:
-  explicit Rig(std::vector<std::string> entries = {}) : seq(lines, timer, view, &sender) {
-    view.timer = &timer;
-    view.seq = &seq;
+  explicit Rig(std::vector<std::string> entries = {}) : seq(lines) {
     timer.SetEnabled(false);
-    lines.OnChange = [this](TObject* s) { seq.LinesChanged(s); };
+    lines.OnChange = [this](TObject*) { Apply(seq.LinesChanged()); };
     for (auto& e : entries) lines.Add(e);
-    seq.OnComplete = [this](TObject* s) {
-      EXPECT_EQ(s, &sender);
-      completions.push_back({timer.now, seq.Active(), seq.CurrentText()});
-    };
   }
+
+  void Apply(const Answer& answer) {
+    if (answer.timer.enabled) timer.SetEnabled(*answer.timer.enabled);
+    if (answer.timer.interval) timer.SetInterval(*answer.timer.interval);
+    if (answer.invalidate) ++invalidations;
+    if (answer.paintNow) frames.push_back({timer.now, seq.Progress(), seq.PreviousText(), seq.CurrentText()});
+    if (answer.intervalAfterPaint) timer.SetInterval(*answer.intervalAfterPaint);
+    if (answer.completed) completions.push_back({timer.now, seq.Active(), seq.CurrentText()});
+  }
+
+  void SetActive(bool value) { Apply(seq.SetActive(value, loading)); }
+  void SetPaused(bool value) { Apply(seq.SetPaused(value, loading)); }
+  void LoadingEnded() { Apply(seq.LoadingEnded()); }
+  void SetLineIndex(int value) { Apply(seq.SetLineIndex(value)); }
+  void SetLineDelay(std::uint16_t value) { Apply(seq.SetLineDelay(value)); }
+  void SetFadeDelay(std::uint16_t value) { Apply(seq.SetFadeDelay(value)); }
+  void Tick() { Apply(seq.Tick(fadeStep, repeatCount)); }
 
   // Lets simulated time pass, delivering every tick that falls due.
   void RunUntil(long time) {
     while (timer.Running() && timer.Due() <= time) {
       timer.now = timer.Due();
       timer.startedAt_ = timer.now;
-      seq.TimerTick(nullptr);
+      Tick();
     }
     timer.now = time;
   }
@@ -104,15 +93,14 @@ public:
   // The text of every frame that begins a transition (its line change).
   std::vector<std::string> LinesShown() const {
     std::vector<std::string> shown;
-    for (std::size_t i = 0; i < view.frames.size(); ++i)
-      if (i == 0 || view.frames[i].current != view.frames[i - 1].current ||
-          view.frames[i].progress <= view.frames[i - 1].progress)
-        shown.push_back(view.frames[i].current);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      if (i == 0 || frames[i].current != frames[i - 1].current || frames[i].progress <= frames[i - 1].progress)
+        shown.push_back(frames[i].current);
     return shown;
   }
   std::vector<int> Progresses() const {
     std::vector<int> p;
-    for (const auto& f : view.frames) p.push_back(f.progress);
+    for (const auto& f : frames) p.push_back(f.progress);
     return p;
   }
 
@@ -122,11 +110,14 @@ public:
     std::string text;
   };
 
-  TObject sender;
   TStringList lines;
   ClockTimer timer;
-  RecordingView view;
-  TestSequencer seq;
+  LineSequencer seq;
+  TProgressStep fadeStep = 4;
+  TBorderWidth repeatCount = 0;
+  bool loading = false;
+  std::vector<Frame> frames;
+  int invalidations = 0;
   std::vector<Completion> completions;
 };
 
@@ -136,8 +127,8 @@ TEST(LineSequencerTest, NewSequencerIsUnstartedWithItsDefaults) {
   EXPECT_EQ(rig.seq.LineIndex(), -1);
   EXPECT_EQ(rig.seq.LineDelay(), 2000);
   EXPECT_EQ(rig.seq.FadeDelay(), 30);
-  EXPECT_EQ(static_cast<int>(rig.seq.FadeStep), 4);
-  EXPECT_EQ(rig.seq.RepeatCount, 0);
+  EXPECT_EQ(static_cast<int>(rig.fadeStep), 4);
+  EXPECT_EQ(rig.repeatCount, 0);
   EXPECT_EQ(rig.seq.PassCount(), 0);
   EXPECT_EQ(rig.seq.Progress(), 0);
   EXPECT_EQ(rig.seq.CurrentText(), "");
@@ -147,19 +138,19 @@ TEST(LineSequencerTest, NewSequencerIsUnstartedWithItsDefaults) {
 
 TEST(LineSequencerTest, FreshStartShowsTheEntriesInOrderAndCountsPasses) {
   Rig rig({"zero", "one", "two"});
-  rig.seq.FadeStep = 50;
-  rig.seq.SetActive(true);
+  rig.fadeStep = 50;
+  rig.SetActive(true);
   EXPECT_TRUE(rig.timer.Enabled());
   EXPECT_EQ(rig.timer.Interval(), 5u);
-  EXPECT_TRUE(rig.view.frames.empty()) << "activation paints nothing";
+  EXPECT_TRUE(rig.frames.empty()) << "activation paints nothing";
 
   rig.RunUntil(5);
-  ASSERT_EQ(rig.view.frames.size(), 1u);
-  EXPECT_EQ(rig.view.frames[0], (Frame{5, 50, "", "zero"})) << "entry 0 fades in over the empty text";
+  ASSERT_EQ(rig.frames.size(), 1u);
+  EXPECT_EQ(rig.frames[0], (Frame{5, 50, "", "zero"})) << "entry 0 fades in over the empty text";
   EXPECT_EQ(rig.timer.Interval(), 30u) << "a transition runs at the fade delay";
 
   rig.RunUntil(35);
-  EXPECT_EQ(rig.view.frames.back(), (Frame{35, 100, "", "zero"}));
+  EXPECT_EQ(rig.frames.back(), (Frame{35, 100, "", "zero"}));
   EXPECT_EQ(rig.timer.Interval(), 2000u) << "at rest the timer waits the line delay";
   EXPECT_EQ(rig.completions.size(), 1u);
 
@@ -167,18 +158,18 @@ TEST(LineSequencerTest, FreshStartShowsTheEntriesInOrderAndCountsPasses) {
   std::vector<int> passes;
   std::vector<long> changes;
   for (int i = 0; i < 5; ++i) {
-    const std::size_t before = rig.view.frames.size();
+    const std::size_t before = rig.frames.size();
     rig.RunFor(2030);
-    ASSERT_EQ(rig.view.frames.size(), before + 2);
-    changes.push_back(rig.view.frames[before].time);
+    ASSERT_EQ(rig.frames.size(), before + 2);
+    changes.push_back(rig.frames[before].time);
     passes.push_back(rig.seq.PassCount());
   }
   EXPECT_THAT(rig.LinesShown(), ElementsAre("zero", "one", "two", "zero", "one", "two"));
   EXPECT_THAT(changes, ElementsAre(2035, 4065, 6095, 8125, 10155));
   EXPECT_THAT(passes, ElementsAre(0, 0, 1, 1, 1)) << "a pass ends at each change from entry 2 to entry 0";
   EXPECT_EQ(rig.seq.LineChanges(), 6u);
-  EXPECT_EQ(rig.view.frames[2].previous, "zero");
-  EXPECT_EQ(rig.view.frames[2].current, "one");
+  EXPECT_EQ(rig.frames[2].previous, "zero");
+  EXPECT_EQ(rig.frames[2].current, "one");
 }
 
 struct PositionCase {
@@ -194,13 +185,13 @@ class PositioningTest : public testing::TestWithParam<PositionCase> {};
 TEST_P(PositioningTest, ClampsTheIndexAndShowsTheEntryAfterIt) {
   const PositionCase& c = GetParam();
   Rig rig(c.entries);
-  rig.seq.SetLineIndex(c.set);
+  rig.SetLineIndex(c.set);
   EXPECT_EQ(rig.seq.LineIndex(), c.expectedIndex);
-  rig.seq.FadeStep = 100;
-  rig.seq.SetActive(true);
+  rig.fadeStep = 100;
+  rig.SetActive(true);
   rig.RunFor(100);
-  ASSERT_EQ(rig.view.frames.size(), 1u);
-  EXPECT_EQ(rig.view.frames[0].current, c.firstShown);
+  ASSERT_EQ(rig.frames.size(), 1u);
+  EXPECT_EQ(rig.frames[0].current, c.firstShown);
   EXPECT_EQ(rig.seq.PassCount(), c.passesAfterFirst);
 }
 
@@ -218,34 +209,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LineSequencerTest, SettingTheIndexRetimesOnlyWhenItChangesAtRest) {
   Rig rig({"a", "b", "c"});
-  rig.seq.FadeStep = 100;
-  rig.seq.SetActive(true);
+  rig.fadeStep = 100;
+  rig.SetActive(true);
   rig.RunFor(1);
   // While the start kick is pending, a new index moves the first change
   // to one line delay after the call.
-  rig.seq.SetLineIndex(1);
+  rig.SetLineIndex(1);
   EXPECT_EQ(rig.timer.Interval(), 2000u);
   rig.RunUntil(2000);
-  EXPECT_TRUE(rig.view.frames.empty());
+  EXPECT_TRUE(rig.frames.empty());
   rig.RunUntil(2001);
-  ASSERT_EQ(rig.view.frames.size(), 1u);
-  EXPECT_EQ(rig.view.frames[0].current, "c");
+  ASSERT_EQ(rig.frames.size(), 1u);
+  EXPECT_EQ(rig.frames[0].current, "c");
 
   // At rest, setting the index (new or equal) does not delay the next change.
   rig.RunUntil(3000);
-  rig.seq.SetLineIndex(0);
-  rig.seq.SetLineIndex(0);
+  rig.SetLineIndex(0);
+  rig.SetLineIndex(0);
   rig.RunUntil(4000);
-  EXPECT_EQ(rig.view.frames.size(), 1u);
+  EXPECT_EQ(rig.frames.size(), 1u);
   rig.RunUntil(4001);
-  ASSERT_EQ(rig.view.frames.size(), 2u);
-  EXPECT_EQ(rig.view.frames[1].current, "b");
+  ASSERT_EQ(rig.frames.size(), 2u);
+  EXPECT_EQ(rig.frames[1].current, "b");
 }
 
 TEST(LineSequencerTest, RepeatCountStopsAfterThePassWithFourCompletions) {
   Rig rig({"a", "b", "c"});
-  rig.seq.RepeatCount = 1;
-  rig.seq.SetActive(true);
+  rig.repeatCount = 1;
+  rig.SetActive(true);
   rig.RunFor(20000);
   EXPECT_FALSE(rig.seq.Active());
   EXPECT_FALSE(rig.timer.Enabled());
@@ -258,9 +249,9 @@ TEST(LineSequencerTest, RepeatCountStopsAfterThePassWithFourCompletions) {
   EXPECT_EQ(rig.completions[3].text, "c");
   // The stopping tick repaints the last entry at rest and leaves the stopped
   // timer at the line delay.
-  EXPECT_EQ(rig.view.frames.back(), (Frame{rig.completions[3].time, 100, "c", "c"}));
+  EXPECT_EQ(rig.frames.back(), (Frame{rig.completions[3].time, 100, "c", "c"}));
   EXPECT_EQ(rig.timer.Interval(), 2000u);
-  EXPECT_EQ(rig.view.invalidations, 1);
+  EXPECT_EQ(rig.invalidations, 1);
 }
 
 struct StepCase {
@@ -272,8 +263,8 @@ class FadeStepTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(FadeStepTest, TransitionRunsInSteps) {
   Rig rig({"a", "b"});
-  rig.seq.FadeStep = GetParam().step;
-  rig.seq.SetActive(true);
+  rig.fadeStep = GetParam().step;
+  rig.SetActive(true);
   rig.RunFor(5);
   rig.RunFor(30 * 40);
   EXPECT_THAT(rig.Progresses(), ElementsAreArray(GetParam().frames));
@@ -296,12 +287,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, FadeStepTest,
 
 TEST(LineSequencerTest, FullStepCompletesInTheTickOfTheChange) {
   Rig rig({"a", "b"});
-  rig.seq.FadeStep = 100;
-  rig.seq.SetActive(true);
+  rig.fadeStep = 100;
+  rig.SetActive(true);
   rig.RunFor(5);
-  ASSERT_EQ(rig.view.frames.size(), 1u);
+  ASSERT_EQ(rig.frames.size(), 1u);
   ASSERT_EQ(rig.completions.size(), 1u);
-  EXPECT_EQ(rig.completions[0].time, rig.view.frames[0].time);
+  EXPECT_EQ(rig.completions[0].time, rig.frames[0].time);
   EXPECT_EQ(rig.timer.Interval(), 2000u);
 }
 
@@ -317,112 +308,112 @@ TEST(FadeStepClampTest, StoredValuesStayWithinOneToHundred) {
 
 TEST(LineSequencerTest, DeactivatingMidTransitionEndsItOnTheIncomingLine) {
   Rig rig({"a", "b", "c"});
-  rig.seq.SetActive(true);
+  rig.SetActive(true);
   rig.RunFor(5 + 2 * 30);
   ASSERT_EQ(rig.seq.Progress(), 12);
-  rig.seq.SetActive(false);
+  rig.SetActive(false);
   EXPECT_EQ(rig.seq.Progress(), 100);
   EXPECT_FALSE(rig.timer.Enabled());
-  EXPECT_EQ(rig.view.invalidations, 1) << "the invalidation repaint shows the incoming line alone";
+  EXPECT_EQ(rig.invalidations, 1) << "the invalidation repaint shows the incoming line alone";
   EXPECT_EQ(rig.seq.CurrentText(), "a");
   EXPECT_EQ(rig.seq.LineIndex(), 0);
-  const std::size_t frames = rig.view.frames.size();
+  const std::size_t frames = rig.frames.size();
   rig.RunFor(10000);
-  EXPECT_EQ(rig.view.frames.size(), frames) << "no tick after the stop";
+  EXPECT_EQ(rig.frames.size(), frames) << "no tick after the stop";
 
   // Reactivated: passes count from 0 and the next line comes at once.
-  rig.seq.SetLineIndex(2);
+  rig.SetLineIndex(2);
   rig.RunFor(100);
-  rig.seq.SetActive(true);
+  rig.SetActive(true);
   EXPECT_EQ(rig.seq.PassCount(), 0);
   const long activated = rig.timer.now;
   rig.RunFor(5);
-  ASSERT_EQ(rig.view.frames.size(), frames + 1);
-  EXPECT_EQ(rig.view.frames.back().time, activated + 5);
-  EXPECT_EQ(rig.view.frames.back().previous, "a");
-  EXPECT_EQ(rig.view.frames.back().current, "a");
+  ASSERT_EQ(rig.frames.size(), frames + 1);
+  EXPECT_EQ(rig.frames.back().time, activated + 5);
+  EXPECT_EQ(rig.frames.back().previous, "a");
+  EXPECT_EQ(rig.frames.back().current, "a");
   EXPECT_EQ(rig.seq.PassCount(), 1);
 }
 
 TEST(LineSequencerTest, LineDelayZeroStopsTheTimerWheneverItIsApplied) {
   {
     Rig rig({"a", "b"});
-    rig.seq.SetLineDelay(0);
-    rig.seq.SetActive(true);
+    rig.SetLineDelay(0);
+    rig.SetActive(true);
     rig.RunFor(100000);
     EXPECT_THAT(rig.LinesShown(), ElementsAre("a")) << "only the first transition runs";
     EXPECT_TRUE(rig.seq.Active());
   }
   {
     Rig rig({"a", "b"});
-    rig.seq.SetActive(true);
-    rig.seq.SetLineDelay(0);  // while the kick is pending
+    rig.SetActive(true);
+    rig.SetLineDelay(0);  // while the kick is pending
     rig.RunFor(100000);
-    EXPECT_TRUE(rig.view.frames.empty()) << "no line is ever shown";
+    EXPECT_TRUE(rig.frames.empty()) << "no line is ever shown";
   }
   {
     Rig rig({"a", "b"});
-    rig.seq.FadeStep = 100;
-    rig.seq.SetActive(true);
+    rig.fadeStep = 100;
+    rig.SetActive(true);
     rig.RunFor(1000);
-    rig.seq.SetLineDelay(0);  // while resting
+    rig.SetLineDelay(0);  // while resting
     rig.RunFor(100000);
-    EXPECT_EQ(rig.view.frames.size(), 1u);
+    EXPECT_EQ(rig.frames.size(), 1u);
   }
 }
 
 TEST(LineSequencerTest, DelayChangesRetimeOnlyThePhaseTheyGovern) {
   Rig rig({"a", "b"});
-  rig.seq.SetActive(true);
+  rig.SetActive(true);
   rig.RunFor(5);
   // Fading: a new line delay waits for the rest; a new fade delay counts
   // from the change.
   rig.RunFor(10);
-  rig.seq.SetLineDelay(500);
+  rig.SetLineDelay(500);
   EXPECT_EQ(rig.timer.Interval(), 30u);
-  rig.seq.SetFadeDelay(100);
+  rig.SetFadeDelay(100);
   EXPECT_EQ(rig.timer.Interval(), 100u);
   rig.RunFor(99);
-  EXPECT_EQ(rig.view.frames.size(), 1u);
+  EXPECT_EQ(rig.frames.size(), 1u);
   rig.RunFor(1);
-  EXPECT_EQ(rig.view.frames.size(), 2u);
+  EXPECT_EQ(rig.frames.size(), 2u);
 
   // Resting: a new line delay restarts the whole wait from the change; a new
   // fade delay waits for the next transition.
-  rig.seq.FadeStep = 100;
+  rig.fadeStep = 100;
   rig.RunFor(100);
   ASSERT_EQ(rig.seq.Progress(), 100);
-  rig.seq.FadeStep = 4;
+  rig.fadeStep = 4;
   rig.RunFor(50);
-  const std::size_t frames = rig.view.frames.size();
+  const std::size_t frames = rig.frames.size();
   const long restingFrom = rig.timer.now;
-  rig.seq.SetFadeDelay(20);
+  rig.SetFadeDelay(20);
   EXPECT_EQ(rig.timer.Interval(), 500u);
-  rig.seq.SetLineDelay(700);
-  rig.seq.SetLineDelay(700);
+  rig.SetLineDelay(700);
+  rig.SetLineDelay(700);
   EXPECT_EQ(rig.timer.Interval(), 700u);
   rig.RunFor(699);
-  EXPECT_EQ(rig.view.frames.size(), frames);
+  EXPECT_EQ(rig.frames.size(), frames);
   rig.RunFor(1);
-  ASSERT_EQ(rig.view.frames.size(), frames + 1);
-  EXPECT_EQ(rig.view.frames.back().time, restingFrom + 700);
+  ASSERT_EQ(rig.frames.size(), frames + 1);
+  EXPECT_EQ(rig.frames.back().time, restingFrom + 700);
   EXPECT_EQ(rig.timer.Interval(), 20u);
 }
 
 TEST(LineSequencerTest, FadeDelayZeroFreezesAPartialBlendUnlessStepsAreWhole) {
   {
     Rig rig({"a", "b"});
-    rig.seq.SetFadeDelay(0);
-    rig.seq.SetActive(true);
+    rig.SetFadeDelay(0);
+    rig.SetActive(true);
     rig.RunFor(100000);
     EXPECT_THAT(rig.Progresses(), ElementsAre(4));
   }
   {
     Rig rig({"a", "b"});
-    rig.seq.SetFadeDelay(0);
-    rig.seq.FadeStep = 100;
-    rig.seq.SetLineDelay(10);
-    rig.seq.SetActive(true);
+    rig.SetFadeDelay(0);
+    rig.fadeStep = 100;
+    rig.SetLineDelay(10);
+    rig.SetActive(true);
     rig.RunFor(50);
     EXPECT_THAT(rig.LinesShown(), ElementsAre("a", "b", "a", "b", "a"));
   }
@@ -430,23 +421,23 @@ TEST(LineSequencerTest, FadeDelayZeroFreezesAPartialBlendUnlessStepsAreWhole) {
 
 TEST(LineSequencerTest, ShrinkingTheListClampsTheIndexWithoutRepainting) {
   Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
-  rig.seq.FadeStep = 100;
-  rig.seq.SetLineIndex(6);
-  rig.seq.SetActive(true);
+  rig.fadeStep = 100;
+  rig.SetLineIndex(6);
+  rig.SetActive(true);
   rig.RunFor(5);
   ASSERT_EQ(rig.seq.LineIndex(), 7);
-  const std::size_t frames = rig.view.frames.size();
+  const std::size_t frames = rig.frames.size();
 
   TStringList three;
   three.SetText("x\ny\nz");
   rig.lines.Assign(three);
   EXPECT_EQ(rig.seq.LineIndex(), 2);
-  EXPECT_EQ(rig.view.frames.size(), frames);
-  EXPECT_EQ(rig.view.invalidations, 0);
+  EXPECT_EQ(rig.frames.size(), frames);
+  EXPECT_EQ(rig.invalidations, 0);
   EXPECT_EQ(rig.seq.CurrentText(), "7") << "the screen keeps its text";
 
   rig.RunFor(2000);
-  EXPECT_EQ(rig.view.frames.back().current, "x");
+  EXPECT_EQ(rig.frames.back().current, "x");
   EXPECT_EQ(rig.seq.PassCount(), 1);
 
   rig.lines.Clear();
@@ -457,76 +448,102 @@ TEST(LineSequencerTest, ShrinkingTheListClampsTheIndexWithoutRepainting) {
 
 TEST(LineSequencerTest, EmptyListShowsEmptyTextAndCountsEveryChangeAsAPass) {
   Rig rig;
-  rig.seq.RepeatCount = 2;
-  rig.seq.SetActive(true);
+  rig.repeatCount = 2;
+  rig.SetActive(true);
   rig.RunFor(100000);
   EXPECT_EQ(rig.seq.PassCount(), 2);
   EXPECT_FALSE(rig.seq.Active()) << "stopped at the second change";
   EXPECT_EQ(rig.completions.size(), 2u);
-  for (const auto& f : rig.view.frames) EXPECT_EQ(f.current, "");
+  for (const auto& f : rig.frames) EXPECT_EQ(f.current, "");
 }
 
 TEST(LineSequencerTest, SingleEntryFadesIntoItselfAndCountsPasses) {
   Rig rig({"only"});
-  rig.seq.FadeStep = 100;
-  rig.seq.SetActive(true);
+  rig.fadeStep = 100;
+  rig.SetActive(true);
   rig.RunFor(5 + 3 * 2000);
   EXPECT_THAT(rig.LinesShown(), ElementsAre("only", "only", "only", "only"));
-  EXPECT_EQ(rig.view.frames.back().previous, "only");
+  EXPECT_EQ(rig.frames.back().previous, "only");
   EXPECT_EQ(rig.seq.PassCount(), 3) << "the first change comes from -1 and ends no pass";
 }
 
-TEST(LineSequencerTest, PassCountStopsAtTheLargestIntInsteadOfOverflowing) {
-  for (const TBorderWidth repeatCount : {0, INT32_MAX}) {
-    Rig rig({"only"});
-    rig.seq.FadeStep = 100;
-    rig.seq.RepeatCount = repeatCount;
-    rig.seq.SetActive(true);
-    rig.seq.SetPassCount(INT32_MAX - 2);
-    rig.RunFor(5 + 4 * 2000);
-    EXPECT_EQ(rig.seq.PassCount(), INT32_MAX);
-    EXPECT_EQ(rig.seq.Active(), repeatCount == 0) << "a limit of the largest int is still reached";
-  }
+TEST(PassCounterTest, StopsAtTheLargestIntInsteadOfOverflowing) {
+  PassCounter passes(INT32_MAX - 2);
+  for (int i = 0; i < 4; ++i) passes.Count();
+  EXPECT_EQ(passes.Passes(), INT32_MAX);
+  EXPECT_TRUE(passes.Reached(INT32_MAX)) << "a limit of the largest int is still reached";
+  EXPECT_FALSE(passes.Reached(0)) << "0 is no limit";
+  EXPECT_FALSE(PassCounter(2).Reached(3));
+  EXPECT_TRUE(PassCounter(3).Reached(3));
 }
 
-TEST(LineSequencerTest, CompletionHandlerMayFreeTheSequencer) {
-  TObject sender;
+// Each operation answers what it wants, and the phase names where the
+// sequence stands.
+TEST(LineSequencerTest, AnswersAndPhasesThroughOneTransition) {
   TStringList lines;
-  lines.Add("only");
-  ClockTimer timer;
-  RecordingView view;
-  auto* seq = new TestSequencer(lines, timer, view, &sender);
-  view.timer = &timer;
-  view.seq = seq;
-  seq->FadeStep = 100;
-  int completions = 0;
-  // The handler goes on using what it captured after freeing its owner.
-  seq->OnComplete = [seq, &completions](TObject*) {
-    delete seq;
-    ++completions;
-  };
-  seq->SetActive(true);
-  seq->TimerTick(nullptr);
-  EXPECT_EQ(completions, 1);
+  lines.Add("a");
+  lines.Add("b");
+  LineSequencer seq(lines);
+  EXPECT_EQ(seq.CurrentPhase(), Phase::unstarted);
+  EXPECT_FALSE(seq.AtRest());
+  EXPECT_EQ(seq.SetActive(true, false), (Answer{.timer = {true, 5u}}));
+  EXPECT_EQ(seq.CurrentPhase(), Phase::starting);
+  EXPECT_TRUE(seq.AtRest());
+  EXPECT_EQ(seq.SetFadeDelay(40), Answer{}) << "at rest the fade delay waits for the next transition";
+
+  EXPECT_EQ(seq.Tick(50, 0), (Answer{.timer = {std::nullopt, 40u}, .paintNow = true}));
+  EXPECT_EQ(seq.CurrentPhase(), Phase::fading);
+  EXPECT_EQ(seq.SetLineDelay(900), Answer{}) << "while fading the line delay waits for the rest";
+  EXPECT_EQ(seq.Tick(50, 0), (Answer{.paintNow = true, .intervalAfterPaint = 900u, .completed = true}));
+  EXPECT_EQ(seq.CurrentPhase(), Phase::resting);
+  EXPECT_EQ(seq.SetLineIndex(1), (Answer{.timer = {std::nullopt, 900u}}));
+  EXPECT_EQ(seq.SetPaused(true, false), (Answer{.timer = {false, std::nullopt}}));
+  EXPECT_EQ(seq.SetPaused(false, false), (Answer{.timer = {true, std::nullopt}}));
+
+  EXPECT_EQ(seq.SetActive(false, false), (Answer{.timer = {false, std::nullopt}, .invalidate = true}));
+  EXPECT_EQ(seq.CurrentPhase(), Phase::stopped);
+  EXPECT_EQ(seq.SetActive(false, false), Answer{}) << "an equal value changes nothing";
+}
+
+TEST(LineSequencerTest, ShowFrameSetsAChosenFrameAndAsksForItsPaint) {
+  TStringList lines;
+  lines.Add("a");
+  LineSequencer seq(lines);
+  EXPECT_EQ(seq.ShowFrame(30, "before", "after"), (Answer{.invalidate = true}));
+  EXPECT_EQ(seq.Progress(), 30);
+  EXPECT_EQ(seq.PreviousText(), "before");
+  EXPECT_EQ(seq.CurrentText(), "after");
+  EXPECT_EQ(seq.LineIndex(), -1) << "the entries and the index stay";
+  EXPECT_EQ(seq.CurrentPhase(), Phase::unstarted);
+
+  // A running sequence goes on from the chosen frame, at the timing of
+  // its phase.
+  seq.SetActive(true, false);
+  EXPECT_EQ(seq.ShowFrame(60, "x", "y"), (Answer{.timer = {std::nullopt, 30u}, .invalidate = true}));
+  EXPECT_EQ(seq.CurrentPhase(), Phase::fading);
+  EXPECT_EQ(seq.Tick(40, 0).completed, true);
+  EXPECT_EQ(seq.CurrentText(), "y");
+  EXPECT_EQ(seq.ShowFrame(100, "", "z"), (Answer{.timer = {std::nullopt, 2000u}, .invalidate = true}));
+  EXPECT_EQ(seq.CurrentPhase(), Phase::resting);
 }
 
 TEST(LineSequencerTest, ActiveStoredWhileLoadingStartsAtLoadingEnd) {
   Rig rig({"a"});
-  rig.view.loading = true;
-  rig.seq.SetActive(true);
+  rig.loading = true;
+  rig.SetActive(true);
   EXPECT_TRUE(rig.seq.Active());
   EXPECT_EQ(rig.seq.Progress(), 100);
   EXPECT_FALSE(rig.timer.Enabled());
-  rig.seq.SetFadeDelay(1);
+  rig.SetFadeDelay(1);
   EXPECT_EQ(rig.timer.Interval(), 1000u) << "at rest a fade delay does not touch the timer";
 
-  rig.view.loading = false;
-  rig.seq.LoadingEnded();
+  rig.loading = false;
+  rig.LoadingEnded();
   EXPECT_TRUE(rig.timer.Enabled());
   EXPECT_EQ(rig.timer.Interval(), 5u);
 
   Rig idle({"a"});
-  idle.seq.LoadingEnded();
+  idle.LoadingEnded();
   EXPECT_FALSE(idle.timer.Enabled());
 }
 
@@ -547,34 +564,34 @@ TEST_P(PauseTest, NothingMovesWhilePausedAndThePhaseGoesOnAfterwards) {
   const PauseCase& c = GetParam();
   SCOPED_TRACE(c.phase);
   Rig rig({"a", "b", "c"});
-  rig.seq.SetActive(true);
+  rig.SetActive(true);
   rig.RunFor(c.runBeforePause);
-  const std::size_t frames = rig.view.frames.size();
+  const std::size_t frames = rig.frames.size();
   const std::size_t completions = rig.completions.size();
   const int progress = rig.seq.Progress();
   const int index = rig.seq.LineIndex();
   const std::uint32_t changes = rig.seq.LineChanges();
 
-  rig.seq.SetPaused(true);
+  rig.SetPaused(true);
   EXPECT_TRUE(rig.seq.Paused());
   EXPECT_FALSE(rig.timer.Enabled());
   rig.RunFor(600000);
-  EXPECT_EQ(rig.view.frames.size(), frames) << "no frame while paused";
+  EXPECT_EQ(rig.frames.size(), frames) << "no frame while paused";
   EXPECT_EQ(rig.completions.size(), completions);
-  EXPECT_EQ(rig.view.invalidations, 0);
+  EXPECT_EQ(rig.invalidations, 0);
   EXPECT_EQ(rig.seq.Progress(), progress);
   EXPECT_EQ(rig.seq.LineIndex(), index);
   EXPECT_EQ(rig.seq.LineChanges(), changes);
   EXPECT_TRUE(rig.seq.Active());
 
-  rig.seq.SetPaused(false);
+  rig.SetPaused(false);
   const long resumed = rig.timer.now;
   rig.RunFor(c.waitAfterResume - 1);
-  EXPECT_EQ(rig.view.frames.size(), frames);
+  EXPECT_EQ(rig.frames.size(), frames);
   rig.RunFor(1);
-  ASSERT_EQ(rig.view.frames.size(), frames + 1);
-  EXPECT_EQ(rig.view.frames.back(), (Frame{resumed + c.waitAfterResume, c.nextProgress,
-                                           rig.view.frames.back().previous, c.nextLine}));
+  ASSERT_EQ(rig.frames.size(), frames + 1);
+  EXPECT_EQ(rig.frames.back(), (Frame{resumed + c.waitAfterResume, c.nextProgress,
+                                           rig.frames.back().previous, c.nextLine}));
   rig.RunFor(10000);
   const std::vector<std::string> shown = rig.LinesShown();
   ASSERT_GE(shown.size(), 4u);
@@ -592,35 +609,35 @@ INSTANTIATE_TEST_SUITE_P(Phases, PauseTest,
 TEST(LineSequencerTest, ChangesMadeWhilePausedWaitForTheTimerUntilTheEnd) {
   // Activated, retimed and repositioned while paused: the timer stays still.
   Rig rig({"a", "b", "c"});
-  rig.seq.SetPaused(true);
-  rig.seq.SetActive(true);
-  rig.seq.SetLineIndex(1);
-  rig.seq.SetLineDelay(500);
-  rig.seq.SetFadeDelay(10);
+  rig.SetPaused(true);
+  rig.SetActive(true);
+  rig.SetLineIndex(1);
+  rig.SetLineDelay(500);
+  rig.SetFadeDelay(10);
   EXPECT_FALSE(rig.timer.Enabled());
   rig.RunFor(10000);
-  EXPECT_TRUE(rig.view.frames.empty());
-  rig.seq.SetPaused(false);
+  EXPECT_TRUE(rig.frames.empty());
+  rig.SetPaused(false);
   rig.RunFor(500);
-  ASSERT_EQ(rig.view.frames.size(), 1u) << "the line delay set while paused, counted from the end";
-  EXPECT_EQ(rig.view.frames[0].current, "c");
+  ASSERT_EQ(rig.frames.size(), 1u) << "the line delay set while paused, counted from the end";
+  EXPECT_EQ(rig.frames[0].current, "c");
 
   // Stopped while paused: the end of the pause does not start it again.
-  rig.seq.SetPaused(true);
-  rig.seq.SetActive(false);
-  EXPECT_EQ(rig.view.invalidations, 1);
-  rig.seq.SetPaused(false);
+  rig.SetPaused(true);
+  rig.SetActive(false);
+  EXPECT_EQ(rig.invalidations, 1);
+  rig.SetPaused(false);
   EXPECT_FALSE(rig.timer.Enabled());
 
   // Paused while loading: loading end leaves the timer to the end of the pause.
   Rig loading({"a"});
-  loading.view.loading = true;
-  loading.seq.SetActive(true);
-  loading.seq.SetPaused(true);
-  loading.view.loading = false;
-  loading.seq.LoadingEnded();
+  loading.loading = true;
+  loading.SetActive(true);
+  loading.SetPaused(true);
+  loading.loading = false;
+  loading.LoadingEnded();
   EXPECT_FALSE(loading.timer.Enabled());
-  loading.seq.SetPaused(false);
+  loading.SetPaused(false);
   EXPECT_TRUE(loading.timer.Enabled());
   EXPECT_EQ(loading.timer.Interval(), 5u);
 }
@@ -628,11 +645,11 @@ TEST(LineSequencerTest, ChangesMadeWhilePausedWaitForTheTimerUntilTheEnd) {
 TEST(LineSequencerTest, TwoSequencersRunSideBySideIndependently) {
   Rig left({"l0", "l1"});
   Rig right({"r0", "r1", "r2"});
-  left.seq.FadeStep = 50;
-  right.seq.FadeStep = 25;
-  right.seq.SetLineDelay(100);
-  left.seq.SetActive(true);
-  right.seq.SetActive(true);
+  left.fadeStep = 50;
+  right.fadeStep = 25;
+  right.SetLineDelay(100);
+  left.SetActive(true);
+  right.SetActive(true);
   for (long t = 0; t <= 3000; t += 10) {
     left.RunUntil(t);
     right.RunUntil(t);

@@ -1,34 +1,62 @@
 // TTextFader: a windowless control that shows the entries of a string list
 // one at a time and cross-fades from each to the next, on its own timer.
+// The line sequencer decides what is shown and when; the control carries
+// out its answers on FadeTimer and composes each frame from the sequence's
+// state.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "fader/Background.h"
+#include "fader/BitmapBlend.h"
+#include "fader/FrameCache.h"
 #include "fader/LineSequencer.h"
-#include "fader/TextLayout.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 #include "platform/StringList.h"
 #include "platform/Timer.h"
 
-// How the Background picture is laid out over the colour fill.
-enum class TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
-
 // What a new control shows: it names the control and its version, every
 // line ended by CR LF, so that an untouched Lines gives exactly this back.
 inline constexpr char DefaultBannerText[] = "TTextFader\r\nVersion 1.0\r\nCross-fading lines of text\r\n";
 
-class TTextFader : public TGraphicControl, private fader::SequencerView, public fader::LineSequencer {
+class TTextFader : public TGraphicControl {
 public:
   explicit TTextFader(TComponent* owner);
   ~TTextFader() override;
 
-  // Active, LineIndex, LineDelay, FadeDelay, FadeStep, RepeatCount,
-  // OnComplete, PassCount, Progress, CurrentText and PreviousText come from
-  // the line sequencer.
+  // The sequence: what each of these means for the lines and their timing
+  // is the sequencer's.
+  bool Active() const { return sequencer_.Active(); }
+  void SetActive(bool value) { Apply(sequencer_.SetActive(value, Loading())); }
+  bool Paused() const { return sequencer_.Paused(); }
+  void SetPaused(bool value) { Apply(sequencer_.SetPaused(value, Loading())); }
+  int LineIndex() const { return sequencer_.LineIndex(); }
+  void SetLineIndex(int value) { Apply(sequencer_.SetLineIndex(value)); }
+  std::uint16_t LineDelay() const { return sequencer_.LineDelay(); }
+  void SetLineDelay(std::uint16_t value) { Apply(sequencer_.SetLineDelay(value)); }
+  std::uint16_t FadeDelay() const { return sequencer_.FadeDelay(); }
+  void SetFadeDelay(std::uint16_t value) { Apply(sequencer_.SetFadeDelay(value)); }
+  int PassCount() const { return sequencer_.PassCount(); }
+  std::uint32_t LineChanges() const { return sequencer_.LineChanges(); }
+  std::uint8_t Progress() const { return sequencer_.Progress(); }
+  const std::string& CurrentText() const { return sequencer_.CurrentText(); }
+  const std::string& PreviousText() const { return sequencer_.PreviousText(); }
+  // Puts the control at a chosen frame of a transition, `progress` percent
+  // of the way from `previous` to `current` (100: `current` alone), and
+  // asks for its paint; a running sequence goes on from there.
+  void ShowFrame(std::uint8_t progress, std::string previous, std::string current) {
+    Apply(sequencer_.ShowFrame(progress, std::move(previous), std::move(current)));
+  }
+
+  // Plain fields, read at each tick.
+  TProgressStep FadeStep = 4;
+  TBorderWidth RepeatCount = 0;
+  // Called each time a transition reaches 100 percent, as the last thing
+  // the tick does: the handler may even free the control.
+  TNotifyEvent OnComplete;
 
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment value);
@@ -55,115 +83,80 @@ public:
   // Set while a frame is being painted.
   bool Painting() const { return painting_; }
 
-  // A deferred repaint of the whole control: what the screen holds there is
-  // no longer known.
-  void Invalidate() override;
-
 protected:
   void Loaded() override;
   void Paint() override;
-  // Composes one frame off screen and puts it on the canvas in one copy.
-  // A timer tick that follows a frame of this control known to be on
-  // screen there composes and copies only the part that either frame inks;
-  // every other paint does the whole control.
-  void PaintFrame();
+  // One tick of FadeTimer.
+  void TimerTick(TObject* sender);
+
+  // A change of how the control looks: what the frame cache holds no
+  // longer does.
+  void ColorChanged() override;
+  void FontChanged() override;
+  void BiDiModeChanged() override;
+  void VisibleChanged() override;
+  void BoundsChanged() override;
 
   // Drives the sequencer; owned by the control through component ownership.
   TTimer* FadeTimer = nullptr;
 
 private:
-  class FadeTimerSeam final : public fader::SequencerTimer {
-  public:
-    explicit FadeTimerSeam(TTextFader& control) : control_(control) {}
-    bool Enabled() const override { return control_.FadeTimer->Enabled(); }
-    void SetEnabled(bool enabled) override { control_.FadeTimer->SetEnabled(enabled); }
-    unsigned Interval() const override { return control_.FadeTimer->Interval(); }
-    void SetInterval(unsigned milliseconds) override { control_.FadeTimer->SetInterval(milliseconds); }
-
-  private:
-    TTextFader& control_;
+  // One frame of the sequence, laid out: the current text, and during a
+  // transition the previous one and how far it has come.
+  struct FrameState {
+    fader::LaidOutText current;
+    std::optional<fader::LaidOutText> previous;
+    std::uint8_t progress = 100;
+    fader::Box Ink() const { return previous ? fader::Cover(current.ink, previous->ink) : current.ink; }
   };
 
-  // What the last frame copied to a window left there: the window, the
-  // control's place in it, and the part where that frame may differ from
-  // the background (outside it, it shows the background exactly).
-  struct ScreenFrame {
-    HWND window;
-    TRect bounds;
-    fader::Box ink;
-  };
+  // Carries out what the sequencer asked for, in its order.
+  void Apply(const fader::Answer& answer);
+  // A change of one of the control's own visual properties.
+  void LookChanged();
 
-  // What the old-text picture holds: a text over the background in the
-  // given part of the control.
-  struct OldTextPicture {
-    std::string text;
-    fader::Box box;
-    friend bool operator==(const OldTextPicture&, const OldTextPicture&) = default;
-  };
-
-  // A text laid out: the wide text that is drawn, its DrawTextW flags and
-  // layout rectangle, and the part of the control that its glyphs may ink.
-  struct LaidOutText {
-    std::wstring text;
-    UINT flags;
-    RECT rect;
-    fader::Box ink;
-  };
-
-  void RepaintNow() override;
-  void InvalidateView() override { Invalidate(); }
-  bool BeingLoaded() const override { return Loading(); }
-
-  void BackgroundChanged(TObject* sender);
+  FrameState StateNow();
+  // Composes one frame off screen and puts it on the canvas in one copy.
+  // A tick's frame over a frame of this control known to be on screen
+  // there composes and copies only the part that either frame inks; every
+  // other paint does the whole control.
+  void PaintFrame(const FrameState& state);
+  // The part of the control this paint must cover, in the frame's colours.
+  fader::Box PartToPaint(const FrameState& state, HWND window, const fader::FrameColours& colours) const;
   void PaintBackground(TCanvas& canvas);
-  // Paints into a canvas of the control's size what the parent shows at the
-  // control's place without it: the parent's erased background and own
-  // painting, then the visible graphic controls below this one that reach
-  // into its rectangle, lowest first.
-  void DrawParentBackground(TCanvas& canvas);
-  HDC PrepareTextCanvas(TCanvas& canvas);
+  // The old-text picture: the previous text over the background of the
+  // part that either text inks, drawn at the first frame of a transition
+  // and kept for the rest unless the background may change unseen.
+  void KeepOldText(const FrameState& state, const fader::FrameColours& colours);
+  // Whether the background may change between frames without the control
+  // being told: what lies behind a transparent control, and a picture that
+  // may be drawn on in place.
+  bool BackgroundMayChangeUnseen() const;
+  fader::FrameColours ColoursNow() const;
+
+  // Gives the canvas the control's font. Called before the canvas's
+  // context state is saved, so that the saved states record the font the
+  // frame is drawn with and no font is replaced under them.
+  HDC FontToCanvas(TCanvas& canvas);
   // Lays a text out, on a context of its own, or finds it laid out
-  // already: every frame of a transition shows the same two texts.
-  LaidOutText LayOut(const std::string& text);
+  // already.
+  fader::LaidOutText LayOutText(const std::string& text);
   // Draws a laid-out text with nothing outside its ink box, so that no
   // glyph can reach what a later frame does not paint again.
-  void DrawLineText(TCanvas& canvas, const LaidOutText& layout);
+  void DrawLineText(TCanvas& canvas, const fader::LaidOutText& layout);
+
+  void BackgroundChanged(TObject* sender);
 
   TStringList lines_;
+  fader::LineSequencer sequencer_;
   TPicture background_;
-  FadeTimerSeam timerSeam_;
   TAlignment alignment_ = TAlignment::taCenter;
   TBackgroundMode backgroundMode_ = TBackgroundMode::bmTiled;
   bool wordWrap_ = true;
   bool transparent_ = false;
   bool painting_ = false;
-  // Set while a timer tick repaints the control.
-  bool tickRepaint_ = false;
-  std::optional<ScreenFrame> onScreen_;
-  // The frame (the control's size) and the old-text picture (only the rows
-  // the two texts ink) live from frame to frame and are made again only
-  // when their size changes: a fresh bitmap's first fill costs far more
-  // than the rest of a frame.
-  TBitmap frame_;
-  TBitmap oldText_;
-  std::optional<OldTextPicture> oldTextShows_;
-  // A pixel whose context lays the texts out, and the last two texts laid
-  // out; anything that changes a layout invalidates the control.
-  TBitmap measure_;
-  std::vector<std::pair<std::string, LaidOutText>> layouts_;
+  // Set while a tick's frame is being painted: only that frame may follow
+  // the one on screen.
+  bool tickFrame_ = false;
+  fader::FrameCache cache_;
 };
-
-// Draws `graphic` at its own size side by side over `rect`, starting at its
-// top-left corner, clipped to it, partly visible last tiles included. The
-// cost is one fill of the rectangle whatever the tile's size. The context's
-// state is put back on every path. A graphic without size draws nothing.
-void TileGraphic(TCanvas& canvas, TRect rect, const TGraphic* graphic);
-
-// Blends `source` into `destination` in place, the source weighted
-// `sourceWeight` percent: every channel becomes
-// ((100 - sourceWeight) x destination + sourceWeight x source) div 100.
-// The source may be smaller, a piece of the destination: it is blended into
-// the destination's pixels with its top-left corner at `at`, and must lie
-// within the destination (std::invalid_argument otherwise). Both are brought
-// to the destination's 24 or 32-bit format (32 for any other).
-void CrossFadeBitmaps(TBitmap& destination, TBitmap& source, std::uint8_t sourceWeight, TPoint at = {});

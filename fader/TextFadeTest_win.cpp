@@ -13,24 +13,22 @@
 
 #include "platform/Forms.h"
 #include "platform/ScopeExit.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The control with its protected parts opened: ticks by hand, a chosen
-// frame state, and a count of paints.
+// The control with its protected parts opened: ticks by hand, its timer,
+// and a count of paints.
 class TestFader : public TTextFader {
 public:
   using TTextFader::TTextFader;
   using TTextFader::TimerTick;
   TTimer* Timer() const { return FadeTimer; }
   void SetFrameState(int progress, std::string previous, std::string current) {
-    progress_ = static_cast<std::uint8_t>(progress);
-    previousText_ = std::move(previous);
-    currentText_ = std::move(current);
+    ShowFrame(static_cast<std::uint8_t>(progress), std::move(previous), std::move(current));
   }
   int paints = 0;
 
@@ -469,6 +467,23 @@ TEST_F(FaderTest, DestroyingAnActiveControlStopsItsTimerFirst) {
   fader = nullptr;
   EXPECT_FALSE(enabledWhenFreed);
   PumpFor(100ms);
+}
+
+TEST_F(FaderTest, CompletionHandlerMayFreeTheControl) {
+  fader->Lines().SetText("only");
+  fader->FadeStep = 100;
+  int completions = 0;
+  // The handler goes on using what it captured after freeing its owner.
+  fader->OnComplete = [this, &completions](TObject*) {
+    TComponent::Free(fader);
+    fader = nullptr;
+    ++completions;
+  };
+  fader->SetActive(true);
+  TestFader* ticked = fader;
+  ticked->TimerTick(ticked->Timer());
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(fader, nullptr);
 }
 
 TEST(FaderLoadingTest, SaverFormDefinitionAndActivation) {
@@ -1141,6 +1156,51 @@ TEST_F(ScreenFramesTest, ATickCopiesOnlyWhatTheTextsInkUnlessTheControlChanged) 
     EXPECT_LT(fader->Progress(), 100);
     ::ValidateRect(form->Handle(), nullptr);
   }
+}
+
+// ---- What the frames keep must follow what they show ----
+
+// A background picture drawn on in place, through its scan lines or its
+// canvas, tells the control nothing: the next tick must still show the
+// picture as it is now, over the whole control and under the old text.
+TEST_F(ScreenFramesTest, APictureChangedInPlaceMidTransitionShowsWhole) {
+  fader->SetBackground(*MarkedPicture(37, 23));
+  fader->SetBackgroundMode(TBackgroundMode::bmTiled);
+  fader->Lines().SetText("Over a picture\nAnother line\\nin two rows");
+  fader->FadeStep = 10;
+  fader->SetActive(true);
+  TickAndCompare(13);  // the first line in, and a few frames into the second
+  TBitmap& picture = fader->Background().Bitmap();
+  for (int y = 0; y < picture.Height(); ++y)
+    std::memset(picture.ScanLine(y), 0x30 + 4 * y, static_cast<std::size_t>(picture.Width()) * 4);
+  TickAndCompare(2);
+  picture.Canvas().Brush().SetColor(static_cast<TColor>(RGB(200, 40, 90)));
+  picture.Canvas().FillRect({5, 5, 30, 20});
+  TickAndCompare(2);
+  EXPECT_LT(fader->Progress(), 100) << "all within the transition";
+}
+
+// The default colours are system colours: a switch of theme in the middle
+// of a transition must show in its next frame, in the fill and in the
+// picture of the old text alike.
+TEST_F(ScreenFramesTest, ASystemColourSwitchMidTransitionShowsInTheNextFrame) {
+  fader->SetColor(clBtnFace);
+  fader->Font().SetColor(clBtnText);
+  fader->Lines().SetText("Before the switch\nAfter it,\\nin two lines");
+  fader->FadeStep = 10;
+  fader->SetActive(true);
+  TickAndCompare(13);
+
+  const int elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+  const COLORREF before[] = {::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNTEXT)};
+  ScopeExit restore([&] { ::SetSysColors(2, elements, before); });
+  const COLORREF after[] = {RGB(30, 90, 60), RGB(250, 200, 40)};
+  ASSERT_TRUE(::SetSysColors(2, elements, after));
+  TickAndCompare(2);
+  EXPECT_LT(fader->Progress(), 100) << "all within the transition";
+  fader->SetFrameState(100, "", "Before the switch");
+  EXPECT_EQ(PaintedFrame(*fader), DrawnDirectly(*fader, "Before the switch", kCentred))
+      << "a resting frame in the new colours";
 }
 
 }  // namespace

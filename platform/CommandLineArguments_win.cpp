@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/CommandLineArguments.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 std::vector<std::string> ProgramArguments() {
   // Wide, so that the words are the program's UTF-8 text whatever the

@@ -155,8 +155,9 @@ protected:
 
   void SetBoundsFields(int left, int top, int width, int height);
 
-  // Mouse messages of a control with no window, relayed by its parent.
-  LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Mouse messages of a control with no window, relayed by its parent:
+  // the message, the keys and buttons held, the point in the control.
+  void MouseMessage(UINT message, TShiftState shift, TPoint at);
 
 private:
   friend class TWinControl;
@@ -212,6 +213,13 @@ public:
   // into a context of this control's client area, each with its origin
   // moved to its corner and its clip narrowed to its size.
   void PaintControls(HDC dc, TControl* first);
+  // Paints what this control shows at the place of `control`, one of its
+  // graphic controls, without it, into a context whose origin is that
+  // control's top-left corner: the erased background and the window's own
+  // painting, then the visible graphic controls below it that reach into
+  // its rectangle, lowest first. All of them are told that they paint a
+  // copy while they do.
+  void PaintBeneath(HDC dc, TControl* control);
   // The window's own painting, below its graphic controls; a transparent
   // graphic control also has it paint into its own picture.
   virtual void PaintWindow(HDC dc);
@@ -291,15 +299,20 @@ private:
   void NotifyChildrenColor();
   void NotifyChildrenFont();
   void NotifyChildrenBiDiMode();
+  // Paints one graphic control into a context of this control's client
+  // area: origin moved to its corner, clip narrowed to its size, and
+  // flagged as painting a copy while this control is.
+  void PaintControl(HDC dc, TControl* control);
 
   LRESULT WMPaint(HDC given);
   LRESULT WMEraseBkgnd(HDC dc);
-  LRESULT WMMouse(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT WMKey(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT WMReflect(UINT message, WPARAM wParam, LPARAM lParam, HWND child);
-  LRESULT WMSetFocus(WPARAM wParam, LPARAM lParam);
-  LRESULT WMWindowPosChanged(WPARAM wParam, LPARAM lParam);
-  LRESULT WMNcDestroy(WPARAM wParam, LPARAM lParam);
+  // `keys` are the MK_ flags of the message, `at` its client point.
+  LRESULT WMMouse(UINT message, UINT keys, TPoint at);
+  // `keyData` holds the repeat count, scan code and state bits.
+  LRESULT WMKey(UINT message, WORD key, UINT keyData);
+  LRESULT WMSetFocus(HWND previous);
+  LRESULT WMWindowPosChanged(const WINDOWPOS* position);
+  LRESULT WMNcDestroy();
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -311,5 +324,5 @@ private:
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   Brush colorBrush_;
-  TColor colorBrushColor_ = 0;
+  COLORREF colorBrushColor_ = 0;
 };

@@ -204,14 +204,14 @@ void TControl::Repaint() {
 }
 
 LRESULT TControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (IsMouseMessage(message)) return MouseMessage(message, wParam, lParam);
+  if (IsMouseMessage(message))
+    MouseMessage(message, KeysToShiftState(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   return 0;
 }
 
-LRESULT TControl::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const int x = GET_X_LPARAM(lParam);
-  const int y = GET_Y_LPARAM(lParam);
-  const TShiftState shift = KeysToShiftState(wParam);
+void TControl::MouseMessage(UINT message, TShiftState shift, TPoint at) {
+  const int x = at.X;
+  const int y = at.Y;
   switch (message) {
     case WM_MOUSEMOVE:
       MouseMove(shift, x, y);
@@ -246,7 +246,6 @@ LRESULT TControl::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return 0;
 }
 
 void TControl::Click() {
@@ -504,9 +503,12 @@ void TWinControl::HandFocusOn() {
 }
 
 HBRUSH TWinControl::ColorBrush() {
-  if (!colorBrush_ || colorBrushColor_ != Color()) {
-    colorBrush_.reset(::CreateSolidBrush(ColorToRGB(Color())));
-    colorBrushColor_ = Color();
+  // By the colour's value: a system colour that the user's theme changed
+  // gets a new brush.
+  const COLORREF color = ColorToRGB(Color());
+  if (!colorBrush_ || colorBrushColor_ != color) {
+    colorBrush_.reset(::CreateSolidBrush(color));
+    colorBrushColor_ = color;
   }
   return colorBrush_.get();
 }
@@ -569,16 +571,48 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
     if (!c->Visible()) continue;
     RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
     if (!::RectVisible(dc, &bounds)) continue;
-    if (ControlState & csPaintCopy) c->ControlState |= csPaintCopy;
-    {
-      SavedDC saved(dc);
-      POINT origin{};
-      ::GetWindowOrgEx(dc, &origin);
-      ::SetWindowOrgEx(dc, origin.x - c->Left(), origin.y - c->Top(), nullptr);
-      ::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    }
-    c->ControlState &= ~csPaintCopy;
+    PaintControl(dc, c);
+  }
+}
+
+void TWinControl::PaintControl(HDC dc, TControl* control) {
+  if (ControlState & csPaintCopy) control->ControlState |= csPaintCopy;
+  ScopeExit clearCopy([control] { control->ControlState &= ~csPaintCopy; });
+  SavedDC saved(dc);
+  POINT origin{};
+  ::GetWindowOrgEx(dc, &origin);
+  ::SetWindowOrgEx(dc, origin.x - control->Left(), origin.y - control->Top(), nullptr);
+  ::IntersectClipRect(dc, 0, 0, control->Width(), control->Height());
+  control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
+void TWinControl::PaintBeneath(HDC dc, TControl* control) {
+  ControlState |= csPaintCopy;
+  ScopeExit clearCopy([this] { ControlState &= ~csPaintCopy; });
+  // This control's client point at the control's corner falls on the
+  // context's (0, 0). Brush patterns (hatches) line up with this window,
+  // as they do when it paints there.
+  const int x = -control->Left();
+  const int y = -control->Top();
+  SavedDC saved(dc);
+  ::SetViewportOrgEx(dc, x, y, nullptr);
+  ::SetBrushOrgEx(dc, x, y, nullptr);
+  {
+    SavedDC clipped(dc);
+    ::IntersectClipRect(dc, 0, 0, ClientWidth(), ClientHeight());
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    PaintWindow(dc);
+  }
+  // Graphic controls come first in the list, lowest first, so the loop
+  // meets only those below this one, and a higher one covers a lower.
+  const RECT place{control->Left(), control->Top(), control->Left() + control->Width(),
+                   control->Top() + control->Height()};
+  const std::vector<TControl*> below(controls_.begin(), std::find(controls_.begin(), controls_.end(), control));
+  for (TControl* c : below) {
+    const RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    RECT common;
+    if (!::IntersectRect(&common, &bounds, &place) || !c->Visible()) continue;
+    PaintControl(dc, c);
   }
 }
 
@@ -602,15 +636,19 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return WMEraseBkgnd(reinterpret_cast<HDC>(wParam));
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      return WMKey(message, wParam, lParam);
+      return WMKey(message, static_cast<WORD>(wParam), static_cast<UINT>(lParam));
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-      return WMReflect(message, wParam, lParam, reinterpret_cast<HWND>(lParam));
     case WM_VSCROLL:
-      return WMReflect(message, wParam, lParam, reinterpret_cast<HWND>(lParam));
-    case WM_NOTIFY:
-      return WMReflect(message, wParam, lParam, reinterpret_cast<NMHDR*>(lParam)->hwndFrom);
+    case WM_NOTIFY: {
+      // A message about a child control goes back to that control, which
+      // handles it as a CN_ message.
+      const HWND child = message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam)->hwndFrom : reinterpret_cast<HWND>(lParam);
+      TWinControl* control = FromHandle(child);
+      if (control && control != this) return control->Perform(CN_BASE + message, wParam, lParam);
+      return DefaultHandler(message, wParam, lParam);
+    }
     case CN_CTLCOLORSTATIC:
     case CN_CTLCOLOREDIT: {
       auto dc = reinterpret_cast<HDC>(wParam);
@@ -619,13 +657,14 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(ColorBrush());
     }
     case WM_SETFOCUS:
-      return WMSetFocus(wParam, lParam);
+      return WMSetFocus(reinterpret_cast<HWND>(wParam));
     case WM_WINDOWPOSCHANGED:
-      return WMWindowPosChanged(wParam, lParam);
+      return WMWindowPosChanged(reinterpret_cast<const WINDOWPOS*>(lParam));
     case WM_NCDESTROY:
-      return WMNcDestroy(wParam, lParam);
+      return WMNcDestroy();
     default:
-      if (IsMouseMessage(message)) return WMMouse(message, wParam, lParam);
+      if (IsMouseMessage(message))
+        return WMMouse(message, static_cast<UINT>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (message >= CN_BASE && message < CN_BASE + 0x400) return 0;
       return DefaultHandler(message, wParam, lParam);
   }
@@ -639,6 +678,7 @@ LRESULT TWinControl::WMPaint(HDC given) {
     return 0;
   }
   PaintDC dc(handle_.get());
+  if (!dc) return 0;
   {
     // Opaque controls paint all of their rectangle: leave it to them.
     SavedDC saved(dc.get());
@@ -658,8 +698,9 @@ LRESULT TWinControl::WMEraseBkgnd(HDC dc) {
   return 1;
 }
 
-LRESULT TWinControl::WMMouse(UINT message, WPARAM wParam, LPARAM lParam) {
-  const TPoint point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+LRESULT TWinControl::WMMouse(UINT message, UINT keys, TPoint point) {
+  const WPARAM wParam = keys;
+  const LPARAM lParam = MAKELPARAM(point.X, point.Y);
   TControl* target = captureControl_ ? captureControl_ : ControlAtPos(point);
   if (target) {
     if (IsButtonDown(message) && (target->ControlStyle & csCaptureMouse)) {
@@ -678,7 +719,7 @@ LRESULT TWinControl::WMMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     if (IsButtonDown(message)) ::SetCapture(handle_.get());
     if (IsButtonUp(message) && ::GetCapture() == handle_.get()) ::ReleaseCapture();
   }
-  MouseMessage(message, wParam, lParam);
+  MouseMessage(message, KeysToShiftState(keys), point);
   return DefaultHandler(message, wParam, lParam);
 }
 
@@ -695,33 +736,26 @@ void TWinControl::KeyDown(WORD& key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(this, key, shift);
 }
 
-LRESULT TWinControl::WMKey(UINT message, WPARAM wParam, LPARAM lParam) {
-  WORD key = static_cast<WORD>(wParam);
+LRESULT TWinControl::WMKey(UINT message, WORD key, UINT keyData) {
   if (DoKeyDown(key, KeyboardShiftState())) return 0;
-  return DefaultHandler(message, key, lParam);
+  return DefaultHandler(message, key, static_cast<LPARAM>(keyData));
 }
 
-LRESULT TWinControl::WMReflect(UINT message, WPARAM wParam, LPARAM lParam, HWND child) {
-  TWinControl* control = FromHandle(child);
-  if (control && control != this) return control->Perform(CN_BASE + message, wParam, lParam);
-  return DefaultHandler(message, wParam, lParam);
-}
-
-LRESULT TWinControl::WMSetFocus(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefaultHandler(WM_SETFOCUS, wParam, lParam);
+LRESULT TWinControl::WMSetFocus(HWND previous) {
+  LRESULT result = DefaultHandler(WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
   TForm* form = ParentForm();
   if (form && form != this) form->ControlFocused(handle_.get());
   return result;
 }
 
-LRESULT TWinControl::WMWindowPosChanged(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefaultHandler(WM_WINDOWPOSCHANGED, wParam, lParam);
+LRESULT TWinControl::WMWindowPosChanged(const WINDOWPOS* position) {
+  LRESULT result = DefaultHandler(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(position));
   UpdateBoundsFromWindow();
   return result;
 }
 
-LRESULT TWinControl::WMNcDestroy(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefaultHandler(WM_NCDESTROY, wParam, lParam);
+LRESULT TWinControl::WMNcDestroy() {
+  LRESULT result = DefaultHandler(WM_NCDESTROY, 0, 0);
   HWND window = handle_.release();
   ::RemovePropA(window, kControlProp);
   if (defaultProc_) ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defaultProc_));

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 bool TFontDialog::Execute(HWND owner) {
   LOGFONTW font = font_.LogFont();

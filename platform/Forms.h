@@ -87,11 +87,13 @@ protected:
   void ChangeScale(int m, int d) override;
 
 private:
-  LRESULT WMActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT WMActivate(UINT state, bool minimized, HWND other);
   LRESULT WMClose();
   LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
-  LRESULT WMPowerBroadcast(WPARAM event, LPARAM setting);
-  LRESULT WMNextDlgCtl(WPARAM wParam, bool given);
+  LRESULT WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting);
+  // The dialog keys ask for a control (`given`) or the next or previous
+  // tab stop after the focus.
+  LRESULT WMNextDlgCtl(bool given, HWND control, bool previous);
   void ScaleContents(int m, int d);
   void ApplyStyles();
   // A form that holds controls gives the focus back to the control that had

@@ -7,7 +7,7 @@
 
 #include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 TApplication* Application = nullptr;
 
@@ -235,24 +235,24 @@ void TForm::PaintWindow(HDC dc) {
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
-      return WMActivate(wParam, lParam);
+      return WMActivate(LOWORD(wParam), HIWORD(wParam) != 0, reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
       return WMClose();
     case WM_DPICHANGED:
       return WMDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     case WM_POWERBROADCAST:
-      return WMPowerBroadcast(wParam, lParam);
+      return WMPowerBroadcast(static_cast<UINT>(wParam), reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
     case WM_NEXTDLGCTL:
-      return WMNextDlgCtl(wParam, LOWORD(lParam) != 0);
+      return WMNextDlgCtl(LOWORD(lParam) != 0, reinterpret_cast<HWND>(wParam), wParam != 0);
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
 }
 
-LRESULT TForm::WMNextDlgCtl(WPARAM wParam, bool given) {
+LRESULT TForm::WMNextDlgCtl(bool given, HWND control, bool previous) {
   // The dialog keys ask for this as a dialog box would be asked: the
   // accelerator of a label focuses the label, then the next tab stop.
-  HWND target = given ? reinterpret_cast<HWND>(wParam) : ::GetNextDlgTabItem(Handle(), ::GetFocus(), wParam != 0);
+  HWND target = given ? control : ::GetNextDlgTabItem(Handle(), ::GetFocus(), previous);
   if (target && ::IsChild(Handle(), target)) ::SetFocus(target);
   return 0;
 }
@@ -271,16 +271,16 @@ LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT* suggested) {
   return 0;
 }
 
-LRESULT TForm::WMPowerBroadcast(WPARAM event, LPARAM setting) {
+LRESULT TForm::WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting) {
   if (const auto state = DisplayStateOf(event, setting); state && OnDisplayStateChange)
     OnDisplayStateChange(this, *state);
   return TRUE;
 }
 
-LRESULT TForm::WMActivate(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefaultHandler(WM_ACTIVATE, wParam, lParam);
-  if (LOWORD(wParam) == WA_INACTIVE) return result;
-  if ((ControlStyle & csAcceptsControls) && !HIWORD(wParam)) FocusControlInside();
+LRESULT TForm::WMActivate(UINT state, bool minimized, HWND other) {
+  LRESULT result = DefaultHandler(WM_ACTIVATE, MAKEWPARAM(state, minimized ? 1 : 0), reinterpret_cast<LPARAM>(other));
+  if (state == WA_INACTIVE) return result;
+  if ((ControlStyle & csAcceptsControls) && !minimized) FocusControlInside();
   if (Application) Application->FormActivated(this);
   return result;
 }

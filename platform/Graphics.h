@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Classes.h"
 #include "platform/Handles.h"
@@ -50,6 +52,10 @@ public:
 
   // The GDI font, made on first use after a change.
   HFONT Handle() const;
+  // Within OnChange: the GDI font the change replaces, for a listener that
+  // must keep it alive a while longer. Otherwise it is deleted when the
+  // notice is over.
+  Font TakeReplaced() { return std::move(replaced_); }
   LOGFONTW LogFont() const;
   void SetLogFont(const LOGFONTW& lf);
 
@@ -63,6 +69,7 @@ private:
   TFontStyles style_;
   BYTE charset_ = DEFAULT_CHARSET;
   mutable Font handle_;
+  Font replaced_;
 };
 
 enum class TBrushStyle { bsSolid, bsClear };
@@ -73,19 +80,26 @@ public:
   void SetColor(TColor color);
   TBrushStyle Style() const { return style_; }
   void SetStyle(TBrushStyle style);
-  HBRUSH Handle() const;  // null for bsClear
+  // Null for bsClear. The brush has the colour's value now: a system
+  // colour that the user's theme changed gets a new brush.
+  HBRUSH Handle() const;
 
 private:
   TColor color_ = clWhite;
   TBrushStyle style_ = TBrushStyle::bsSolid;
   mutable Brush handle_;
+  mutable COLORREF handleColor_ = 0;
 };
 
 class TGraphic;
 
 // Drawing surface over a device context it borrows. Handle() selects the
 // canvas's font and brush into the context and sets its text colour; the
-// context's own objects go back when the canvas lets the context go.
+// context's own objects go back when the canvas lets the context go. A font
+// the canvas stops using while the context has saved states may be
+// recorded in them as selected: it stays alive until no state is saved any
+// more, so that a restore neither selects a deleted font nor leaves one
+// that can never be deleted.
 class TCanvas : public TObject {
 public:
   TCanvas() = default;
@@ -117,11 +131,14 @@ protected:
 
 private:
   void Deselect();
+  void FreeRetiredFonts();
   HDC dc_ = nullptr;
   HGDIOBJ originalFont_ = nullptr;
+  bool fontSelected_ = false;
   HGDIOBJ originalBrush_ = nullptr;
   TFont font_;
   TBrush brush_;
+  std::vector<::Font> retiredFonts_;
 };
 
 class TGraphic : public TObject {

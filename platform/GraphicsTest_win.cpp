@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ScopeExit.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 
@@ -123,6 +123,52 @@ TEST(PictureTest, UnreadableFileLeavesThePictureAsItWas) {
   EXPECT_THROW(picture.LoadFromFile(garbage.Path() + ".missing"), std::runtime_error);
   EXPECT_EQ(picture.Width(), 4);
   EXPECT_EQ(picture.Height(), 5);
+}
+
+// A font replaced while the context has saved states that record it
+// selected: the restores must find it alive, and once no state is saved it
+// must go. Each change of a frame's font used to either leave a font that
+// could never be deleted or have a restore select a deleted one.
+TEST(CanvasTest, AFontReplacedWhileStatesAreSavedLivesUntilTheyAreRestored) {
+  MemoryDC dc(::CreateCompatibleDC(nullptr));
+  const HGDIOBJ own = ::GetCurrentObject(dc.get(), OBJ_FONT);
+  TCanvas canvas;
+  canvas.SetHandle(dc.get());
+  for (int change = 0; change < 3; ++change) {
+    SCOPED_TRACE(change);
+    canvas.Handle();
+    const HFONT before = canvas.Font().Handle();
+    ASSERT_EQ(::GetCurrentObject(dc.get(), OBJ_FONT), before);
+    {
+      SavedDC outer(dc.get());
+      SavedDC inner(dc.get());
+      canvas.Font().SetHeight(-12 - change);
+      canvas.Handle();
+      EXPECT_EQ(::GetObjectType(before), static_cast<DWORD>(OBJ_FONT)) << "recorded in saved states: alive";
+    }
+    EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_FONT), before) << "the restores select the font they recorded";
+    canvas.Handle();
+    EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_FONT), canvas.Font().Handle());
+    EXPECT_EQ(::GetObjectType(before), 0u) << "no state saved any more: the replaced font is deleted";
+  }
+  canvas.SetHandle(nullptr);
+  EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_FONT), own) << "the context gets its own font back";
+}
+
+// A brush of a system colour follows the colour's value.
+TEST(BrushTest, ASystemColourBrushFollowsTheThemesValue) {
+  const int element = COLOR_BTNFACE;
+  const COLORREF was = ::GetSysColor(element);
+  ScopeExit restore([&] { ::SetSysColors(1, &element, &was); });
+  TBrush brush;
+  brush.SetColor(clBtnFace);
+  LOGBRUSH made{};
+  ::GetObjectA(brush.Handle(), sizeof made, &made);
+  EXPECT_EQ(made.lbColor, was);
+  const COLORREF now = was ^ 0x00FF00;
+  ASSERT_TRUE(::SetSysColors(1, &element, &now));
+  ::GetObjectA(brush.Handle(), sizeof made, &made);
+  EXPECT_EQ(made.lbColor, now);
 }
 
 }  // namespace

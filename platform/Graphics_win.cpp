@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 COLORREF ColorToRGB(TColor color) {
   if (IsSystemColor(color)) return ::GetSysColor(color & 0xFF);
@@ -24,9 +24,10 @@ int ScreenPixelsPerInch() {
 
 void TFont::Changed() {
   // Keep the old GDI font alive until every listener (a canvas that still
-  // has it selected, say) has let it go.
-  Font old = std::move(handle_);
+  // has it selected, say) has let it go, or taken it over.
+  replaced_ = std::move(handle_);
   if (OnChange) OnChange(this);
+  replaced_.reset();
 }
 
 void TFont::SetName(const std::string& name) {
@@ -132,9 +133,11 @@ void TBrush::SetStyle(TBrushStyle style) {
 
 HBRUSH TBrush::Handle() const {
   if (style_ == TBrushStyle::bsClear) return nullptr;
-  if (!handle_) {
-    handle_.reset(::CreateSolidBrush(ColorToRGB(color_)));
+  const COLORREF color = ColorToRGB(color_);
+  if (!handle_ || color != handleColor_) {
+    handle_.reset(::CreateSolidBrush(color));
     if (!handle_) throw std::runtime_error("Cannot create a brush");
+    handleColor_ = color;
   }
   return handle_.get();
 }
@@ -144,21 +147,42 @@ HBRUSH TBrush::Handle() const {
 TCanvas::~TCanvas() { Deselect(); }
 
 void TCanvas::Deselect() {
-  if (dc_ && originalFont_) ::SelectObject(dc_, originalFont_);
-  originalFont_ = nullptr;
+  if (dc_ && fontSelected_) ::SelectObject(dc_, originalFont_);
+  fontSelected_ = false;
 }
 
 void TCanvas::SetHandle(HDC dc) {
   Deselect();
+  originalFont_ = nullptr;
+  // The states saved while the canvas drew are its users' and are restored
+  // by now.
+  retiredFonts_.clear();
   dc_ = dc;
+}
+
+void TCanvas::FreeRetiredFonts() {
+  if (retiredFonts_.empty()) return;
+  // SaveDC gives the level of the state it saves: 1 when no other is saved.
+  const int level = ::SaveDC(dc_);
+  ::RestoreDC(dc_, -1);
+  if (level == 1) retiredFonts_.clear();
 }
 
 HDC TCanvas::Handle() {
   if (!dc_) CreateHandle();
   if (!dc_) throw std::runtime_error("Canvas does not allow drawing");
-  if (!font_.OnChange) font_.OnChange = [this](TObject*) { Deselect(); };
+  if (!font_.OnChange)
+    font_.OnChange = [this](TObject*) {
+      const bool selected = fontSelected_;
+      Deselect();
+      if (::Font replaced = font_.TakeReplaced(); selected && replaced) retiredFonts_.push_back(std::move(replaced));
+    };
   HGDIOBJ previous = ::SelectObject(dc_, font_.Handle());
+  // The context's own font, from the first selection after binding: a
+  // restore may select one of ours again, which must not be taken for it.
   if (!originalFont_) originalFont_ = previous;
+  fontSelected_ = true;
+  FreeRetiredFonts();
   ::SetTextColor(dc_, ColorToRGB(font_.Color()));
   return dc_;
 }

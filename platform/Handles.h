@@ -84,19 +84,44 @@ private:
   HDC dc_ = nullptr;
 };
 
-// The device context of a WM_PAINT, ended with EndPaint.
+// The device context of a WM_PAINT, ended with EndPaint. When BeginPaint
+// fails there is nothing to end: the object then owns nothing.
 class PaintDC {
 public:
-  explicit PaintDC(HWND window) : window_(window) { ::BeginPaint(window_, &ps_); }
+  explicit PaintDC(HWND window) : window_(::BeginPaint(window, &ps_) ? window : nullptr) {}
   PaintDC(const PaintDC&) = delete;
   PaintDC& operator=(const PaintDC&) = delete;
-  ~PaintDC() { ::EndPaint(window_, &ps_); }
+  ~PaintDC() {
+    if (window_) ::EndPaint(window_, &ps_);
+  }
+  explicit operator bool() const { return window_ != nullptr; }
   HDC get() const { return ps_.hdc; }
   const RECT& rect() const { return ps_.rcPaint; }
 
 private:
+  PAINTSTRUCT ps_{};  // before window_: BeginPaint fills it in window_'s initializer
   HWND window_;
-  PAINTSTRUCT ps_{};
+};
+
+// A named mutex taken for as long as the object lives. It is held only when
+// this call made it: a mutex that already exists belongs to whoever made
+// it, and is only closed here. A held one is released on every path.
+class HeldMutex {
+public:
+  explicit HeldMutex(const char* name) : mutex_(::CreateMutexA(nullptr, TRUE, name)) {
+    // Read at once: the last error of CreateMutex tells whether it existed.
+    held_ = mutex_ && ::GetLastError() != ERROR_ALREADY_EXISTS;
+  }
+  HeldMutex(const HeldMutex&) = delete;
+  HeldMutex& operator=(const HeldMutex&) = delete;
+  ~HeldMutex() {
+    if (held_) ::ReleaseMutex(mutex_.get());
+  }
+  bool Held() const { return held_; }
+
+private:
+  KernelHandle mutex_;
+  bool held_ = false;
 };
 
 // Selects a GDI object into a device context and puts the previous one back.

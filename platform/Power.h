@@ -15,4 +15,4 @@ PowerNotification RegisterForDisplayState(HWND window);
 
 // The display state a WM_POWERBROADCAST reports, if it is such a report.
 // A value the system may add later counts as on.
-std::optional<TDisplayState> DisplayStateOf(WPARAM event, LPARAM setting);
+std::optional<TDisplayState> DisplayStateOf(UINT event, const POWERBROADCAST_SETTING* setting);

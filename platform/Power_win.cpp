@@ -7,9 +7,8 @@ PowerNotification RegisterForDisplayState(HWND window) {
       ::RegisterPowerSettingNotification(window, &GUID_CONSOLE_DISPLAY_STATE, DEVICE_NOTIFY_WINDOW_HANDLE));
 }
 
-std::optional<TDisplayState> DisplayStateOf(WPARAM event, LPARAM setting) {
-  if (event != PBT_POWERSETTINGCHANGE || !setting) return std::nullopt;
-  const auto* report = reinterpret_cast<const POWERBROADCAST_SETTING*>(setting);
+std::optional<TDisplayState> DisplayStateOf(UINT event, const POWERBROADCAST_SETTING* report) {
+  if (event != PBT_POWERSETTINGCHANGE || !report) return std::nullopt;
   if (report->PowerSetting != GUID_CONSOLE_DISPLAY_STATE || report->DataLength < sizeof(DWORD))
     return std::nullopt;
   DWORD value = 0;

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 

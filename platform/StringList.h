@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/Classes.h"
+#include "text/TextFile.h"
 
 // A file that cannot be opened or read.
 class EFileError : public std::runtime_error {
@@ -48,6 +49,3 @@ private:
   void Changed();
   std::vector<std::string> items_;
 };
-
-// Splits text into lines by the rules of TStringList::SetText.
-std::vector<std::string> SplitLines(std::string_view text);

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "platform/Handles.h"
-#include "platform/Unicode.h"
-#include "platform/WideText.h"
+#include "text/Unicode.h"
+#include "text/WideText.h"
 
 namespace {
 

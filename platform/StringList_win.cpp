@@ -7,8 +7,8 @@
 
 #include "platform/Handles.h"
 #include "platform/StringList.h"
-#include "platform/TextFile.h"
-#include "platform/WideText.h"
+#include "text/TextFile.h"
+#include "text/WideText.h"
 
 void TStringList::LoadFromFile(const std::string& fileName) {
   FileHandle file(::CreateFileW(WideFromUtf8(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "platform/Handles.h"
 #include "platform/StringList.h"
-#include "platform/Unicode.h"
-#include "platform/WideText.h"
+#include "text/Unicode.h"
+#include "text/WideText.h"
 
 namespace {
 

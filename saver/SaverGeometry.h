@@ -8,6 +8,7 @@
 
 namespace saver {
 
+// Pixels between the monitor's edges and the text, on every side.
 inline constexpr int kTextMargin = 41;
 
 struct SaverLayout {

@@ -76,7 +76,9 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     TextFader1 = new TTextFader(this);
     TextFader1->Name = "TextFader1";
     TextFader1->SetParent(this);
-    TextFader1->SetBounds(41, 41, 183, 135);
+    // The design client size less the margin on every side.
+    TextFader1->SetBounds(saver::kTextMargin, saver::kTextMargin, 265 - 2 * saver::kTextMargin,
+                          217 - 2 * saver::kTextMargin);
     TextFader1->SetActive(true);
     TextFader1->SetBackgroundMode(TBackgroundMode::bmNone);
     TextFader1->SetColor(clGreen);
@@ -93,11 +95,23 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
   });
 }
 
+// Every step runs again should the window be activated again.
 void TFormScrn::FormActivate(TObject*) {
+  AnnounceSaver();
+  const int pixelsPerInch = CoverDesktop();
+  const StoredStart stored = ApplySettings(pixelsPerInch);
+  const bool loaded = LoadLines(stored.fileName);
+  StartAfter(stored.startIndex);
+  TakeCursor(loaded);
+}
+
+void TFormScrn::AnnounceSaver() {
   SetScreenSaverRunning(true);
   // From now on the system reports when the display turns off and on.
   if (!displayState_) displayState_ = RegisterForDisplayState(Handle());
+}
 
+int TFormScrn::CoverDesktop() {
   // This program is aware of each monitor's resolution: the desktop and the
   // monitors are in physical pixels, and the system scales nothing.
   const TRect desktop = Bounds(TScreen::DesktopLeft(), TScreen::DesktopTop(), TScreen::DesktopWidth(),
@@ -110,26 +124,35 @@ void TFormScrn::FormActivate(TObject*) {
       saver::LayOut(desktop, Bounds(primary.Left, primary.Top, primary.Width, primary.Height));
   SetBounds(layout.window.Left, layout.window.Top, layout.window.Width(), layout.window.Height());
   TextFader1->SetBounds(layout.control.Left, layout.control.Top, layout.control.Width(), layout.control.Height());
+  return primary.PixelsPerInch;
+}
 
+TFormScrn::StoredStart TFormScrn::ApplySettings(int pixelsPerInch) {
   TextFader1->SetParentColor(true);
-  ScreenSettings stored(*this, *TextFader1, primary.PixelsPerInch);
+  ScreenSettings stored(*this, *TextFader1, pixelsPerInch);
   settings::LoadForSaver(settings::KeyPath(), stored);
+  return {stored.fileName, stored.startIndex};
+}
 
+bool TFormScrn::LoadLines(const std::string& fileName) {
   TextFader1->Lines().Clear();
-  bool loaded = true;
   try {
-    TextFader1->Lines().LoadFromFile(stored.fileName);
+    TextFader1->Lines().LoadFromFile(fileName);
+    return true;
   } catch (const std::exception&) {
-    loaded = false;  // missing, unreadable or too large for memory: all the same to the user
+    // Missing, unreadable or too large for memory: all the same to the user.
   }
-  if (!loaded) {
-    Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
-    Application->Terminate();
-  }
+  Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
+  Application->Terminate();
+  return false;
+}
 
-  TextFader1->SetLineIndex(settings::ResolveStartIndex(stored.startIndex, TextFader1->Lines().Count()));
+void TFormScrn::StartAfter(std::int32_t storedIndex) {
+  TextFader1->SetLineIndex(settings::ResolveStartIndex(storedIndex, TextFader1->Lines().Count()));
   lineChangesAtActivation_ = TextFader1->LineChanges();
+}
 
+void TFormScrn::TakeCursor(bool loaded) {
   POINT cursor{};
   ::GetCursorPos(&cursor);
   StartCursorPos = {cursor.x, cursor.y};

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 namespace e2e {
 

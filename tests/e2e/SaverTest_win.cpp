@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "platform/Unicode.h"
-#include "platform/WideText.h"
+#include "text/Unicode.h"
+#include "text/WideText.h"
 #include "tests/e2e/ModuleProcess.h"
 #include "tests/e2e/SaverSetup.h"
 #include "tests/e2e/ScreenShot.h"

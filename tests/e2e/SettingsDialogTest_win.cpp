@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/WideText.h"
+#include "text/WideText.h"
 #include "settings/Settings.h"
 #include "tests/e2e/ModuleProcess.h"
 #include "tests/e2e/ScreenShot.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TextFile.h"
-#include "platform/Unicode.h"
+#include "text/TextFile.h"
+#include "text/Unicode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

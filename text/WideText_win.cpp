@@ -1,11 +1,11 @@
-#include "platform/WideText.h"
+#include "text/WideText.h"
 
 #include <windows.h>
 
 #include <climits>
 #include <stdexcept>
 
-#include "platform/Unicode.h"
+#include "text/Unicode.h"
 
 std::wstring WideFromUtf8(std::string_view text) {
   const std::u16string units = unicode::Utf16FromUtf8(text);

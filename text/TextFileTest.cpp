@@ -1,9 +1,8 @@
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/StringList.h"
-#include "platform/Unicode.h"
+#include "text/Unicode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Unicode.h"
+#include "text/Unicode.h"
 
 #include <gtest/gtest.h>
 
