@@ -242,6 +242,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return WMDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     case WM_POWERBROADCAST:
       return WMPowerBroadcast(static_cast<UINT>(wParam), reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
+    case WM_DISPLAYCHANGE:
+      return WMDisplayChange();
     case WM_NEXTDLGCTL:
       return WMNextDlgCtl(LOWORD(lParam) != 0, reinterpret_cast<HWND>(wParam), wParam != 0);
     default:
@@ -291,6 +293,11 @@ void TForm::FocusControlInside() {
   if (!target || !::IsChild(window, target) || !::IsWindowVisible(target) || !::IsWindowEnabled(target))
     target = ::GetNextDlgTabItem(window, nullptr, FALSE);
   if (target) ::SetFocus(target);
+}
+
+LRESULT TForm::WMDisplayChange() {
+  if (OnDisplayChange) OnDisplayChange(this);
+  return 0;
 }
 
 LRESULT TForm::WMClose() {

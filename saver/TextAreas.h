@@ -9,6 +9,12 @@
 
 namespace saver {
 
+// The virtual desktop and its monitors, in the system's order.
+struct Displays {
+  TRect desktop;
+  std::vector<TMonitor> monitors;
+};
+
 // Monitors in reading order: by their left edge, then by their top edge.
 // Monitors with the same corner keep the system's order.
 std::vector<TMonitor> InReadingOrder(std::vector<TMonitor> monitors);
@@ -51,7 +57,8 @@ public:
   // The monitors changed and there are `areas` areas now, showing the
   // entries after the first one's as ever. The next change goes past
   // every entry that was or now is on screen, so that no line is skipped
-  // and none comes again.
+  // and none comes again. (Before the first change nothing is on screen:
+  // put the sequencer at StartIndex again.)
   void Relaid(int areas);
 
 private:
