@@ -106,6 +106,8 @@ protected:
   void BiDiModeChanged() override;
   void VisibleChanged() override;
   void BoundsChanged() override;
+  // What the screen showed there is no longer known.
+  void Exposed() override;
 
   // Drives the sequencer; owned by the control through component ownership.
   TTimer* FadeTimer = nullptr;
@@ -127,9 +129,9 @@ private:
 
   FrameState StateNow();
   // Composes one frame off screen and puts it on the canvas in one copy.
-  // A tick's frame over a frame of this control known to be on screen
-  // there composes and copies only the part that either frame inks; every
-  // other paint does the whole control.
+  // A frame over a frame of this control known to be on screen there (a
+  // tick's, say) composes and copies only the part that either frame inks;
+  // every other paint does the whole control.
   void PaintFrame(const FrameState& state);
   // The part of the control this paint must cover, in the frame's colours.
   fader::Box PartToPaint(const FrameState& state, HWND window, const fader::FrameColours& colours) const;
@@ -165,8 +167,5 @@ private:
   bool wordWrap_ = true;
   bool transparent_ = false;
   bool painting_ = false;
-  // Set while a tick's frame is being painted: only that frame may follow
-  // the one on screen.
-  bool tickFrame_ = false;
   fader::FrameCache cache_;
 };

@@ -31,11 +31,7 @@ void TTextFader::Apply(const fader::Answer& answer) {
   if (answer.timer.interval) FadeTimer->SetInterval(*answer.timer.interval);
   if (answer.invalidate) Invalidate();
   if (answer.paintNow) {
-    {
-      tickFrame_ = true;
-      ScopeExit done([this] { tickFrame_ = false; });
-      Refresh();
-    }
+    Refresh();
     if (OnFrame) OnFrame(this);
   }
   if (answer.intervalAfterPaint) FadeTimer->SetInterval(*answer.intervalAfterPaint);
@@ -113,6 +109,8 @@ void TTextFader::BoundsChanged() {
   TGraphicControl::BoundsChanged();
 }
 
+void TTextFader::Exposed() { cache_.onScreen.reset(); }
+
 void TTextFader::SetLines(const TStringList& value) { lines_.Assign(value); }
 
 bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText; }
@@ -177,12 +175,12 @@ void TTextFader::PaintFrame(const FrameState& state) {
 }
 
 fader::Box TTextFader::PartToPaint(const FrameState& state, HWND window, const fader::FrameColours& colours) const {
-  // A tick's frame over the one before it, which is known to be on screen
-  // here in the same colours over the same background: outside the part
-  // that either of them inks, both show the background, so only that part
+  // A frame over the one before it, which is known to be on screen here in
+  // the same colours over the same background: outside the part that
+  // either of them inks, both show the background, so only that part
   // changes. Anything else paints the whole.
   const std::optional<fader::ScreenFrame>& shown = cache_.onScreen;
-  const bool follows = tickFrame_ && window && shown && shown->window == window && shown->bounds == BoundsRect() &&
+  const bool follows = window && shown && shown->window == window && shown->bounds == BoundsRect() &&
                        shown->colours == colours && !BackgroundMayChangeUnseen();
   if (!follows) return {{0, Width()}, {0, Height()}};
   return fader::Cover(shown->ink, state.Ink());

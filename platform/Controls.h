@@ -147,6 +147,10 @@ protected:
   virtual void FontChanged();
   virtual void BiDiModeChanged() { Invalidate(); }
   virtual void CaptionChanged() { Invalidate(); }
+  // The system asks for the control's place in its parent's window to be
+  // painted again: whatever the control left there may be gone (a window
+  // lay over it, or it was invalidated). The paint follows at once.
+  virtual void Exposed() {}
 
   // The parent's value changed; take it when following the parent.
   void ParentColorChanged();

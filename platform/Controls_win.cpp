@@ -679,6 +679,11 @@ LRESULT TWinControl::WMPaint(HDC given) {
   }
   PaintDC dc(handle_.get());
   if (!dc) return 0;
+  for (TControl* c : controls_) {
+    const RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    RECT common;
+    if (::IntersectRect(&common, &bounds, &dc.rect())) c->Exposed();
+  }
   {
     // Opaque controls paint all of their rectangle: leave it to them.
     SavedDC saved(dc.get());

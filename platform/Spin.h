@@ -39,8 +39,10 @@ private:
   class TSpinButton;
   std::string WindowText();
   void LayoutButton();
-  LRESULT CNCommand(WPARAM wParam, LPARAM lParam);
-  LRESULT WMChar(WPARAM wParam, LPARAM lParam);
+  // `notification` is the edit's EN_ code.
+  LRESULT CNCommand(WORD notification);
+  // `keyData` holds the repeat count, scan code and state bits.
+  LRESULT WMChar(unsigned code, UINT keyData);
 
   TSpinButton* button_;
 };

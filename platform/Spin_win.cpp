@@ -80,21 +80,21 @@ void TSpinEdit::CreateParams(TCreateParams& params) {
 LRESULT TSpinEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case CN_COMMAND:
-      return CNCommand(wParam, lParam);
+      return CNCommand(HIWORD(wParam));
     case WM_CHAR:
-      return WMChar(wParam, lParam);
+      return WMChar(static_cast<unsigned>(wParam), static_cast<UINT>(lParam));
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
 }
 
-LRESULT TSpinEdit::WMChar(WPARAM wParam, LPARAM lParam) {
-  if (!SpinAcceptsChar(static_cast<char>(wParam), DecimalSeparator())) return 0;
-  return DefaultHandler(WM_CHAR, wParam, lParam);
+LRESULT TSpinEdit::WMChar(unsigned code, UINT keyData) {
+  if (!SpinAcceptsChar(static_cast<char>(code), DecimalSeparator())) return 0;
+  return DefaultHandler(WM_CHAR, code, static_cast<LPARAM>(keyData));
 }
 
-LRESULT TSpinEdit::CNCommand(WPARAM wParam, LPARAM) {
-  if (HIWORD(wParam) == EN_CHANGE) {
+LRESULT TSpinEdit::CNCommand(WORD notification) {
+  if (notification == EN_CHANGE) {
     // Keep the caption in step with what the window shows; it is the
     // same text now, so the window is not set again.
     SetCaption(WindowText());

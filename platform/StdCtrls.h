@@ -29,9 +29,10 @@ protected:
 
 private:
   bool ShowsDefaultFrame() const;
-  LRESULT CNCommand(WPARAM wParam);
+  // `notification` is the button's BN_ code.
+  LRESULT CNCommand(WORD notification);
   LRESULT CMDefaultFrames();
-  LRESULT BMSetStyle(WPARAM wParam, LPARAM lParam);
+  LRESULT BMSetStyle(DWORD style, bool redraw);
 };
 
 enum class TCursor { crDefault, crHandPoint };
@@ -64,7 +65,8 @@ protected:
 
 private:
   void AdjustBounds();
-  LRESULT WMSetCursor(WPARAM wParam, LPARAM lParam);
+  // The window under the cursor, the hit-test code and the mouse message.
+  LRESULT WMSetCursor(HWND window, WORD hitTest, WORD mouseMessage);
 };
 
 // A drop-down list: the system's combo box that shows the chosen item and
@@ -94,7 +96,7 @@ protected:
 private:
   // The window's height with its list dropped: room for every item.
   int DroppedHeight(int fieldHeight) const;
-  LRESULT CNCommand(WPARAM wParam);
+  LRESULT CNCommand(WORD notification);
 
   int itemIndex_ = -1;
 };

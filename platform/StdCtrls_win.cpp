@@ -49,7 +49,7 @@ void TButton::CreateParams(TCreateParams& params) {
 LRESULT TButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case CN_COMMAND:
-      return CNCommand(wParam);
+      return CNCommand(HIWORD(wParam));
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       // The frames follow the focus; settle them once the focus has moved.
@@ -58,14 +58,14 @@ LRESULT TButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case CM_DEFAULTFRAMES:
       return CMDefaultFrames();
     case BM_SETSTYLE:
-      return BMSetStyle(wParam, lParam);
+      return BMSetStyle(static_cast<DWORD>(wParam), LOWORD(lParam) != 0);
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
 }
 
-LRESULT TButton::CNCommand(WPARAM wParam) {
-  if (HIWORD(wParam) == BN_CLICKED) Click();
+LRESULT TButton::CNCommand(WORD notification) {
+  if (notification == BN_CLICKED) Click();
   return 0;
 }
 
@@ -81,13 +81,13 @@ bool TButton::ShowsDefaultFrame() const {
   return Default;
 }
 
-LRESULT TButton::BMSetStyle(WPARAM wParam, LPARAM lParam) {
+LRESULT TButton::BMSetStyle(DWORD style, bool redraw) {
   // Enter clicks the button with the default frame: the focused button, or
   // the default button while no button has the focus. The frame keeps to
   // that rule whoever asks for a style (the dialog keys do, too).
   const DWORD kind = ShowsDefaultFrame() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
   if ((::GetWindowLongA(Handle(), GWL_STYLE) & BS_TYPEMASK) == kind) return 0;
-  return DefaultHandler(BM_SETSTYLE, (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | kind, lParam);
+  return DefaultHandler(BM_SETSTYLE, (style & ~static_cast<DWORD>(BS_TYPEMASK)) | kind, MAKELPARAM(redraw ? TRUE : FALSE, 0));
 }
 
 LRESULT TButton::CMDefaultFrames() {
@@ -126,18 +126,18 @@ LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (FocusControl) return DefaultHandler(message, wParam, lParam);
       return DefaultHandler(message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_STATIC);
     case WM_SETCURSOR:
-      return WMSetCursor(wParam, lParam);
+      return WMSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam));
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
 }
 
-LRESULT TLabel::WMSetCursor(WPARAM wParam, LPARAM lParam) {
-  if (Cursor == TCursor::crHandPoint && LOWORD(lParam) == HTCLIENT) {
+LRESULT TLabel::WMSetCursor(HWND window, WORD hitTest, WORD mouseMessage) {
+  if (Cursor == TCursor::crHandPoint && hitTest == HTCLIENT) {
     ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
     return TRUE;
   }
-  return DefaultHandler(WM_SETCURSOR, wParam, lParam);
+  return DefaultHandler(WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(hitTest, mouseMessage));
 }
 
 void TLabel::Loaded() {
@@ -204,12 +204,12 @@ void TComboBox::HandleCreated() {
 }
 
 LRESULT TComboBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == CN_COMMAND) return CNCommand(wParam);
+  if (message == CN_COMMAND) return CNCommand(HIWORD(wParam));
   return TWinControl::WndProc(message, wParam, lParam);
 }
 
-LRESULT TComboBox::CNCommand(WPARAM wParam) {
-  if (HIWORD(wParam) == CBN_SELCHANGE) {
+LRESULT TComboBox::CNCommand(WORD notification) {
+  if (notification == CBN_SELCHANGE) {
     itemIndex_ = static_cast<int>(::SendMessageA(Handle(), CB_GETCURSEL, 0, 0));
     if (!Loading() && OnChange) OnChange(this);
   }
