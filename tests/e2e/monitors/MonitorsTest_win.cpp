@@ -188,35 +188,25 @@ void PrimaryOnly(const Layout& layout) {
   }
 }
 
-// Every monitor shows the line after the stored one, and they change
-// together; the stored index is one before the line on screen.
-void SameLine(const Layout& layout) {
-  ExpectLayout(layout);
-  StoreSaverSettings(3, 1);
-  Saver saver(layout);
-  ASSERT_TRUE(saver.Window());
-  const std::size_t n = layout.monitors.size();
-  EXPECT_EQ(saver.LinesOnceShown(0), std::vector<int>(n, 4));
-  EXPECT_EQ(saver.WindowRect(), layout.desktop);
-  EXPECT_EQ(saver.LinesOnceShowing(0, 5), std::vector<int>(n, 5));
-  EXPECT_EQ(saver.Close(), 4);
-}
-
-// Consecutive lines in reading order, the first monitor's the line after
-// the stored one, wrapping at the end of the file; each change moves every
-// monitor on by the number of monitors; the stored index is one before the
+// Text on every monitor, from the line after the stored one at the end of
+// the file. The same line everywhere (1): the monitors change together, one
+// line at a time. A line each (2): consecutive lines in reading order,
+// wrapping at the end of the file, and each change moves every monitor on
+// by the number of monitors. Either way the stored index is one before the
 // first monitor's line.
-void OwnLine(const Layout& layout) {
+void EveryMonitor(const Layout& layout, std::int32_t mode) {
   ExpectLayout(layout);
-  StoreSaverSettings(8, 2);
+  StoreSaverSettings(8, mode);
   Saver saver(layout);
   ASSERT_TRUE(saver.Window());
   const int n = static_cast<int>(layout.monitors.size());
+  const int apart = mode == 2 ? 1 : 0;
+  const int step = mode == 2 ? n : 1;
   std::vector<int> first;
   std::vector<int> second;
   for (int k = 0; k < n; ++k) {
-    first.push_back((9 + k) % kLines);
-    second.push_back((9 + n + k) % kLines);
+    first.push_back((9 + apart * k) % kLines);
+    second.push_back((9 + step + apart * k) % kLines);
   }
   EXPECT_EQ(saver.LinesOnceShown(0), first);
   EXPECT_EQ(saver.WindowRect(), layout.desktop);
@@ -225,11 +215,11 @@ void OwnLine(const Layout& layout) {
 }
 
 TEST(TwoMonitors, ThePrimaryAloneShowsTextAndTheBackgroundCoversBoth) { PrimaryOnly(kTwo); }
-TEST(TwoMonitors, BothShowTheSameLine) { SameLine(kTwo); }
-TEST(TwoMonitors, EachShowsALineOfItsOwn) { OwnLine(kTwo); }
+TEST(TwoMonitors, BothShowTheSameLine) { EveryMonitor(kTwo, 1); }
+TEST(TwoMonitors, EachShowsALineOfItsOwn) { EveryMonitor(kTwo, 2); }
 TEST(ThreeMonitors, ThePrimaryAloneShowsTextAndTheBackgroundCoversAllThree) { PrimaryOnly(kThree); }
-TEST(ThreeMonitors, AllThreeShowTheSameLine) { SameLine(kThree); }
-TEST(ThreeMonitors, EachShowsALineOfItsOwn) { OwnLine(kThree); }
+TEST(ThreeMonitors, AllThreeShowTheSameLine) { EveryMonitor(kThree, 1); }
+TEST(ThreeMonitors, EachShowsALineOfItsOwn) { EveryMonitor(kThree, 2); }
 
 }  // namespace
 }  // namespace e2e
