@@ -25,6 +25,8 @@ public:
   TSpinEdit* SpinEditFadeDelay;
   TSpinEdit* SpinEditFadeStep;
   TSpinEdit* SpinEditLineDelay;
+  TLabel* LabelMonitors;
+  TComboBox* ComboBoxMonitors;
   TFontDialog* FontDialog1;
   TColorDialog* ColorDialog1;
   TOpenDialog* OpenDialog1;
@@ -40,6 +42,7 @@ private:
   void ButtonApplyClick(TObject* sender);
   void ButtonAboutClick(TObject* sender);
   void SpinEditChange(TObject* sender);
+  void ComboBoxMonitorsChange(TObject* sender);
 
   void LoadSettings();
   void SaveSettings();

@@ -45,16 +45,18 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     SIZE client;
     TRect ok, about, panel, lineDelay;
     int font;
+    TPoint monitorsAt;  // the list of monitors: its place and width
+    int monitorsWidth;
   };
   const Case cases[] = {
-      {96, {323, 154}, Bounds(232, 16, 75, 25), Bounds(16, 112, 75, 25), Bounds(97, 16, 129, 121),
-       Bounds(72, 85, 41, 22), -11},
-      {120, {404, 193}, Bounds(290, 20, 94, 31), Bounds(20, 140, 94, 31), Bounds(121, 20, 161, 151),
-       Bounds(90, 106, 51, 28), -14},
-      {144, {485, 231}, Bounds(348, 24, 113, 38), Bounds(24, 168, 113, 38), Bounds(146, 24, 194, 182),
-       Bounds(108, 128, 62, 33), -17},
-      {192, {646, 308}, Bounds(464, 32, 150, 50), Bounds(32, 224, 150, 50), Bounds(194, 32, 258, 242),
-       Bounds(144, 170, 82, 44), -22},
+      {96, {323, 186}, Bounds(232, 16, 75, 25), Bounds(16, 112, 75, 25), Bounds(97, 16, 129, 121),
+       Bounds(72, 85, 41, 22), -11, {97, 146}, 210},
+      {120, {404, 233}, Bounds(290, 20, 94, 31), Bounds(20, 140, 94, 31), Bounds(121, 20, 161, 151),
+       Bounds(90, 106, 51, 28), -14, {121, 183}, 263},
+      {144, {485, 279}, Bounds(348, 24, 113, 38), Bounds(24, 168, 113, 38), Bounds(146, 24, 194, 182),
+       Bounds(108, 128, 62, 33), -17, {146, 219}, 315},
+      {192, {646, 372}, Bounds(464, 32, 150, 50), Bounds(32, 224, 150, 50), Bounds(194, 32, 258, 242),
+       Bounds(144, 170, 82, 44), -22, {194, 292}, 420},
   };
   Owned<TFormCfg> designed(new TFormCfg(nullptr));
   for (const Case& c : cases) {
@@ -72,6 +74,11 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     EXPECT_EQ(form->Panel1->BoundsRect(), c.panel);
     EXPECT_EQ(form->SpinEditLineDelay->BoundsRect(), c.lineDelay);
     EXPECT_EQ(form->SpinEditLineDelay->Font().Height(), c.font) << "controls follow the form's font";
+    EXPECT_EQ(form->ComboBoxMonitors->Left(), c.monitorsAt.X);
+    EXPECT_EQ(form->ComboBoxMonitors->Top(), c.monitorsAt.Y);
+    EXPECT_EQ(form->ComboBoxMonitors->Width(), c.monitorsWidth);
+    EXPECT_EQ(form->ComboBoxMonitors->Font().Height(), c.font);
+    EXPECT_EQ(form->LabelMonitors->Left(), form->ButtonAbout->Left()) << "in the left buttons' column";
     if (c.pixelsPerInch > 96) {
       // A label sized to its text measures itself again in the larger font.
       EXPECT_GT(form->LabelLineDelay->Width(), designed->LabelLineDelay->Width());
@@ -82,8 +89,9 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     // And back: the design again, to the pixel.
     form->ScaleForPixelsPerInch(96);
     EXPECT_EQ(form->ClientWidth(), 323);
-    EXPECT_EQ(form->ClientHeight(), 154);
+    EXPECT_EQ(form->ClientHeight(), 186);
     EXPECT_EQ(form->ButtonOk->BoundsRect(), Bounds(232, 16, 75, 25));
+    EXPECT_EQ(form->ComboBoxMonitors->BoundsRect(), designed->ComboBoxMonitors->BoundsRect());
     EXPECT_EQ(form->SpinEditLineDelay->BoundsRect(), Bounds(72, 85, 41, 22));
     EXPECT_EQ(form->LabelLineDelay->BoundsRect(), designed->LabelLineDelay->BoundsRect());
     EXPECT_EQ(form->Font().Height(), -11);
@@ -263,3 +271,21 @@ TEST(AboutBoxColourTest, TheTextsTakeTheSystemsButtonTextColour) {
 }
 
 }  // namespace
+
+// The dialog keys as the application's message loop hands them over: Alt
+// with a label's accelerator focuses the label's control, when it has one.
+TEST(DialogKeysTest, TheMonitorsLabelsAcceleratorFocusesTheListAndTheOthersLeadNowhere) {
+  TApplication application;
+  auto* form = application.CreateForm<TFormCfg>();
+  form->Show();
+  const auto altKey = [&](char letter) {
+    MSG msg{::GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 1 << 29, 0, {}};
+    return ::IsDialogMessageA(form->Handle(), &msg) != FALSE;
+  };
+  form->SpinEditFadeStep->SetFocus();
+  EXPECT_TRUE(altKey('d'));
+  EXPECT_EQ(::GetFocus(), form->SpinEditFadeStep->Handle()) << "Fade &Delay has no focus control";
+  EXPECT_TRUE(altKey('m'));
+  EXPECT_EQ(::GetFocus(), form->ComboBoxMonitors->Handle());
+  form->Close();
+}

@@ -38,6 +38,9 @@ public:
   void FadeDelay(std::int32_t milliseconds) override { form_.SpinEditFadeDelay->SetValue(milliseconds); }
   void FadeStep(std::int32_t percent) override { form_.SpinEditFadeStep->SetValue(percent); }
   void LineDelay(std::int32_t seconds) override { form_.SpinEditLineDelay->SetValue(seconds); }
+  void Monitors(settings::MonitorMode mode) override {
+    form_.ComboBoxMonitors->SetItemIndex(static_cast<int>(mode));
+  }
 
 private:
   TFont& Font() { return form_.FontDialog1->Font(); }
@@ -90,7 +93,9 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetLeft(187);
     SetTop(106);
-    SetClientSize(323, 154);
+    // One row more than the first design, for the monitors: every control
+    // of that design keeps its place.
+    SetClientSize(323, 186);
     SetColor(clBtnFace);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -132,6 +137,18 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     SpinEditFadeStep = spinEdit("SpinEditFadeStep", 51, 50);
     LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
     SpinEditLineDelay = spinEdit("SpinEditLineDelay", 85, 3);
+
+    // Below the rest, last in the tab order: the label in the left buttons'
+    // column, the list across the panel's and the right buttons' columns,
+    // both centred on the row's buttons' line. The list's items are the
+    // stored numbers in order.
+    LabelMonitors = cfg::Place<TLabel>(this, this, "LabelMonitors", 16, 150, 44, 13, "&Monitors");
+    ComboBoxMonitors = cfg::Place<TComboBox>(this, this, "ComboBoxMonitors", 97, 146, 210, 21);
+    ComboBoxMonitors->Items = {"Primary monitor only", "Same line on every monitor",
+                               "A line of its own on each monitor"};
+    ComboBoxMonitors->SetItemIndex(static_cast<int>(settings::MonitorMode::PrimaryOnly));
+    ComboBoxMonitors->OnChange = [this](TObject* sender) { ComboBoxMonitorsChange(sender); };
+    LabelMonitors->FocusControl = ComboBoxMonitors;
 
     FontDialog1 = new TFontDialog(this);
     FontDialog1->Name = "FontDialog1";
@@ -192,6 +209,7 @@ void TFormCfg::SaveSettings() {
     values.FadeDelay = SpinEditFadeDelay->Value();
     values.FadeStep = SpinEditFadeStep->Value();
     values.LineDelay = SpinEditLineDelay->Value();
+    values.Monitors = settings::MonitorModeFromStored(ComboBoxMonitors->ItemIndex());
     settings::SaveAll(settings::KeyPath(), values);
   } catch (...) {
   }
@@ -235,3 +253,5 @@ void TFormCfg::ButtonAboutClick(TObject*) {
 }
 
 void TFormCfg::SpinEditChange(TObject*) { ButtonApply->SetEnabled(true); }
+
+void TFormCfg::ComboBoxMonitorsChange(TObject*) { ButtonApply->SetEnabled(true); }

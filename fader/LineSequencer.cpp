@@ -1,5 +1,6 @@
 #include "fader/LineSequencer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -122,26 +123,29 @@ Answer LineSequencer::LinesChanged() {
   return answer;
 }
 
-std::string LineSequencer::AdvanceLine(TBorderWidth repeatCount, Answer& answer) {
-  if (lines_.Count() - 1 == lineIndex_) {
+std::string LineSequencer::AdvanceLine(TBorderWidth repeatCount, int lineStep, Answer& answer) {
+  const int count = lines_.Count();
+  // In 64 bits: an index near the largest int plus a step must not wrap.
+  const std::int64_t next = static_cast<std::int64_t>(lineIndex_) + std::max(lineStep, 1);
+  if (next >= count) {
     passes_.Count();
     if (passes_.Reached(repeatCount))
       Deactivate(answer);  // LineIndex stays on the last entry
     else
-      MoveTo(0, answer);
+      MoveTo(count > 0 ? static_cast<int>(next % count) : 0, answer);
   } else {
-    MoveTo(lineIndex_ + 1, answer);
+    MoveTo(static_cast<int>(next), answer);
   }
   if (lineIndex_ < 0) return {};
   return ExpandEscapes(lines_[lineIndex_]);
 }
 
-Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount) {
+Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount, int lineStep) {
   Answer answer;
   if (AtRest()) {
     std::swap(previousText_, currentText_);
     ++lineChanges_;
-    currentText_ = AdvanceLine(repeatCount, answer);
+    currentText_ = AdvanceLine(repeatCount, lineStep, answer);
     if (active_) {
       progress_ = 0;
       phase_ = Phase::fading;

@@ -126,10 +126,11 @@ public:
   // Change notice of the lines: keeps LineIndex inside the list.
   Answer LinesChanged();
 
-  // One tick of the timer: at rest it takes the next entry, then the
-  // transition goes `step` percent further. A pass that reaches
-  // `repeatCount` (0: no limit) stops the sequence.
-  Answer Tick(TProgressStep step, TBorderWidth repeatCount);
+  // One tick of the timer: at rest it takes the entry `lineStep` entries
+  // on (wrapping at the end, which completes a pass), then the transition
+  // goes `step` percent further. A pass that reaches `repeatCount` (0: no
+  // limit) stops the sequence.
+  Answer Tick(TProgressStep step, TBorderWidth repeatCount, int lineStep = 1);
 
   // Puts the sequence at a chosen frame, `progress` percent of the way from
   // `previous` to `current` (100: `current` alone, at rest), as a still
@@ -151,7 +152,7 @@ public:
 
 private:
   // Takes the next entry (wrapping and counting passes) and decodes it.
-  std::string AdvanceLine(TBorderWidth repeatCount, Answer& answer);
+  std::string AdvanceLine(TBorderWidth repeatCount, int lineStep, Answer& answer);
   void Deactivate(Answer& answer);
   void MoveTo(int index, Answer& answer);
   void WaitLineDelay(Answer& answer);

@@ -77,7 +77,7 @@ public:
   void SetLineIndex(int value) { Apply(seq.SetLineIndex(value)); }
   void SetLineDelay(std::uint16_t value) { Apply(seq.SetLineDelay(value)); }
   void SetFadeDelay(std::uint16_t value) { Apply(seq.SetFadeDelay(value)); }
-  void Tick() { Apply(seq.Tick(fadeStep, repeatCount)); }
+  void Tick() { Apply(seq.Tick(fadeStep, repeatCount, lineStep)); }
 
   // Lets simulated time pass, delivering every tick that falls due.
   void RunUntil(long time) {
@@ -115,6 +115,7 @@ public:
   LineSequencer seq;
   TProgressStep fadeStep = 4;
   TBorderWidth repeatCount = 0;
+  int lineStep = 1;
   bool loading = false;
   std::vector<Frame> frames;
   int invalidations = 0;
@@ -465,6 +466,38 @@ TEST(LineSequencerTest, SingleEntryFadesIntoItselfAndCountsPasses) {
   EXPECT_THAT(rig.LinesShown(), ElementsAre("only", "only", "only", "only"));
   EXPECT_EQ(rig.frames.back().previous, "only");
   EXPECT_EQ(rig.seq.PassCount(), 3) << "the first change comes from -1 and ends no pass";
+}
+
+// Several text areas showing consecutive lines move on together by their
+// number: the sequence steps over the lines the other areas show.
+TEST(LineSequencerTest, ALineStepMovesOnThatManyEntriesWrappingAndCountingPasses) {
+  Rig rig({"0", "1", "2", "3", "4", "5", "6"});
+  rig.fadeStep = 100;
+  rig.lineStep = 3;
+  rig.repeatCount = 4;
+  rig.SetActive(true);
+  rig.SetLineIndex(6);  // the first change wraps to the entry 3 - 1 after the last
+  rig.RunFor(100000);
+  // The fourth wrap stops the sequence on the entry before it.
+  EXPECT_THAT(rig.LinesShown(), ElementsAre("2", "5", "1", "4", "0", "3", "6", "6"));
+  EXPECT_EQ(rig.seq.PassCount(), 4) << "a pass at each wrap";
+  EXPECT_FALSE(rig.seq.Active());
+
+  // A step beyond the lines wraps as often as it goes round; no lines show
+  // nothing.
+  Rig few({"a", "b"});
+  few.fadeStep = 100;
+  few.lineStep = 5;
+  few.SetActive(true);
+  few.RunFor(5 + 2 * 2000);
+  EXPECT_THAT(few.LinesShown(), ElementsAre("a", "b", "a"));
+  Rig none;
+  none.fadeStep = 100;
+  none.lineStep = 3;
+  none.SetActive(true);
+  none.RunFor(5 + 2000);
+  EXPECT_EQ(none.seq.LineIndex(), -1);
+  for (const auto& f : none.frames) EXPECT_EQ(f.current, "");
 }
 
 TEST(PassCounterTest, StopsAtTheLargestIntInsteadOfOverflowing) {

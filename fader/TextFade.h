@@ -53,12 +53,22 @@ public:
     Apply(sequencer_.ShowFrame(progress, std::move(previous), std::move(current)));
   }
 
-  // Plain fields, read at each tick.
+  // Plain fields, read at each tick. A line change moves LineStep entries
+  // on: more than one when other controls show the entries in between.
   TProgressStep FadeStep = 4;
   TBorderWidth RepeatCount = 0;
+  int LineStep = 1;
+  // Called after every frame that a tick of FadeTimer has painted, before
+  // OnComplete: controls that follow this one's sequence show theirs then.
+  TNotifyEvent OnFrame;
   // Called each time a transition reaches 100 percent, as the last thing
   // the tick does: the handler may even free the control.
   TNotifyEvent OnComplete;
+
+  // Shows a frame of a sequence that another control's timer drives (an
+  // inactive control follows an active one): at once, as a tick shows its
+  // own, so that only what the texts ink is painted again.
+  void FollowFrame(std::uint8_t progress, std::string previous, std::string current);
 
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment value);

@@ -31,7 +31,10 @@ void TTextFader::Apply(const fader::Answer& answer) {
   if (answer.timer.enabled) FadeTimer->SetEnabled(*answer.timer.enabled);
   if (answer.timer.interval) FadeTimer->SetInterval(*answer.timer.interval);
   if (answer.invalidate) Invalidate();
-  if (answer.paintNow) Refresh();
+  if (answer.paintNow) {
+    Refresh();
+    if (OnFrame) OnFrame(this);
+  }
   if (answer.intervalAfterPaint) FadeTimer->SetInterval(*answer.intervalAfterPaint);
   // Through a copy, touching no member afterwards: the handler may free the
   // control, and with it OnComplete itself.
@@ -39,7 +42,15 @@ void TTextFader::Apply(const fader::Answer& answer) {
     if (const TNotifyEvent handler = OnComplete) handler(this);
 }
 
-void TTextFader::TimerTick(TObject*) { Apply(sequencer_.Tick(FadeStep, RepeatCount)); }
+void TTextFader::TimerTick(TObject*) { Apply(sequencer_.Tick(FadeStep, RepeatCount, LineStep)); }
+
+void TTextFader::FollowFrame(std::uint8_t progress, std::string previous, std::string current) {
+  fader::Answer answer = sequencer_.ShowFrame(progress, std::move(previous), std::move(current));
+  // A tick's frame, not a still to be painted later.
+  answer.invalidate = false;
+  answer.paintNow = true;
+  Apply(answer);
+}
 
 void TTextFader::SetAlignment(TAlignment value) {
   if (value == alignment_) return;

@@ -53,6 +53,9 @@ public:
   // The console display turned off, on or dim: reported to a form whose
   // window has been registered for it (RegisterForDisplayState).
   TDisplayStateEvent OnDisplayStateChange;
+  // The desktop changed: a monitor added or removed, or one of them given
+  // another resolution or place.
+  TNotifyEvent OnDisplayChange;
 
   // Canvas bound to the window's context while OnPaint runs.
   TCanvas& Canvas() { return canvas_; }
@@ -89,8 +92,12 @@ protected:
 private:
   LRESULT WMActivate(UINT state, bool minimized, HWND other);
   LRESULT WMClose();
+  LRESULT WMDisplayChange();
   LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
   LRESULT WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting);
+  // The dialog keys ask for a control (`given`) or the next or previous
+  // tab stop after the focus.
+  LRESULT WMNextDlgCtl(bool given, HWND control, bool previous);
   void ScaleContents(const Rescaling& step);
   // The client size of the layout at the step's new resolution.
   SIZE ScaledClientSize(const Rescaling& step);

@@ -245,9 +245,21 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return WMDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     case WM_POWERBROADCAST:
       return WMPowerBroadcast(static_cast<UINT>(wParam), reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
+    case WM_DISPLAYCHANGE:
+      return WMDisplayChange();
+    case WM_NEXTDLGCTL:
+      return WMNextDlgCtl(LOWORD(lParam) != 0, reinterpret_cast<HWND>(wParam), wParam != 0);
     default:
       return TWinControl::WndProc(message, wParam, lParam);
   }
+}
+
+LRESULT TForm::WMNextDlgCtl(bool given, HWND control, bool previous) {
+  // The dialog keys ask for this as a dialog box would be asked: the
+  // accelerator of a label focuses the label, then the next tab stop.
+  HWND target = given ? control : ::GetNextDlgTabItem(Handle(), ::GetFocus(), previous);
+  if (target && ::IsChild(Handle(), target)) ::SetFocus(target);
+  return 0;
 }
 
 LRESULT TForm::WMDpiChanged(int pixelsPerInch, const RECT* suggested) {
@@ -290,6 +302,11 @@ void TForm::FocusControlInside() {
   if (!target || !::IsChild(window, target) || !::IsWindowVisible(target) || !::IsWindowEnabled(target))
     target = ::GetNextDlgTabItem(window, nullptr, FALSE);
   if (target) ::SetFocus(target);
+}
+
+LRESULT TForm::WMDisplayChange() {
+  if (OnDisplayChange) OnDisplayChange(this);
+  return 0;
 }
 
 LRESULT TForm::WMClose() {

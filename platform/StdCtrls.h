@@ -1,8 +1,11 @@
-// Buttons, labels and panels. Buttons and labels are the system's own
+// Buttons, labels, drop-down lists and panels. Buttons and labels are the system's own
 // BUTTON and STATIC windows, so that the dialog keys (Tab, Enter, Escape,
 // accelerators) and accessibility tools treat them as in any dialog.
 #pragma once
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/Controls.h"
 
@@ -47,6 +50,11 @@ public:
   // The label takes the size of its text at loading end and whenever its
   // caption or font changes.
   bool AutoSize = true;
+  // The control that the label's accelerator focuses; none leads nowhere.
+  // The dialog keys move the focus on from the label to the next tab stop,
+  // so the label comes just before its control, which is also where screen
+  // readers look for the control's name.
+  TWinControl* FocusControl = nullptr;
 
 protected:
   void CreateParams(TCreateParams& params) override;
@@ -59,6 +67,38 @@ private:
   void AdjustBounds();
   // The window under the cursor, the hit-test code and the mouse message.
   LRESULT WMSetCursor(HWND window, WORD hitTest, WORD mouseMessage);
+};
+
+// A drop-down list: the system's combo box that shows the chosen item and
+// lists the others below it; nothing can be typed in. Its height is the
+// field's, which the font decides.
+class TComboBox : public TWinControl {
+public:
+  explicit TComboBox(TComponent* owner);
+
+  // Read when the window is made.
+  std::vector<std::string> Items;
+  // The chosen item, -1 for none.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  // The user chose another item (mouse or keyboard); not when the program
+  // sets one.
+  TNotifyEvent OnChange;
+
+  void SetBounds(int left, int top, int width, int height) override;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void HandleCreated() override;
+
+private:
+  // The window's height with its list dropped: room for every item.
+  int DroppedHeight(int fieldHeight) const;
+  LRESULT CNCommand(WORD notification);
+
+  int itemIndex_ = -1;
 };
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };

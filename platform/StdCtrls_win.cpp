@@ -121,8 +121,9 @@ void TLabel::CreateParams(TCreateParams& params) {
 LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
-      // The dialog keys would move the focus on from a label whose
-      // accelerator is pressed; our labels lead to no control.
+      // The dialog keys move the focus on from a label whose accelerator is
+      // pressed; one without a focus control leads nowhere.
+      if (FocusControl) return DefaultHandler(message, wParam, lParam);
       return DefaultHandler(message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_STATIC);
     case WM_SETCURSOR:
       return WMSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam));
@@ -161,6 +162,58 @@ void TLabel::AdjustBounds() {
   const UINT flags = DT_CALCRECT | DT_EXPANDTABS | (WordWrap ? DT_WORDBREAK : 0u);
   ::DrawTextA(screen.get(), Caption().c_str(), -1, &r, flags);
   SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+}
+
+// ---- TComboBox ----
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
+  ControlStyle &= ~(csClickEvents | csCaptureMouse);
+  TabStop = true;
+  SetColor(clWindow);
+}
+
+int TComboBox::ItemIndex() const { return itemIndex_; }
+
+void TComboBox::SetItemIndex(int index) {
+  itemIndex_ = index;
+  if (HandleAllocated()) ::SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int TComboBox::DroppedHeight(int fieldHeight) const {
+  return fieldHeight * (static_cast<int>(Items.size()) + 1) + 2;
+}
+
+void TComboBox::SetBounds(int left, int top, int width, int height) {
+  // The window's own height includes the dropped list; once it exists, the
+  // system keeps the field at the font's height and reports only that.
+  TWinControl::SetBounds(left, top, width, HandleAllocated() ? DroppedHeight(height) : height);
+}
+
+void TComboBox::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.SubclassOf = "COMBOBOX";
+  params.Style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+  params.Height = DroppedHeight(Height());
+}
+
+void TComboBox::HandleCreated() {
+  TWinControl::HandleCreated();
+  for (const std::string& item : Items)
+    ::SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  ::SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+}
+
+LRESULT TComboBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CN_COMMAND) return CNCommand(HIWORD(wParam));
+  return TWinControl::WndProc(message, wParam, lParam);
+}
+
+LRESULT TComboBox::CNCommand(WORD notification) {
+  if (notification == CBN_SELCHANGE) {
+    itemIndex_ = static_cast<int>(::SendMessageA(Handle(), CB_GETCURSEL, 0, 0));
+    if (!Loading() && OnChange) OnChange(this);
+  }
+  return 0;
 }
 
 // ---- TPanel ----

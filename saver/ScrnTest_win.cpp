@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Dpi.h"
 #include "platform/Registry.h"
@@ -41,12 +44,13 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-// 20 points, a fade delay of 10 ms, a fade step of 17 % and a line delay
-// of 60 s unless given.
+// 20 points, a fade delay of 10 ms, a fade step of 17 %, a line delay of
+// 60 s and text on the primary monitor alone unless given.
 void StoreSettings(const std::string& fileName, std::int32_t lineIndex, std::int32_t fadeDelay = 10,
-                   std::int32_t lineDelay = 60) {
-  settings::SaveAll(settings::KeyPath(),
-                    {fileName, 0x000000, true, 0xFFFF00, false, "Liberation Sans", 20, fadeDelay, 17, lineDelay});
+                   std::int32_t lineDelay = 60,
+                   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly) {
+  settings::SaveAll(settings::KeyPath(), {fileName, 0x000000, true, 0xFFFF00, false, "Liberation Sans", 20, fadeDelay,
+                                          17, lineDelay, monitors});
   TRegistry reg;
   reg.OpenKey(settings::KeyPath(), true);
   reg.WriteInteger(settings::kLineIndex, lineIndex);
@@ -260,6 +264,156 @@ TEST_F(ScrnTest, ABinaryFileShowsWhatComesBeforeItsFirstNul) {
   ASSERT_EQ(form->TextFader1->Lines().Count(), 2);
   EXPECT_EQ(form->TextFader1->Lines()[1], "second");
   form->Close();
+}
+
+// Monitors of the test's own, as the saver reads them, and the desktop
+// that holds them.
+saver::Displays Displays(const std::vector<TMonitor>& monitors) {
+  saver::Displays d{Bounds(monitors[0].Left, monitors[0].Top, monitors[0].Width, monitors[0].Height), monitors};
+  for (const TMonitor& m : monitors) {
+    d.desktop.Left = std::min(d.desktop.Left, m.Left);
+    d.desktop.Top = std::min(d.desktop.Top, m.Top);
+    d.desktop.Right = std::max(d.desktop.Right, m.Left + m.Width);
+    d.desktop.Bottom = std::max(d.desktop.Bottom, m.Top + m.Height);
+  }
+  return d;
+}
+
+std::vector<TRect> AreaBounds(const TFormScrn& form) {
+  std::vector<TRect> bounds;
+  for (const TTextFader* area : form.TextAreas()) bounds.push_back(area->BoundsRect());
+  return bounds;
+}
+
+// What each area shows, once the first area's transition to `line` has
+// ended.
+std::vector<std::string> TextsOnceAt(TApplication& application, TFormScrn& form, int line) {
+  if (!RunMessages(application, 10000, [&] {
+        return form.TextFader1->LineIndex() == line && form.TextFader1->Progress() == 100;
+      }))
+    return {};
+  std::vector<std::string> texts;
+  for (const TTextFader* area : form.TextAreas()) texts.push_back(area->CurrentText());
+  return texts;
+}
+
+const char kTenLines[] = "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n";
+
+// Wine gives every monitor the same resolution: monitors at 150 % and
+// 125 % beside a primary at 100 % come from the test.
+TEST_F(ScrnTest, EachMonitorHasAnAreaInReadingOrderWithAFontForItsResolution) {
+  StoreSettings(WriteFile("scrn-ten.txt", kTenLines), 8, 10, 1, settings::MonitorMode::OwnLine);
+  TApplication application;
+  auto* form = application.CreateForm<TFormScrn>();
+  const saver::Displays displays =
+      Displays({{0, 0, 800, 600, 96}, {-640, 40, 640, 480, 144}, {800, 256, 512, 384, 120}});
+  form->ReadDisplays = [&] { return displays; };
+  form->Show();
+
+  EXPECT_EQ(form->BoundsRect(), Bounds(-640, 0, 1952, 640));
+  EXPECT_EQ(AreaBounds(*form), (std::vector<TRect>{Bounds(41, 81, 558, 398), Bounds(681, 41, 718, 518),
+                                                   Bounds(1481, 297, 430, 302)}));
+  const std::vector<TTextFader*> areas = form->TextAreas();
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_EQ(areas[0], form->TextFader1) << "the first area in reading order runs the sequence";
+  EXPECT_EQ(areas[0]->Font().Height(), FontHeightForPoints(20, 144));
+  EXPECT_EQ(areas[1]->Font().Height(), FontHeightForPoints(20, 96));
+  EXPECT_EQ(areas[2]->Font().Height(), FontHeightForPoints(20, 120));
+  for (TTextFader* area : areas) {
+    EXPECT_TRUE(area->Font().Style().Bold) << "the window's font but for its size";
+    EXPECT_EQ(area->Font().Name(), "Liberation Sans");
+  }
+
+  // Lines of their own, wrapping at the end of the file; one timer.
+  EXPECT_EQ(TextsOnceAt(application, *form, 9), (std::vector<std::string>{"9", "0", "1"}));
+  EXPECT_EQ(TextsOnceAt(application, *form, 2), (std::vector<std::string>{"2", "3", "4"}));
+  EXPECT_FALSE(areas[1]->Active());
+  form->Close();
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_EQ(StoredLineIndex(), 1) << "one before the first area's line";
+}
+
+TEST_F(ScrnTest, ADisplayChangeCoversTheNewDesktopAndTheLinesGoOnWithoutSkippingOrRepeating) {
+  StoreSettings(WriteFile("scrn-ten.txt", kTenLines), -1, 10, 1, settings::MonitorMode::OwnLine);
+  TApplication application;
+  auto* form = application.CreateForm<TFormScrn>();
+  std::vector<TMonitor> monitors = {{0, 0, 800, 600, 96}, {800, 0, 640, 480, 96}};
+  form->ReadDisplays = [&] { return Displays(monitors); };
+  form->Show();
+  ASSERT_EQ(TextsOnceAt(application, *form, 0), (std::vector<std::string>{"0", "1"}));
+
+  // A projector plugged in left of the others: the window covers it at
+  // once, and its area, the first now, takes the first line; the others
+  // show the lines after it, the new one at the end at once.
+  monitors.push_back({-512, 0, 512, 384, 96});
+  ::SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1952, 600));
+  EXPECT_EQ(form->BoundsRect(), Bounds(-512, 0, 1952, 600));
+  EXPECT_EQ(AreaBounds(*form), (std::vector<TRect>{Bounds(41, 41, 430, 302), Bounds(553, 41, 718, 518),
+                                                   Bounds(1353, 41, 558, 398)}));
+  std::vector<std::string> shown;
+  for (const TTextFader* area : form->TextAreas()) shown.push_back(area->CurrentText());
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_EQ(TextsOnceAt(application, *form, 3), (std::vector<std::string>{"3", "4", "5"}));
+
+  // Unplugged again, and the other one too: 4 and 5 went with their
+  // monitors and do not come again.
+  monitors = {{0, 0, 1024, 768, 96}};
+  ::SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  EXPECT_EQ(form->BoundsRect(), Bounds(0, 0, 1024, 768));
+  EXPECT_EQ(AreaBounds(*form), (std::vector<TRect>{Bounds(41, 41, 942, 686)}));
+  EXPECT_EQ(TextsOnceAt(application, *form, 6), (std::vector<std::string>{"6"}));
+  EXPECT_EQ(TextsOnceAt(application, *form, 7), (std::vector<std::string>{"7"}));
+  form->Close();
+  EXPECT_EQ(StoredLineIndex(), 6);
+}
+
+// Before the first line nothing is on screen: after a change of monitors
+// the first area still starts with the line after the stored one.
+TEST_F(ScrnTest, ADisplayChangeBeforeTheFirstLineKeepsTheStart) {
+  StoreSettings(WriteFile("scrn-ten.txt", kTenLines), 4, 10, 1, settings::MonitorMode::OwnLine);
+  TApplication application;
+  auto* form = application.CreateForm<TFormScrn>();
+  std::vector<TMonitor> monitors = {{0, 0, 800, 600, 96}};
+  form->ReadDisplays = [&] { return Displays(monitors); };
+  form->Show();
+  monitors.push_back({800, 0, 800, 600, 96});
+  monitors.push_back({1600, 0, 800, 600, 96});
+  ::SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(2400, 600));
+  EXPECT_EQ(TextsOnceAt(application, *form, 5), (std::vector<std::string>{"5", "6", "7"}));
+  EXPECT_EQ(TextsOnceAt(application, *form, 8), (std::vector<std::string>{"8", "9", "0"}));
+  form->Close();
+}
+
+// The same line everywhere, and with the primary monitor alone the text
+// follows the primary as it changes.
+TEST_F(ScrnTest, OtherModesFollowTheMonitorsToo) {
+  StoreSettings(WriteFile("scrn-ten.txt", kTenLines), -1, 10, 1, settings::MonitorMode::SameLine);
+  {
+    TApplication application;
+    auto* form = application.CreateForm<TFormScrn>();
+    std::vector<TMonitor> monitors = {{0, 0, 800, 600, 96}, {-800, 0, 800, 600, 96}};
+    form->ReadDisplays = [&] { return Displays(monitors); };
+    form->Show();
+    EXPECT_EQ(TextsOnceAt(application, *form, 0), (std::vector<std::string>{"0", "0"}));
+    monitors.push_back({800, 0, 800, 600, 96});
+    ::SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(2400, 600));
+    EXPECT_EQ(TextsOnceAt(application, *form, 1), (std::vector<std::string>{"1", "1", "1"}));
+    form->Close();
+  }
+  StoreSettings(WriteFile("scrn-ten.txt", kTenLines), -1, 10, 1, settings::MonitorMode::PrimaryOnly);
+  {
+    TApplication application;
+    auto* form = application.CreateForm<TFormScrn>();
+    std::vector<TMonitor> monitors = {{-800, 0, 800, 600, 96}, {0, 0, 1024, 768, 96}};
+    form->ReadDisplays = [&] { return Displays(monitors); };
+    form->Show();
+    EXPECT_EQ(AreaBounds(*form), (std::vector<TRect>{Bounds(841, 41, 942, 686)}));
+    monitors[1] = {0, 0, 1280, 1024, 96};
+    ::SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(2080, 1024));
+    EXPECT_EQ(form->BoundsRect(), Bounds(-800, 0, 2080, 1024));
+    EXPECT_EQ(AreaBounds(*form), (std::vector<TRect>{Bounds(841, 41, 1198, 942)}));
+    form->Close();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "saver/Scrn.h"
 
 #include "platform/Scaling.h"
+#include "platform/StringList.h"
 #include "saver/SaverGeometry.h"
 #include "settings/SettingsStore.h"
 
@@ -22,6 +23,8 @@ public:
 
   std::string fileName;
   std::int32_t startIndex = 0;
+  settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
+  std::optional<std::int32_t> points;
 
   void Filename(const std::string& v) override { fileName = v; }
   void Color(std::int32_t v) override { form_.SetColor(v); }
@@ -34,17 +37,33 @@ public:
     style.Italic = true;
     form_.Font().SetStyle(style);
   }
-  void FontSize(std::int32_t v) override { form_.Font().SetHeight(FontHeightForPoints(v, pixelsPerInch_)); }
+  void FontSize(std::int32_t v) override {
+    form_.Font().SetHeight(FontHeightForPoints(v, pixelsPerInch_));
+    points = v;
+  }
   void FadeDelay(std::int32_t v) override { fader_.SetFadeDelay(settings::FadeDelayForControl(v)); }
   void FadeStep(std::int32_t v) override { fader_.FadeStep = settings::FadeStepForControl(v); }
   void LineDelay(std::int32_t v) override { fader_.SetLineDelay(settings::LineDelayForControl(v)); }
   void LineIndex(std::int32_t v) override { startIndex = v; }
+  void Monitors(settings::MonitorMode v) override { monitors = v; }
 
 private:
   TFormScrn& form_;
   TTextFader& fader_;
   int pixelsPerInch_;
 };
+
+saver::Displays SystemDisplays() {
+  return {Bounds(TScreen::DesktopLeft(), TScreen::DesktopTop(), TScreen::DesktopWidth(), TScreen::DesktopHeight()),
+          TScreen::Monitors()};
+}
+
+// The monitors, or the desktop as one monitor should the system list none.
+std::vector<TMonitor> MonitorsOf(const saver::Displays& displays) {
+  if (!displays.monitors.empty()) return displays.monitors;
+  const TRect& d = displays.desktop;
+  return {TMonitor{d.Left, d.Top, d.Width(), d.Height(), ScreenPixelsPerInch()}};
+}
 
 }  // namespace
 
@@ -70,6 +89,7 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
     OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { AnyMouseMove(sender, shift, x, y); };
     OnDisplayStateChange = [this](TObject* sender, TDisplayState state) { FormDisplayStateChange(sender, state); };
+    OnDisplayChange = [this](TObject* sender) { FormDisplayChange(sender); };
 
     TextFader1 = new TTextFader(this);
     TextFader1->Name = "TextFader1";
@@ -90,15 +110,25 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     TextFader1->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
       AnyMouseMove(sender, shift, x, y);
     };
+    TextFader1->OnFrame = [this](TObject* sender) { TextFader1Frame(sender); };
   });
+  ReadDisplays = SystemDisplays;
+}
+
+std::vector<TTextFader*> TFormScrn::TextAreas() const {
+  std::vector<TTextFader*> areas{TextFader1};
+  for (const Follower& f : followers_) areas.push_back(f.area);
+  return areas;
 }
 
 // Every step runs again should the window be activated again.
 void TFormScrn::FormActivate(TObject*) {
   AnnounceSaver();
-  const int pixelsPerInch = CoverDesktop();
+  const saver::Displays displays = ReadDisplays();
+  const int pixelsPerInch = CoverDesktop(displays);
   const StoredStart stored = ApplySettings(pixelsPerInch);
   const bool loaded = LoadLines(stored.fileName);
+  LayOutAreas(displays);
   StartAfter(stored.startIndex);
   TakeCursor(loaded);
 }
@@ -109,26 +139,20 @@ void TFormScrn::AnnounceSaver() {
   if (!displayState_) displayState_ = RegisterForDisplayState(Handle());
 }
 
-int TFormScrn::CoverDesktop() {
+int TFormScrn::CoverDesktop(const saver::Displays& displays) {
   // This program is aware of each monitor's resolution: the desktop and the
   // monitors are in physical pixels, and the system scales nothing.
-  const TRect desktop = Bounds(TScreen::DesktopLeft(), TScreen::DesktopTop(), TScreen::DesktopWidth(),
-                               TScreen::DesktopHeight());
-  const std::vector<TMonitor> monitors = TScreen::Monitors();
-  const TMonitor primary =
-      monitors.empty() ? TMonitor{desktop.Left, desktop.Top, desktop.Width(), desktop.Height(), ScreenPixelsPerInch()}
-                       : saver::PrimaryMonitor(monitors);
-  const saver::SaverLayout layout =
-      saver::LayOut(desktop, Bounds(primary.Left, primary.Top, primary.Width, primary.Height));
-  SetBounds(layout.window.Left, layout.window.Top, layout.window.Width(), layout.window.Height());
-  TextFader1->SetBounds(layout.control.Left, layout.control.Top, layout.control.Width(), layout.control.Height());
-  return primary.PixelsPerInch;
+  const TRect& desktop = displays.desktop;
+  SetBounds(desktop.Left, desktop.Top, desktop.Width(), desktop.Height());
+  return saver::PrimaryMonitor(MonitorsOf(displays)).PixelsPerInch;
 }
 
 TFormScrn::StoredStart TFormScrn::ApplySettings(int pixelsPerInch) {
   TextFader1->SetParentColor(true);
   ScreenSettings stored(*this, *TextFader1, pixelsPerInch);
   settings::LoadForSaver(settings::KeyPath(), stored);
+  monitorMode_ = stored.monitors;
+  fontPoints_ = stored.points;
   return {stored.fileName, stored.startIndex};
 }
 
@@ -145,9 +169,54 @@ bool TFormScrn::LoadLines(const std::string& fileName) {
   return false;
 }
 
+void TFormScrn::LayOutAreas(const saver::Displays& displays) {
+  const std::vector<TMonitor> monitors = MonitorsOf(displays);
+  const std::vector<TMonitor> withText = saver::MonitorsWithText(monitors, monitorMode_);
+  while (followers_.size() + 1 < withText.size()) followers_.push_back({NewArea(), {}, {}});
+  while (followers_.size() + 1 > withText.size()) {
+    TComponent::Free(followers_.back().area);
+    followers_.pop_back();
+  }
+  const int primaryPixelsPerInch = saver::PrimaryMonitor(monitors).PixelsPerInch;
+  const std::vector<TTextFader*> areas = TextAreas();
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const TRect r = saver::TextArea(displays.desktop, withText[i]);
+    areas[i]->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    FitFont(*areas[i], withText[i].PixelsPerInch, primaryPixelsPerInch);
+  }
+}
+
+TTextFader* TFormScrn::NewArea() {
+  auto* area = new TTextFader(this);
+  area->SetParent(this);
+  area->SetBackgroundMode(TBackgroundMode::bmNone);
+  area->SetParentColor(true);
+  area->Lines().Clear();
+  area->OnClick = [this](TObject* sender) { AnyClick(sender); };
+  area->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { AnyMouseMove(sender, shift, x, y); };
+  return area;
+}
+
+void TFormScrn::FitFont(TTextFader& area, int pixelsPerInch, int primaryPixelsPerInch) {
+  // The size in points, as large to the eye on every monitor; the
+  // window's font where the primary's resolution serves, or where no size
+  // is stored (the font is then in pixels on every monitor).
+  if (!fontPoints_ || pixelsPerInch == primaryPixelsPerInch) {
+    area.SetParentFont(true);
+    return;
+  }
+  area.Font().Assign(Font());
+  area.Font().SetHeight(FontHeightForPoints(*fontPoints_, pixelsPerInch));
+}
+
 void TFormScrn::StartAfter(std::int32_t storedIndex) {
-  TextFader1->SetLineIndex(settings::ResolveStartIndex(storedIndex, TextFader1->Lines().Count()));
+  const int count = TextFader1->Lines().Count();
+  startIndex_ = settings::ResolveStartIndex(storedIndex, count);
+  areaLines_ = saver::AreaLines(monitorMode_, static_cast<int>(followers_.size()) + 1);
+  TextFader1->LineStep = areaLines_.Step();
+  TextFader1->SetLineIndex(areaLines_.StartIndex(startIndex_, count));
   lineChangesAtActivation_ = TextFader1->LineChanges();
+  lineChangesSeen_ = lineChangesAtActivation_;
 }
 
 void TFormScrn::TakeCursor(bool loaded) {
@@ -178,6 +247,48 @@ void TFormScrn::FormDisplayStateChange(TObject*, TDisplayState state) {
   // lines, and someone may still be looking: they go on. When the screen
   // is on again the sequence goes on where it stopped.
   TextFader1->SetPaused(state == TDisplayState::dsOff);
+}
+
+void TFormScrn::TextFader1Frame(TObject*) {
+  if (TextFader1->LineChanges() != lineChangesSeen_) {
+    lineChangesSeen_ = TextFader1->LineChanges();
+    previousFirst_ = firstShown_;
+    firstShown_ = TextFader1->LineIndex();
+    areaLines_.Changed();
+    TextFader1->LineStep = areaLines_.Step();
+    TakeFollowerTexts();
+  }
+  ShowFollowerFrames();
+}
+
+void TFormScrn::TakeFollowerTexts() {
+  const TStringList& lines = TextFader1->Lines();
+  const auto text = [&](int entry) { return entry < 0 ? std::string() : fader::ExpandEscapes(lines[entry]); };
+  for (std::size_t i = 0; i < followers_.size(); ++i) {
+    const int area = static_cast<int>(i) + 1;
+    followers_[i].previous = text(areaLines_.EntryOf(previousFirst_, area, lines.Count()));
+    followers_[i].current = text(areaLines_.EntryOf(firstShown_, area, lines.Count()));
+  }
+}
+
+void TFormScrn::ShowFollowerFrames() {
+  for (const Follower& f : followers_) f.area->FollowFrame(TextFader1->Progress(), f.previous, f.current);
+}
+
+void TFormScrn::FormDisplayChange(TObject*) {
+  // A monitor came, went or changed: cover the desktop there is now and
+  // lay the areas out on its monitors. The areas show the lines after the
+  // first area's as ever, a new one at once; the next change goes on
+  // after the last line any area has shown.
+  const saver::Displays displays = ReadDisplays();
+  CoverDesktop(displays);
+  LayOutAreas(displays);
+  areaLines_.Relaid(static_cast<int>(followers_.size()) + 1);
+  TextFader1->LineStep = areaLines_.Step();
+  if (TextFader1->LineChanges() == lineChangesAtActivation_)
+    TextFader1->SetLineIndex(areaLines_.StartIndex(startIndex_, TextFader1->Lines().Count()));
+  TakeFollowerTexts();
+  ShowFollowerFrames();
 }
 
 void TFormScrn::FormClose(TObject*, TCloseAction&) {

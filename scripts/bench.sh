@@ -2,7 +2,8 @@
 # make bench: the native benchmarks (Release), then the text-file load
 # timing and the frame timing of the x64 tree under Wine on a 3840 x 2160
 # screen of its own, then the processor time of the real module fading on
-# screens of 3840 x 2160 and 1920 x 1080.
+# screens of 3840 x 2160 and 1920 x 1080, and on three monitors of
+# 1920 x 1080, each with a line of its own.
 # Ends with the ratio lines "tile/memcpy: R", "paragraph/memcpy: R",
 # "utf8/ascii load: R", "utf8 lines/file: R", "blend/memcpy: R",
 # "frame/memcpy: R", "tick/full: R", with what a line change to the longest
@@ -42,12 +43,13 @@ wine_server() {
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$state/prefix" && { echo "$pid"; return; }
   done
 }
-cpu_share() {  # label line-delay
+cpu_share() {  # label line-delay [monitors-setting]
   local key='HKCU\Software\Brindlewood\Glimmerline' name value type
   tests/harness/wine-run.sh "$state" reg delete "$key" /f >/dev/null 2>&1 || true
   for setting in "Filename REG_SZ Z:${lines//\//\\}" "Color REG_DWORD 0" "FontBold REG_DWORD 0" \
     "FontColor REG_DWORD 0xFFFF00" "FontItalic REG_DWORD 0" "FontName REG_SZ Tahoma" "FontSize REG_DWORD 28" \
-    "FadeDelay REG_DWORD 1" "FadeStep REG_DWORD 1" "LineDelay REG_DWORD $2" "LineIndex REG_DWORD 0xFFFFFFFF"; do
+    "FadeDelay REG_DWORD 1" "FadeStep REG_DWORD 1" "LineDelay REG_DWORD $2" "LineIndex REG_DWORD 0xFFFFFFFF" \
+    "Monitors REG_DWORD ${3:-0}"; do
     read -r name type value <<<"$setting"
     tests/harness/wine-run.sh "$state" reg add "$key" /v "$name" /t "$type" /d "$value" /f >/dev/null
   done
@@ -72,6 +74,14 @@ cpu_share() {  # label line-delay
   tests/harness/wine-setup.sh "$state" 1920x1080x24 >/dev/null
   cpu_share "processor time at 1920 x 1080, line delay 1 s" 1
   cpu_share "processor time at 1920 x 1080, line delay 0" 0
+  # Three monitors side by side on one wide screen, through the tests'
+  # own screen layout library.
+  tests/harness/wine-teardown.sh "$state"
+  tests/harness/wine-setup-monitors.sh "$state" 5760x1080x24 0,0,1920,1080/1920,0,1920,1080/3840,0,1920,1080 \
+    "$build/x64/tests/e2e/monitors/libXinerama.so.1" >/dev/null
+  cpu_share "processor time on three 1920 x 1080 monitors, a line of its own on each, line delay 1 s" 1 2
+  tests/harness/wine-teardown.sh "$state"
+  rm -rf "$state/xinerama"
 } | tee "$build/bench/cpu.log"
 
 tile=$(grep '^tile/memcpy:' "$build/bench/frame.log" | tail -n 1)
@@ -82,6 +92,7 @@ tick=$(grep '^tick/full:' "$build/bench/frame.log" | tail -n 1)
 uncut=$(grep '^longest uncut line' "$build/bench/frame.log" | tail -n 1)
 kernel=$(sed -n 's/^blend kernel: //p' "$build/bench/frame.log" | tail -n 1)
 saver=$(sed -n 's/^processor time at 3840 x 2160, line delay 1 s: saver \([0-9.]*\) %.*/\1/p' "$build/bench/cpu.log")
+monitors=$(sed -n 's/^processor time on three .*line delay 1 s: saver \([0-9.]*\) %.*/\1/p' "$build/bench/cpu.log")
 # The fastest kernel the processor is listed for, asked apart from the
 # timing program, which asks the processor itself.
 listed=plain
@@ -96,7 +107,8 @@ held=$(grep '^utf8 lines/file:' "$build/bench/load.log" | tail -n 1)
 # three scripts loads within 1.5 times the time of an ASCII one of the
 # same size, and its lines hold at most 2.5 times the file. A tick's frame
 # costs at most 0.05 times a frame of the whole control. The saver's share
-# of a core at 3840 x 2160 (line delay 1 s) stays under 5 %.
+# of a core at 3840 x 2160 (line delay 1 s), and on three monitors of
+# 1920 x 1080 with a line each, stays under 5 %.
 status=0
 miss() { awk -v r="${1#*: }" -v goal="$2" 'BEGIN { exit !(r > goal) }'; }
 miss "$tile" 2 && { echo "bench: tiling misses its goal of 2" >&2; status=1; }
@@ -108,6 +120,8 @@ miss "$frame" 0.25 && { echo "bench: the frame misses its goal of 0.25" >&2; sta
 miss "$tick" 0.05 && { echo "bench: a tick's frame misses its goal of 0.05 of the whole control's" >&2; status=1; }
 awk -v p="${saver:-100}" 'BEGIN { exit !(p >= 5) }' &&
   { echo "bench: the saver takes ${saver:-an unknown} % of a core at 3840 x 2160, not under 5 %" >&2; status=1; }
+awk -v p="${monitors:-100}" 'BEGIN { exit !(p >= 5) }' &&
+  { echo "bench: the saver takes ${monitors:-an unknown} % of a core on three monitors, not under 5 %" >&2; status=1; }
 [ "$kernel" = "$listed" ] ||
   { echo "bench: the blend runs the ${kernel:-unknown} kernel, the processor is listed for $listed" >&2; status=1; }
 echo

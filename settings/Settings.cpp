@@ -26,6 +26,17 @@ std::uint16_t LineDelayForControl(std::int32_t seconds) {
   return DelayForControl(static_cast<std::int64_t>(seconds) * 1000);
 }
 
+MonitorMode MonitorModeFromStored(std::int32_t stored) {
+  switch (stored) {
+    case static_cast<std::int32_t>(MonitorMode::SameLine):
+      return MonitorMode::SameLine;
+    case static_cast<std::int32_t>(MonitorMode::OwnLine):
+      return MonitorMode::OwnLine;
+    default:
+      return MonitorMode::PrimaryOnly;
+  }
+}
+
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex) {
   return controlLineIndex <= 0 ? -1 : controlLineIndex - 1;
 }

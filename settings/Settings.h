@@ -21,6 +21,17 @@ inline constexpr char kFadeDelay[] = "FadeDelay";
 inline constexpr char kFadeStep[] = "FadeStep";
 inline constexpr char kLineDelay[] = "LineDelay";
 inline constexpr char kLineIndex[] = "LineIndex";
+inline constexpr char kMonitors[] = "Monitors";
+
+// Which monitors show text; the numbers are what the registry holds.
+enum class MonitorMode : std::int32_t {
+  PrimaryOnly = 0,  // the primary monitor alone, as before there was a choice
+  SameLine = 1,     // every monitor, all showing the same line
+  OwnLine = 2,      // every monitor, each with a line of its own
+};
+
+// A stored number that names no mode reads as the primary monitor alone.
+MonitorMode MonitorModeFromStored(std::int32_t stored);
 
 // Takes each value the moment it has been read. What a receiver does with a
 // value (and with FontBold false, say) is its own affair.
@@ -38,6 +49,8 @@ public:
   virtual void FadeDelay(std::int32_t milliseconds) = 0;
   virtual void FadeStep(std::int32_t percent) = 0;
   virtual void LineDelay(std::int32_t seconds) = 0;
+  // Called after the ten, however their reading went.
+  virtual void Monitors(MonitorMode mode) = 0;
 };
 
 // The saver window also takes the line index it resumes from.
@@ -58,14 +71,28 @@ struct SettingsToSave {
   std::int32_t FadeDelay = 0;
   std::int32_t FadeStep = 0;
   std::int32_t LineDelay = 0;
+  MonitorMode Monitors = MonitorMode::PrimaryOnly;
 };
+
+// Monitors is read on its own: a missing value, one of another type and a
+// number that names no mode all read as the primary monitor alone, and
+// none of them is a failure. So a key that an earlier version wrote, which
+// has no such value, reads completely as before.
+template <class Registry>
+MonitorMode ReadMonitorMode(const Registry& reg) {
+  try {
+    return MonitorModeFromStored(reg.ReadInteger(kMonitors));
+  } catch (...) {
+    return MonitorMode::PrimaryOnly;
+  }
+}
 
 // Reads the ten values of the dialog in their order, handing each over at
 // once. Stops at the first value that cannot be read (the values after it are
 // not read) and says whether all ten were read. A missing or empty text value
 // is no failure.
 template <class Registry>
-bool ReadValues(const Registry& reg, SettingsReceiver& to) {
+bool ReadTenValues(const Registry& reg, SettingsReceiver& to) {
   try {
     to.Filename(reg.ReadString(kFilename));
     to.Color(reg.ReadInteger(kColor));
@@ -83,7 +110,16 @@ bool ReadValues(const Registry& reg, SettingsReceiver& to) {
   }
 }
 
-// The saver window's read: the ten values, then LineIndex.
+// The dialog's read: the ten values, then Monitors in any case. Says
+// whether all ten were read.
+template <class Registry>
+bool ReadValues(const Registry& reg, SettingsReceiver& to) {
+  const bool complete = ReadTenValues(reg, to);
+  to.Monitors(ReadMonitorMode(reg));
+  return complete;
+}
+
+// The saver window's read: the ten values, Monitors, then LineIndex.
 template <class Registry>
 bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
   if (!ReadValues(reg, static_cast<SettingsReceiver&>(to))) return false;
@@ -95,8 +131,10 @@ bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
   }
 }
 
-// Writes the eleven values in the dialog's order, LineIndex -1 last, and
-// stops silently at the first write that fails.
+// Writes the eleven values in the dialog's order, LineIndex -1 last, then
+// Monitors, and stops silently at the first write that fails. Monitors
+// comes after the values an earlier version wrote, which are written as
+// they always were.
 template <class Registry>
 void WriteValues(Registry& reg, const SettingsToSave& s) {
   try {
@@ -111,6 +149,7 @@ void WriteValues(Registry& reg, const SettingsToSave& s) {
     reg.WriteInteger(kFadeStep, s.FadeStep);
     reg.WriteInteger(kLineDelay, s.LineDelay);
     reg.WriteInteger(kLineIndex, -1);
+    reg.WriteInteger(kMonitors, static_cast<std::int32_t>(s.Monitors));
   } catch (...) {
   }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -59,6 +61,7 @@ public:
   void FadeDelay(std::int32_t v) override { Add("FadeDelay=" + std::to_string(v)); }
   void FadeStep(std::int32_t v) override { Add("FadeStep=" + std::to_string(v)); }
   void LineDelay(std::int32_t v) override { Add("LineDelay=" + std::to_string(v)); }
+  void Monitors(MonitorMode v) override { Add("Monitors=" + std::to_string(static_cast<int>(v))); }
   void LineIndex(std::int32_t v) override { Add("LineIndex=" + std::to_string(v)); }
   std::vector<std::string> got;
 
@@ -71,24 +74,29 @@ FakeRegistry CompleteKey() {
   reg.values = {{kFilename, std::string("C:\\t.txt")}, {kColor, 255},      {kFontName, std::string("Arial")},
                 {kFontBold, 0},                         {kFontColor, 65280}, {kFontItalic, 1},
                 {kFontSize, 30},                        {kFadeDelay, 20},    {kFadeStep, 5},
-                {kLineDelay, 4},                        {kLineIndex, 3}};
+                {kLineDelay, 4},                        {kLineIndex, 3},     {kMonitors, 2}};
   return reg;
 }
 
-const std::vector<std::string> kEverything = {
-    "Filename=C:\\t.txt", "Color=255",   "FontName=Arial", "FontBold=0",  "FontColor=65280", "FontItalic=1",
-    "FontSize=30",        "FadeDelay=20", "FadeStep=5",    "LineDelay=4", "LineIndex=3"};
+// The ten values of the chain that stops at a failure, in reading order.
+const std::vector<std::string> kTen = {"Filename=C:\\t.txt", "Color=255",    "FontName=Arial", "FontBold=0",
+                                       "FontColor=65280",    "FontItalic=1", "FontSize=30",    "FadeDelay=20",
+                                       "FadeStep=5",         "LineDelay=4"};
+
+std::vector<std::string> Then(std::vector<std::string> first, std::initializer_list<std::string> more) {
+  first.insert(first.end(), more);
+  return first;
+}
 
 TEST(ReadValuesTest, ReadsEveryValueInOrder) {
   FakeRegistry reg = CompleteKey();
   Recorder saver;
   EXPECT_TRUE(ReadValues(reg, saver));
-  EXPECT_EQ(saver.got, kEverything);
+  EXPECT_EQ(saver.got, Then(kTen, {"Monitors=2", "LineIndex=3"}));
 
   Recorder dialog;
   EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
-  EXPECT_EQ(dialog.got, std::vector<std::string>(kEverything.begin(), kEverything.end() - 1))
-      << "the dialog never reads LineIndex";
+  EXPECT_EQ(dialog.got, Then(kTen, {"Monitors=2"})) << "the dialog never reads LineIndex";
 }
 
 // Every value in reading order, and how many values come before it.
@@ -106,7 +114,10 @@ TEST_P(StopAtValueTest, AWrongTypeStopsTheReadAtThatValue) {
     reg.values[name] = wrong;
     Recorder r;
     EXPECT_FALSE(ReadValues(reg, r)) << name;
-    EXPECT_EQ(r.got, std::vector<std::string>(kEverything.begin(), kEverything.begin() + at)) << name;
+    // Monitors is no part of the chain: it is read whatever stopped it.
+    std::vector<std::string> expected(kTen.begin(), kTen.begin() + std::min(at, 10));
+    expected.push_back("Monitors=2");
+    EXPECT_EQ(r.got, expected) << name;
   }
 }
 
@@ -122,7 +133,7 @@ TEST(ReadValuesTest, MissingOrEmptyTextIsNoFailure) {
       reg.values.erase(kFontName);
     Recorder r;
     EXPECT_TRUE(ReadValues(reg, r));
-    std::vector<std::string> expected = kEverything;
+    std::vector<std::string> expected = Then(kTen, {"Monitors=2", "LineIndex=3"});
     expected[0] = "Filename=";
     expected.erase(expected.begin() + 2);  // an empty face leaves the font as it was
     EXPECT_EQ(r.got, expected);
@@ -133,17 +144,46 @@ TEST(ReadValuesTest, AnEmptyKeyGivesOnlyTheEmptyFileName) {
   FakeRegistry reg;
   Recorder r;
   EXPECT_FALSE(ReadValues(reg, r));
-  EXPECT_EQ(r.got, std::vector<std::string>{"Filename="});
+  EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=", "Monitors=0"}));
 }
 
-TEST(WriteValuesTest, WritesElevenValuesInOrderEndingWithLineIndexMinusOne) {
+TEST(ReadValuesTest, MonitorsReadsAsThePrimaryAloneUnlessItNamesAMode) {
+  const struct {
+    std::optional<FakeRegistry::Value> stored;
+    MonitorMode mode;
+  } cases[] = {
+      {std::nullopt, MonitorMode::PrimaryOnly},  // a key an earlier version wrote
+      {0, MonitorMode::PrimaryOnly},
+      {1, MonitorMode::SameLine},
+      {2, MonitorMode::OwnLine},
+      {3, MonitorMode::PrimaryOnly},
+      {-1, MonitorMode::PrimaryOnly},
+      {INT32_MIN, MonitorMode::PrimaryOnly},
+      {std::string("2"), MonitorMode::PrimaryOnly},
+      {FakeRegistry::Other{}, MonitorMode::PrimaryOnly},
+  };
+  for (const auto& c : cases) {
+    FakeRegistry reg = CompleteKey();
+    if (c.stored)
+      reg.values[kMonitors] = *c.stored;
+    else
+      reg.values.erase(kMonitors);
+    EXPECT_EQ(ReadMonitorMode(reg), c.mode);
+    Recorder r;
+    EXPECT_TRUE(ReadValues(reg, r)) << "never a failure, so Apply's state does not depend on it";
+    EXPECT_EQ(r.got.at(10), "Monitors=" + std::to_string(static_cast<int>(c.mode)));
+  }
+}
+
+TEST(WriteValuesTest, WritesTheElevenValuesInOrderWithLineIndexMinusOneThenMonitors) {
   FakeRegistry reg;
-  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3};
+  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine};
   WriteValues(reg, s);
   EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kColor, kFontBold, kFontColor, kFontItalic,
                                                   kFontName, kFontSize, kFadeDelay, kFadeStep, kLineDelay,
-                                                  kLineIndex}));
+                                                  kLineIndex, kMonitors}));
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kLineIndex]), -1);
+  EXPECT_EQ(std::get<std::int32_t>(reg.values[kMonitors]), 2);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kFontBold]), 1);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kFadeDelay]), -5) << "stored as entered";
 }

@@ -1,5 +1,7 @@
-// A copy of the whole screen taken at one moment, for tests that check what
-// the user sees pixel by pixel.
+// A copy of the whole virtual desktop (every monitor) taken at one moment,
+// for tests that check what the user sees pixel by pixel. Pixels are
+// addressed in desktop coordinates: the primary monitor's corner is (0, 0),
+// a monitor left of it has negative x.
 #pragma once
 #include <windows.h>
 
@@ -15,8 +17,11 @@ class ScreenShot {
 public:
   ScreenShot();  // takes the shot
 
+  int Left() const { return left_; }
+  int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  TRect Desktop() const { return Bounds(left_, top_, width_, height_); }
   // 0x00BBGGRR, as COLORREF and TColor.
   COLORREF Pixel(int x, int y) const;
 
@@ -29,6 +34,8 @@ public:
   bool All(const TRect& area, COLORREF colour) const { return Count(area, colour) == area.Width() * area.Height(); }
 
 private:
+  int left_ = 0;
+  int top_ = 0;
   int width_ = 0;
   int height_ = 0;
   Bitmap bitmap_;

@@ -6,7 +6,10 @@
 namespace e2e {
 
 ScreenShot::ScreenShot()
-    : width_(::GetSystemMetrics(SM_CXSCREEN)), height_(::GetSystemMetrics(SM_CYSCREEN)) {
+    : left_(::GetSystemMetrics(SM_XVIRTUALSCREEN)),
+      top_(::GetSystemMetrics(SM_YVIRTUALSCREEN)),
+      width_(::GetSystemMetrics(SM_CXVIRTUALSCREEN)),
+      height_(::GetSystemMetrics(SM_CYVIRTUALSCREEN)) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width_;
@@ -21,12 +24,14 @@ ScreenShot::ScreenShot()
   WindowDC screen(nullptr);
   MemoryDC memory(::CreateCompatibleDC(screen.get()));
   SelectGuard select(memory.get(), bitmap_.get());
-  ::BitBlt(memory.get(), 0, 0, width_, height_, screen.get(), 0, 0, SRCCOPY);
+  ::BitBlt(memory.get(), 0, 0, width_, height_, screen.get(), left_, top_, SRCCOPY);
   ::GdiFlush();
 }
 
 COLORREF ScreenShot::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("pixel outside the screen");
+  x -= left_;
+  y -= top_;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("pixel outside the desktop");
   const std::uint32_t bgrx = bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                    static_cast<std::size_t>(x)];
   return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);

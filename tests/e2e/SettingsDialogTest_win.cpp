@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ StoredKey CompleteKey(const std::string& fileName = "C:\\lines.txt") {
       {settings::kFontItalic, Number(1)},     {settings::kFontName, Text("Liberation Sans")},
       {settings::kFontSize, Number(13)},      {settings::kFadeDelay, Number(70000)},
       {settings::kFadeStep, Number(-3)},      {settings::kLineDelay, Number(66)},
-      {settings::kLineIndex, Number(-1)},
+      {settings::kLineIndex, Number(-1)},     {settings::kMonitors, Number(2)},
   };
 }
 
@@ -105,6 +106,12 @@ public:
   HWND Window() const { return window_; }
   HWND Button(const char* caption) const { return FindChild(window_, "Button", caption); }
   std::vector<HWND> SpinEdits() const { return ChildWindows(window_, "Edit"); }
+  HWND Monitors() const {
+    const std::vector<HWND> lists = ChildWindows(window_, "ComboBox");
+    return lists.size() == 1 ? lists.front() : nullptr;
+  }
+  // The item the list of monitors shows, -1 for none.
+  int MonitorsChoice() const { return static_cast<int>(::SendMessageA(Monitors(), CB_GETCURSEL, 0, 0)); }
   std::vector<std::string> SpinTexts() const {
     std::vector<std::string> texts;
     for (HWND edit : SpinEdits()) texts.push_back(WindowText(edit));
@@ -148,7 +155,7 @@ TEST_F(SettingsDialogTest, WithoutAKeyShowsTheStartValuesWithApplyOnAndLeavesAnE
                            {settings::kFontItalic, Number(0)},       {settings::kFontName, Text("MS Sans Serif")},
                            {settings::kFontSize, Number(24)},        {settings::kFadeDelay, Number(10)},
                            {settings::kFadeStep, Number(50)},        {settings::kLineDelay, Number(3)},
-                           {settings::kLineIndex, Number(-1)},
+                           {settings::kLineIndex, Number(-1)},       {settings::kMonitors, Number(0)},
                        }));
   EXPECT_TRUE(dialog.Module().Running());
 }
@@ -225,7 +232,7 @@ TEST_F(SettingsDialogTest, ApplyStoresSpinTextAsTypedAndTextThatIsNoNumberAsZero
     EXPECT_TRUE(dialog.ApplyEnabled()) << "any change of the text turns Apply on";
     ASSERT_TRUE(dialog.Apply());
     const StoredKey key = ReadKey();
-    EXPECT_EQ(key.size(), 11u);
+    EXPECT_EQ(key.size(), 12u);
     EXPECT_EQ(key.at(settings::kFadeDelay), Number(c.stored[0])) << c.fadeDelay;
     EXPECT_EQ(key.at(settings::kFadeStep), Number(c.stored[1])) << c.fadeStep;
     EXPECT_EQ(key.at(settings::kLineDelay), Number(c.stored[2])) << c.lineDelay;
@@ -590,13 +597,14 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   const std::vector<HWND> edits = dialog.SpinEdits();
   const std::vector<HWND> order = {dialog.Button("Cancel"), dialog.Button("&Test"),  dialog.Button("Fo&nt"),
                                    dialog.Button("&Background"), dialog.Button("&File"), dialog.Button("&Apply"),
-                                   dialog.Button("A&bout"), edits.at(0), edits.at(1), edits.at(2), ok};
+                                   dialog.Button("A&bout"), edits.at(0), edits.at(1), edits.at(2),
+                                   dialog.Monitors(), ok};
   for (HWND next : order) {
     PressKey(VK_TAB);
     EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(window) == next; }, 5s)) << WindowText(next);
     // Enter clicks the focused button, or Ok when no button has the focus:
     // that one alone shows the default frame.
-    const bool isButton = std::find(edits.begin(), edits.end(), next) == edits.end();
+    const bool isButton = std::find(edits.begin(), edits.end(), next) == edits.end() && next != dialog.Monitors();
     const HWND framed = isButton ? next : ok;
     const auto framedButtons = [&] {
       std::vector<HWND> found;
@@ -609,6 +617,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   }
 
   // In a spin edit: the Up and Down keys step; a label's accelerator leads nowhere.
+  PressKeyWith(VK_SHIFT, VK_TAB);
   PressKeyWith(VK_SHIFT, VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edits.at(2); }, 5s));
   PressKey(VK_UP);
@@ -642,7 +651,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("&Apply"); }, 5s));
   PressKey(VK_SPACE);
   ASSERT_TRUE(WaitUntil([&] { return !again.ApplyEnabled(); }, 5s));
-  EXPECT_EQ(ReadKey().size(), 11u);
+  EXPECT_EQ(ReadKey().size(), 12u);
   EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("A&bout"); }, 5s));
   HWND edit = again.SpinEdits().at(0);
   PressKey(VK_TAB);
@@ -651,6 +660,77 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   PressKey(VK_RETURN);
   ASSERT_TRUE(again.Module().WaitForExit(10s));
   EXPECT_EQ(ReadKey().at(settings::kFadeDelay), Number(9));
+}
+
+TEST_F(SettingsDialogTest, TheListOfMonitorsShowsTheStoredModeAndItsChoiceIsSavedLikeEveryOther) {
+  struct Case {
+    std::optional<StoredValue> stored;
+    int shown;
+  };
+  // A key of an earlier version has no Monitors value: the primary alone,
+  // and Apply stays off.
+  for (const Case& c : {Case{std::nullopt, 0}, Case{Number(0), 0}, Case{Number(1), 1}, Case{Number(2), 2},
+                        Case{Number(3), 0}, Case{Number(-1), 0}, Case{Text("2"), 0}}) {
+    StoredKey stored = CompleteKey();
+    stored.erase(settings::kMonitors);
+    if (c.stored) stored[settings::kMonitors] = *c.stored;
+    WriteKey(stored);
+    SettingsDialog dialog;
+    ASSERT_TRUE(dialog.Window());
+    EXPECT_EQ(dialog.MonitorsChoice(), c.shown);
+    EXPECT_FALSE(dialog.ApplyEnabled()) << "Monitors does not decide Apply's state";
+  }
+
+  WriteKey(CompleteKey());  // a line of its own on each monitor
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  HWND list = dialog.Monitors();
+  std::vector<std::string> items;
+  for (int i = 0; i < ::SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+    // Wide: Wine hands another process's list item to the ANSI call wide.
+    wchar_t text[128] = {};
+    ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.push_back(Utf8FromWide(text));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"Primary monitor only", "Same line on every monitor",
+                                             "A line of its own on each monitor"}));
+
+  // The label's accelerator leads to the list; a choice by the keyboard
+  // turns Apply on, and Apply stores it.
+  ::SetForegroundWindow(dialog.Window());
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == dialog.Button("Ok"); }, 10s));
+  PressKeyWith(VK_MENU, 'M');
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == list; }, 5s));
+  PressKey(VK_UP);
+  ASSERT_TRUE(WaitUntil([&] { return dialog.MonitorsChoice() == 1; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return dialog.ApplyEnabled(); }, 5s));
+  ASSERT_TRUE(dialog.Apply());
+  StoredKey expected = CompleteKey();
+  expected[settings::kMonitors] = Number(1);
+  EXPECT_EQ(ReadKey(), expected);
+
+  // Cancel forgets a choice; Ok stores one.
+  PressKeyWith(VK_MENU, 'M');
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == list; }, 5s));
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return dialog.MonitorsChoice() == 2; }, 5s));
+  PostClick(dialog.Button("Cancel"));
+  ASSERT_TRUE(dialog.Module().WaitForExit(10s));
+  EXPECT_EQ(ReadKey(), expected);
+
+  SettingsDialog again;
+  ASSERT_TRUE(again.Window());
+  EXPECT_EQ(again.MonitorsChoice(), 1);
+  ::SetForegroundWindow(again.Window());
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("Ok"); }, 10s));
+  PressKeyWith(VK_MENU, 'M');
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Monitors(); }, 5s));
+  PressKey(VK_UP);
+  ASSERT_TRUE(WaitUntil([&] { return again.MonitorsChoice() == 0; }, 5s));
+  PostClick(again.Button("Ok"));
+  ASSERT_TRUE(again.Module().WaitForExit(10s));
+  expected[settings::kMonitors] = Number(0);
+  EXPECT_EQ(ReadKey(), expected);
 }
 
 struct Placed {
@@ -682,7 +762,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(WindowText(window), "Glimmerline Screen Saver");
   const SIZE client = ClientSize(window);
   EXPECT_EQ(client.cx, 323);
-  EXPECT_EQ(client.cy, 154);
+  EXPECT_EQ(client.cy, 186) << "one row more than the first design";
   const LONG style = ::GetWindowLongA(window, GWL_STYLE);
   EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << "a fixed dialog frame";
@@ -700,7 +780,17 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
                            {"Button", "&Apply", At(232, 80, 75, 25), false},
                            {"Button", "A&bout", At(16, 112, 75, 25), false},
                            {"TPanel", "", At(97, 16, 129, 121), false},
+                           {"Static", "&Monitors", At(16, 150, 0, 0), true},
                        });
+  // The list of monitors across the panel's and the right buttons' columns,
+  // on the line of the row's centre, as high as its font makes it.
+  HWND monitors = dialog.Monitors();
+  ASSERT_TRUE(monitors);
+  const RECT list = RectInParent(monitors);
+  EXPECT_EQ(list.left, 97);
+  EXPECT_EQ(list.right, 307);
+  EXPECT_NEAR(list.top + list.bottom, 2 * 146 + 21, 1);
+  EXPECT_EQ(WindowText(::GetWindow(monitors, GW_HWNDPREV)), "&Monitors") << "the name screen readers give it";
   HWND panel = FindChild(window, "TPanel", "");
   ExpectLayout(panel, {
                           {"Static", "Fade &Delay", At(8, 21, 54, 13), true},
@@ -729,7 +819,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   for (HWND child : ChildWindows(window))
     if (::GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) tabStops.push_back(WindowText(child));
   EXPECT_EQ(tabStops, (std::vector<std::string>{"Ok", "Cancel", "&Test", "Fo&nt", "&Background", "&File", "&Apply",
-                                                 "A&bout", "10", "50", "3"}));
+                                                 "A&bout", "10", "50", "3", "Primary monitor only"}));
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Ok")), IDOK);
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Cancel")), IDCANCEL);
   EXPECT_EQ(::GetWindowLongA(dialog.Button("Ok"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);

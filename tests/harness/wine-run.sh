@@ -9,6 +9,7 @@ shift
 # script; the C locale makes the ANSI code page Windows-1252.
 export LC_ALL=C.UTF-8
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+. "$(dirname "$0")/monitors.sh"
 if [ -s "$state/display" ]; then
   export DISPLAY=":$(cat "$state/display")"
 fi

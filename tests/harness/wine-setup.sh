@@ -43,6 +43,9 @@ rm -f "$state/display.new"
 export LC_ALL=C.UTF-8  # as wine-run.sh says
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 export DISPLAY=":$(cat "$state/display")"
+# Several monitors (wine-setup-monitors.sh): Wine's desktop process reads
+# the layout when the first wine command starts it, so from the first one on.
+. "$here/monitors.sh"
 failed() {
   echo "$1:" >&2
   cat "$state/wineboot.log" >&2
@@ -53,5 +56,10 @@ wineboot -i >"$state/wineboot.log" 2>&1 || failed "wineboot failed"
 # font replacements give Liberation Mono this second name.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Глиммер 等幅' /d 'Liberation Mono' /f \
   >>"$state/wineboot.log" 2>&1 || failed "The font's second name was not stored"
+if [ -n "${GLIMMERLINE_HEADS:-}" ]; then
+  # Without RandR, Wine asks the screen layout library for the monitors.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f \
+    >>"$state/wineboot.log" 2>&1 || failed "Wine was not told to leave RandR"
+fi
 wineserver -w
 echo "Wine prefix $WINEPREFIX ready on display $DISPLAY"
