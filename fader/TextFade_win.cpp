@@ -171,9 +171,8 @@ void TTextFader::PaintFrame(const FrameState& state) {
       PaintBackground(frameCanvas);
     KeepTextPicture(cache_.oldText, cache_.oldTextHolds, oldKey, *state.previous);
     KeepTextPicture(cache_.newText, cache_.newTextHolds, newKey, state.current);
-    fader::CopyPixels(fader::PixelsOf(cache_.frame).Part(ink), fader::PixelsOf(cache_.newText));
-    CrossFadeBitmaps(cache_.frame, cache_.oldText, static_cast<std::uint8_t>(100 - state.progress),
-                     {ink.columns.first, ink.rows.first});
+    fader::Blend(fader::PixelsOf(cache_.frame).Part(ink), fader::PixelsOf(cache_.newText),
+                 fader::PixelsOf(cache_.oldText), 100u - state.progress);
   }
   // The frame's clip limits what is drawn into it, not what is copied out.
   const TRect copied{part.columns.first, part.rows.first, part.columns.end, part.rows.end};
