@@ -19,16 +19,18 @@ inline std::uint8_t BlendByte(unsigned destination, unsigned source, unsigned d,
   return static_cast<std::uint8_t>((t * kDiv100Multiplier) >> kDiv100Shift);
 }
 
-void CrossFadeBytesPlain(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
-                         unsigned d, unsigned s) {
-  for (std::size_t i = 0; i < count; ++i) destination[i] = BlendByte(destination[i], source[i], d, s);
+// Each kernel writes (d x base + s x source) div 100 to `out`, which may be
+// `base` itself: every block is read before it is written.
+void CrossFadeBytesPlain(std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* source,
+                         std::size_t count, unsigned d, unsigned s) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = BlendByte(base[i], source[i], d, s);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // Sixteen bytes at a time in 16-bit lanes: d x a + s x b fits in 16 bits,
 // the high half of the product with the multiplier is (t x 41944) >> 16,
 // and six more bits of shift finish the division.
-__attribute__((target("sse2"))) void CrossFadeBytesSse2(std::uint8_t* destination,
+__attribute__((target("sse2"))) void CrossFadeBytesSse2(std::uint8_t* out, const std::uint8_t* base,
                                                         const std::uint8_t* source, std::size_t count,
                                                         unsigned d, unsigned s) {
   const __m128i zero = _mm_setzero_si128();
@@ -37,7 +39,7 @@ __attribute__((target("sse2"))) void CrossFadeBytesSse2(std::uint8_t* destinatio
   const __m128i multiplier = _mm_set1_epi16(static_cast<short>(kDiv100Multiplier));
   std::size_t i = 0;
   for (; i + 16 <= count; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
     __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), dw),
                                _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), sw));
@@ -45,9 +47,9 @@ __attribute__((target("sse2"))) void CrossFadeBytesSse2(std::uint8_t* destinatio
                                _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), sw));
     lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, multiplier), kDiv100Shift - 16);
     hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, multiplier), kDiv100Shift - 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
-  CrossFadeBytesPlain(destination + i, source + i, count - i, d, s);
+  CrossFadeBytesPlain(out + i, base + i, source + i, count - i, d, s);
 }
 
 // The same in one multiply-add per 16-bit lane: each destination byte
@@ -55,42 +57,42 @@ __attribute__((target("sse2"))) void CrossFadeBytesSse2(std::uint8_t* destinatio
 // signed bytes (both at most 100). The sum is at most 25500 and never
 // saturates. Far fewer instructions per byte: enough to keep up with
 // memory.
-__attribute__((target("ssse3"))) void CrossFadeBytesSsse3(std::uint8_t* destination,
+__attribute__((target("ssse3"))) void CrossFadeBytesSsse3(std::uint8_t* out, const std::uint8_t* base,
                                                           const std::uint8_t* source, std::size_t count,
                                                           unsigned d, unsigned s) {
   const __m128i weights = _mm_set1_epi16(static_cast<short>(d | (s << 8)));
   const __m128i multiplier = _mm_set1_epi16(static_cast<short>(kDiv100Multiplier));
   std::size_t i = 0;
   for (; i + 16 <= count; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
     __m128i lo = _mm_maddubs_epi16(_mm_unpacklo_epi8(a, b), weights);
     __m128i hi = _mm_maddubs_epi16(_mm_unpackhi_epi8(a, b), weights);
     lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, multiplier), kDiv100Shift - 16);
     hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, multiplier), kDiv100Shift - 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
-  CrossFadeBytesPlain(destination + i, source + i, count - i, d, s);
+  CrossFadeBytesPlain(out + i, base + i, source + i, count - i, d, s);
 }
 
 // The multiply-add 32 bytes at a time. Unpacking and packing both work
 // within each 16-byte half, so the bytes come back in their order.
-__attribute__((target("avx2"))) void CrossFadeBytesAvx2(std::uint8_t* destination,
+__attribute__((target("avx2"))) void CrossFadeBytesAvx2(std::uint8_t* out, const std::uint8_t* base,
                                                         const std::uint8_t* source, std::size_t count,
                                                         unsigned d, unsigned s) {
   const __m256i weights = _mm256_set1_epi16(static_cast<short>(d | (s << 8)));
   const __m256i multiplier = _mm256_set1_epi16(static_cast<short>(kDiv100Multiplier));
   std::size_t i = 0;
   for (; i + 32 <= count; i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + i));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights);
     __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights);
     lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, multiplier), kDiv100Shift - 16);
     hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, multiplier), kDiv100Shift - 16);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
   }
-  CrossFadeBytesPlain(destination + i, source + i, count - i, d, s);
+  CrossFadeBytesPlain(out + i, base + i, source + i, count - i, d, s);
 }
 #endif
 
@@ -120,6 +122,28 @@ const char* BlendKernelName(BlendKernel kernel) {
   }
 }
 
+namespace {
+
+void Dispatch(BlendKernel kernel, std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* source,
+              std::size_t count, unsigned sourceWeight) {
+  const unsigned s = sourceWeight;
+  const unsigned d = 100 - s;
+  switch (kernel) {
+#if defined(__x86_64__) || defined(__i386__)
+    case BlendKernel::avx2:
+      return CrossFadeBytesAvx2(out, base, source, count, d, s);
+    case BlendKernel::ssse3:
+      return CrossFadeBytesSsse3(out, base, source, count, d, s);
+    case BlendKernel::sse2:
+      return CrossFadeBytesSse2(out, base, source, count, d, s);
+#endif
+    default:
+      return CrossFadeBytesPlain(out, base, source, count, d, s);
+  }
+}
+
+}  // namespace
+
 void CrossFadeBytes(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
                     unsigned sourceWeight) {
   CrossFadeBytesWith(FastestBlendKernel(), destination, source, count, sourceWeight);
@@ -127,20 +151,12 @@ void CrossFadeBytes(std::uint8_t* destination, const std::uint8_t* source, std::
 
 void CrossFadeBytesWith(BlendKernel kernel, std::uint8_t* destination, const std::uint8_t* source,
                         std::size_t count, unsigned sourceWeight) {
-  const unsigned s = sourceWeight;
-  const unsigned d = 100 - s;
-  switch (kernel) {
-#if defined(__x86_64__) || defined(__i386__)
-    case BlendKernel::avx2:
-      return CrossFadeBytesAvx2(destination, source, count, d, s);
-    case BlendKernel::ssse3:
-      return CrossFadeBytesSsse3(destination, source, count, d, s);
-    case BlendKernel::sse2:
-      return CrossFadeBytesSse2(destination, source, count, d, s);
-#endif
-    default:
-      return CrossFadeBytesPlain(destination, source, count, d, s);
-  }
+  Dispatch(kernel, destination, destination, source, count, sourceWeight);
+}
+
+void CrossFadeBytesInto(std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* source, std::size_t count,
+                        unsigned sourceWeight) {
+  Dispatch(FastestBlendKernel(), out, base, source, count, sourceWeight);
 }
 
 void CrossFadeBytesReference(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,

@@ -35,4 +35,11 @@ void CrossFadeBytesWith(BlendKernel kernel, std::uint8_t* destination, const std
 void CrossFadeBytesReference(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
                              unsigned sourceWeight);
 
+// The blend of CrossFadeBytes, of `base` and `source`, written to `out`,
+// which may be `base` itself but must not overlap either otherwise: every
+// byte of `out` becomes
+// ((100 - sourceWeight) x base + sourceWeight x source) div 100.
+void CrossFadeBytesInto(std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* source, std::size_t count,
+                        unsigned sourceWeight);
+
 }  // namespace fader

@@ -1,7 +1,8 @@
 // What a text fader keeps from one frame to the next, because making it
 // again would cost more than the rest of a frame: the bitmaps, the laid-out
-// texts, the old text over the background, and what the last frame left on
-// the screen. Each kept thing carries the key of what it holds.
+// texts, the old and the new text over the background, and what the last
+// frame left on the screen. Each kept thing carries the key of what it
+// holds.
 #pragma once
 #include <windows.h>
 
@@ -33,13 +34,13 @@ struct FrameColours {
   friend bool operator==(const FrameColours&, const FrameColours&) = default;
 };
 
-// What the old-text picture holds: a text over the background in a box of
-// the control, in these colours.
-struct OldTextKey {
+// What a text picture holds: a text over the background in a box of the
+// control, in these colours.
+struct TextPictureKey {
   std::string text;
   Box box;
   FrameColours colours;
-  friend bool operator==(const OldTextKey&, const OldTextKey&) = default;
+  friend bool operator==(const TextPictureKey&, const TextPictureKey&) = default;
 };
 
 // What the last frame copied to a window left there: the window, the
@@ -60,15 +61,18 @@ struct FrameCache {
   void Forget() {
     layouts.clear();
     oldTextHolds.reset();
+    newTextHolds.reset();
     onScreen.reset();
   }
 
-  // The frame (the control's size) and the old-text picture (only the part
-  // the two texts ink) are made again only when their size changes: a
+  // The frame (the control's size) and the two text pictures (only the
+  // part the two texts ink) are made again only when their size changes: a
   // fresh bitmap's first fill costs far more than the rest of a frame.
   TBitmap frame;
   TBitmap oldText;
-  std::optional<OldTextKey> oldTextHolds;
+  std::optional<TextPictureKey> oldTextHolds;
+  TBitmap newText;
+  std::optional<TextPictureKey> newTextHolds;
   // A pixel whose context lays the texts out, and the last two texts laid
   // out: every frame of a transition shows the same two.
   TBitmap measure;

@@ -37,4 +37,12 @@ void BlendInto(const PixelRows& destination, const PixelRows& source, unsigned s
     CrossFadeBytes(destination.Row(y), source.Row(y), source.RowBytes(), sourceWeight);
 }
 
+void Blend(const PixelRows& destination, const PixelRows& base, const PixelRows& source, unsigned sourceWeight) {
+  RequireSameShape(destination, base);
+  RequireSameShape(destination, source);
+  if (destination.Empty()) return;
+  for (int y = 0; y < source.height; ++y)
+    CrossFadeBytesInto(destination.Row(y), base.Row(y), source.Row(y), source.RowBytes(), sourceWeight);
+}
+
 }  // namespace fader

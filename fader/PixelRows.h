@@ -39,4 +39,10 @@ void CopyPixels(const PixelRows& destination, const PixelRows& source);
 // otherwise).
 void BlendInto(const PixelRows& destination, const PixelRows& source, unsigned sourceWeight);
 
+// The same blend of `base` and `source` written to `destination` instead,
+// which must not overlap either: every byte becomes
+// ((100 - sourceWeight) x base + sourceWeight x source) div 100. All three
+// must have the same size and pixel size (std::invalid_argument otherwise).
+void Blend(const PixelRows& destination, const PixelRows& base, const PixelRows& source, unsigned sourceWeight);
+
 }  // namespace fader

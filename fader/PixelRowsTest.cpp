@@ -75,12 +75,32 @@ TEST(PixelRowsTest, BlendsIntoAPartExactlyAsTheReference) {
   }
 }
 
+TEST(PixelRowsTest, BlendsTwoPicturesIntoAPartExactlyAsTheReference) {
+  for (int pixelBytes : {3, 4}) {
+    for (unsigned weight : {0u, 1u, 37u, 99u, 100u}) {
+      Buffer frame(9, 4, pixelBytes, 5);
+      Buffer expected = frame;
+      Buffer newer(4, 3, pixelBytes, 140);
+      Buffer older(4, 3, pixelBytes, 77);
+      const Box box{{3, 7}, {1, 4}};
+      Blend(frame.Rows().Part(box), newer.Rows(), older.Rows(), weight);
+      CopyPixels(expected.Rows().Part(box), newer.Rows());
+      for (int y = 0; y < 3; ++y)
+        CrossFadeBytesReference(expected.Rows().Part(box).Row(y), older.Rows().Row(y),
+                                static_cast<std::size_t>(4 * pixelBytes), weight);
+      EXPECT_EQ(frame.bytes, expected.bytes) << pixelBytes << " bytes a pixel, weight " << weight;
+      EXPECT_TRUE(frame.PaddingKept());
+    }
+  }
+}
+
 TEST(PixelRowsTest, RefusesShapesThatDoNotMatch) {
   Buffer a(4, 4, 4, 0);
   Buffer b(4, 3, 4, 0);
   Buffer c(4, 4, 3, 0);
   EXPECT_THROW(CopyPixels(a.Rows(), b.Rows()), std::invalid_argument);
   EXPECT_THROW(BlendInto(a.Rows(), c.Rows(), 50), std::invalid_argument);
+  EXPECT_THROW(Blend(a.Rows(), a.Rows(), b.Rows(), 50), std::invalid_argument);
   EXPECT_THROW(a.Rows().Part({{2, 5}, {0, 1}}), std::invalid_argument) << "beyond the right edge";
   EXPECT_THROW(a.Rows().Part({{-1, 2}, {0, 1}}), std::invalid_argument);
   EXPECT_TRUE(a.Rows().Part({{2, 2}, {0, 4}}).Empty()) << "an empty box is no pixels at all";

@@ -138,10 +138,13 @@ private:
   // The part of the control this paint must cover, in the frame's colours.
   fader::Box PartToPaint(const FrameState& state, HWND window, const fader::FrameColours& colours) const;
   void PaintBackground(TCanvas& canvas);
-  // The old-text picture: the previous text over the background of the
-  // part that either text inks, drawn at the first frame of a transition
-  // and kept for the rest unless the background may change unseen.
-  void KeepOldText(const FrameState& state, const fader::FrameColours& colours);
+  // A text picture: a text over the background of the part that either
+  // text of a transition inks (the key's box), drawn at the first frame of
+  // the transition and kept for the rest unless the background may change
+  // unseen. The frame must hold the background in that part when the
+  // picture does not hold the key already.
+  void KeepTextPicture(TBitmap& picture, std::optional<fader::TextPictureKey>& holds,
+                       const fader::TextPictureKey& key, const fader::LaidOutText& layout);
   // Whether the background may change between frames without the control
   // being told: what lies behind a transparent control, and a picture that
   // may be drawn on in place.

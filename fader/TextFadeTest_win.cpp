@@ -1203,4 +1203,26 @@ TEST_F(ScreenFramesTest, ASystemColourSwitchMidTransitionShowsInTheNextFrame) {
       << "a resting frame in the new colours";
 }
 
+// A follower gets its texts from outside and may get others in the middle
+// of a transition (when the monitors change, say): the next frame shows
+// the texts it is given, though they take the same place as the ones
+// before.
+TEST_F(ScreenFramesTest, OtherTextsMidTransitionShowInTheNextFrame) {
+  fader->Lines().SetText("New line\nNow line\nOld line");
+  const std::map<std::string, Pixels> rest = RestingFrames();
+  const struct {
+    int progress;
+    const char* previous;
+    const char* current;
+  } frames[] = {{30, "Old line", "New line"}, {40, "Old line", "Now line"}, {50, "New line", "Now line"},
+                {60, "Old line", "New line"}};
+  for (const auto& f : frames) {
+    fader->FollowFrame(static_cast<std::uint8_t>(f.progress), f.previous, f.current);
+    const Pixels shown = OnScreen(*fader);
+    const Pixels expected = Blend(rest.at(f.current), rest.at(f.previous), f.progress);
+    EXPECT_EQ(shown, expected) << f.progress << " % from \"" << f.previous << "\" to \"" << f.current
+                               << "\": " << FirstDifference(shown, expected);
+  }
+}
+
 }  // namespace

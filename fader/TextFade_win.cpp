@@ -156,20 +156,25 @@ void TTextFader::PaintFrame(const FrameState& state) {
   const fader::Box part = PartToPaint(state, window, colours);
   if (part.Empty()) return;  // the background before and after
 
-  {
-    SavedDC partClip(frameDC);
-    ::IntersectClipRect(frameDC, part.columns.first, part.rows.first, part.columns.end, part.rows.end);
+  ::IntersectClipRect(frameDC, part.columns.first, part.rows.first, part.columns.end, part.rows.end);
+  const fader::Box ink = state.Ink();
+  if (!state.previous || ink.Empty()) {
     PaintBackground(frameCanvas);
-    if (!state.previous) {
-      DrawLineText(frameCanvas, state.current);
-    } else if (!state.Ink().Empty()) {
-      KeepOldText(state, colours);
-      DrawLineText(frameCanvas, state.current);
-      const fader::Box ink = state.Ink();
-      CrossFadeBitmaps(cache_.frame, cache_.oldText, static_cast<std::uint8_t>(100 - state.progress),
-                       {ink.columns.first, ink.rows.first});
-    }
+    if (!state.previous) DrawLineText(frameCanvas, state.current);
+  } else {
+    // Every frame of a transition blends the same two pictures, the old
+    // text and the new one over the background: they are drawn once, and
+    // where they cover all of the part no background is painted either.
+    const fader::TextPictureKey oldKey{PreviousText(), ink, colours};
+    const fader::TextPictureKey newKey{CurrentText(), ink, colours};
+    if (cache_.oldTextHolds != oldKey || cache_.newTextHolds != newKey || fader::Cover(ink, part) != ink)
+      PaintBackground(frameCanvas);
+    KeepTextPicture(cache_.oldText, cache_.oldTextHolds, oldKey, *state.previous);
+    KeepTextPicture(cache_.newText, cache_.newTextHolds, newKey, state.current);
+    fader::Blend(fader::PixelsOf(cache_.frame).Part(ink), fader::PixelsOf(cache_.newText),
+                 fader::PixelsOf(cache_.oldText), 100u - state.progress);
   }
+  // The frame's clip limits what is drawn into it, not what is copied out.
   const TRect copied{part.columns.first, part.rows.first, part.columns.end, part.rows.end};
   Canvas().CopyRect(copied, frameCanvas, copied);
   if (window) cache_.onScreen = fader::ScreenFrame{window, BoundsRect(), colours, state.Ink()};
@@ -187,23 +192,22 @@ fader::Box TTextFader::PartToPaint(const FrameState& state, HWND window, const f
   return fader::Cover(shown->ink, state.Ink());
 }
 
-void TTextFader::KeepOldText(const FrameState& state, const fader::FrameColours& colours) {
+void TTextFader::KeepTextPicture(TBitmap& picture, std::optional<fader::TextPictureKey>& holds,
+                                 const fader::TextPictureKey& key, const fader::LaidOutText& layout) {
   // Outside the part that either text inks, both pictures hold the same
-  // background and the blend would give it back unchanged: the old-text
-  // picture holds only that part.
-  const fader::Box ink = state.Ink();
-  const fader::OldTextKey key{PreviousText(), ink, colours};
-  if (cache_.oldTextHolds == key) return;
-  cache_.oldTextHolds.reset();
-  TBitmap& oldText = cache_.oldText;
-  oldText.SetSize(ink.columns.Length(), ink.rows.Length());
-  fader::CopyPixels(fader::PixelsOf(oldText), fader::PixelsOf(cache_.frame).Part(ink));
-  HDC oldDC = FontToCanvas(oldText.Canvas());
-  SavedDC shifted(oldDC);
-  // The frame's pixel at the part's top-left corner is the picture's (0, 0).
-  ::SetViewportOrgEx(oldDC, -ink.columns.first, -ink.rows.first, nullptr);
-  DrawLineText(oldText.Canvas(), *state.previous);
-  if (!BackgroundMayChangeUnseen()) cache_.oldTextHolds = key;
+  // background and the blend would give it back unchanged: a text picture
+  // holds only that part.
+  if (holds == key) return;
+  holds.reset();
+  const fader::Box& box = key.box;
+  picture.SetSize(box.columns.Length(), box.rows.Length());
+  fader::CopyPixels(fader::PixelsOf(picture), fader::PixelsOf(cache_.frame).Part(box));
+  HDC pictureDC = FontToCanvas(picture.Canvas());
+  SavedDC shifted(pictureDC);
+  // The frame's pixel at the box's top-left corner is the picture's (0, 0).
+  ::SetViewportOrgEx(pictureDC, -box.columns.first, -box.rows.first, nullptr);
+  DrawLineText(picture.Canvas(), layout);
+  if (!BackgroundMayChangeUnseen()) holds = key;
 }
 
 void TTextFader::PaintBackground(TCanvas& canvas) {

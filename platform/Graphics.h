@@ -130,6 +130,8 @@ protected:
   virtual void CreateHandle() {}
 
 private:
+  // The context with the canvas's text colour, its font not selected.
+  HDC ColouredContext();
   void Deselect();
   void FreeRetiredFonts();
   HDC dc_ = nullptr;

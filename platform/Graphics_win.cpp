@@ -168,22 +168,35 @@ void TCanvas::FreeRetiredFonts() {
   if (level == 1) retiredFonts_.clear();
 }
 
-HDC TCanvas::Handle() {
+HDC TCanvas::ColouredContext() {
   if (!dc_) CreateHandle();
   if (!dc_) throw std::runtime_error("Canvas does not allow drawing");
+  const COLORREF color = ColorToRGB(font_.Color());
+  if (::GetTextColor(dc_) != color) ::SetTextColor(dc_, color);
+  return dc_;
+}
+
+HDC TCanvas::Handle() {
+  ColouredContext();
   if (!font_.OnChange)
     font_.OnChange = [this](TObject*) {
       const bool selected = fontSelected_;
       Deselect();
       if (::Font replaced = font_.TakeReplaced(); selected && replaced) retiredFonts_.push_back(std::move(replaced));
     };
-  HGDIOBJ previous = ::SelectObject(dc_, font_.Handle());
-  // The context's own font, from the first selection after binding: a
-  // restore may select one of ours again, which must not be taken for it.
-  if (!originalFont_) originalFont_ = previous;
-  fontSelected_ = true;
+  // Selecting a font costs the system a lookup of the font every time,
+  // even the one already selected (under Wine, a read of the X resource
+  // files too): the canvas selects its font only when the context holds
+  // another one, as after a restore of a state saved before it was there.
+  HFONT font = font_.Handle();
+  if (!fontSelected_ || ::GetCurrentObject(dc_, OBJ_FONT) != font) {
+    HGDIOBJ previous = ::SelectObject(dc_, font);
+    // The context's own font, from the first selection after binding: a
+    // restore may select one of ours again, which must not be taken for it.
+    if (!originalFont_) originalFont_ = previous;
+    fontSelected_ = true;
+  }
   FreeRetiredFonts();
-  ::SetTextColor(dc_, ColorToRGB(font_.Color()));
   return dc_;
 }
 
@@ -205,8 +218,10 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 }
 
 void TCanvas::CopyRect(const TRect& rect, TCanvas& source, const TRect& sourceRect) {
-  HDC target = Handle();
-  HDC from = source.Handle();
+  // A copy draws no text: neither context needs the font, only the text
+  // colour that a monochrome picture takes on its way.
+  HDC target = ColouredContext();
+  HDC from = source.ColouredContext();
   if (rect.Width() == sourceRect.Width() && rect.Height() == sourceRect.Height()) {
     ::BitBlt(target, rect.Left, rect.Top, rect.Width(), rect.Height(), from, sourceRect.Left, sourceRect.Top,
              SRCCOPY);
