@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters of the same blocks that are no marks: a cut may fall before them.
         CutCase{"Sinhala consonants ya to fa are letters", "\u0D85\u0DBA\u0DC0\u0DC3\u0DC6", 3, "\u0D85\u0DBA" + E},
         CutCase{"Malayalam tttta is a letter", "\u0D15\u0D3A\u0D3A\u0D3A", 3, "\u0D15\u0D3A" + E},
-        // The Myanmar vowel sign aa is no spacing mark in the cluster rules
-        // (it may stand apart from the consonant): a cut may fall before it.
+        // The cluster rules leave the Myanmar vowel signs aa and tall aa out
+        // of the spacing marks (their class is Other): a cut may fall before them.
         CutCase{"Myanmar vowel sign aa after its consonant", "\u1000\u102C\u1000\u102C", 2, "\u1000" + E}));
 
 // A letter under more marks than the limit holds cannot be cut: it goes whole.

@@ -155,7 +155,7 @@ TEST(GraphemeBreakTest, EveryLineOfTheUnicodeTestFileOfTheTablesVersion) {
     ExpectWholeClustersAgree(line.codePoints, line.breaks);
     if (HasFailure()) break;  // one line's story is enough
   }
-  RecordProperty("lines changed to keep conjuncts whole", conjunctLines);
+  RecordProperty("ConjunctLinesChanged", conjunctLines);
 }
 
 // Texts written as their clusters.
