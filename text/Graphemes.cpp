@@ -27,14 +27,17 @@ constexpr std::uint32_t kRuns[] = {
 #include "text/GraphemeTables.inc"
 };
 static_assert(kRuns[0] >> kPropertyShift == 0, "the runs start at U+0000");
+static_assert(std::is_sorted(std::begin(kRuns), std::end(kRuns)), "the runs go up");
+static_assert(static_cast<int>(GraphemeBreak::LVT) < 16 && static_cast<int>(IndicConjunct::Extend) < 4,
+              "every class fits its bits");
 
 bool IsControl(GraphemeBreak b) { return b == B::Control || b == B::CR || b == B::LF; }
 
 }  // namespace
 
 GraphemeProperties GraphemePropertiesOf(char32_t codePoint) {
-  // The last run that starts at or before the code point; one past U+10FFFF
-  // falls in the last run, which unassigned code points end.
+  // The last run that starts at or before the code point; a value past
+  // U+10FFFF gets the properties of U+10FFFF, which is unassigned.
   const std::uint32_t key = std::min<std::uint32_t>(codePoint, 0x10FFFF) << kPropertyShift | 0xFF;
   const std::uint32_t run = *(std::upper_bound(std::begin(kRuns), std::end(kRuns), key) - 1);
   return {static_cast<GraphemeBreak>(run & 0x0F), (run >> 4 & 1) != 0, static_cast<IndicConjunct>(run >> 5 & 3)};
