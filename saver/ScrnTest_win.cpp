@@ -409,7 +409,9 @@ TEST_F(ScrnTest, ADisplayChangeSizesTheTextForTheNewPrimarysResolution) {
     const std::vector<TTextArea*> areas = form->TextFader1->TextAreas();
     const TTextArea* onPrimary = areas.size() == 1 ? areas[0] : areas[1];
     EXPECT_EQ(onPrimary->Font().Height(), FontHeightForPoints(20, 144)) << "-40, not the -27 of 96 DPI";
-    if (areas.size() > 1) EXPECT_EQ(areas[0]->Font().Height(), FontHeightForPoints(20, 96));
+    if (areas.size() > 1) {
+      EXPECT_EQ(areas[0]->Font().Height(), FontHeightForPoints(20, 96));
+    }
     form->Close();
   }
 }
