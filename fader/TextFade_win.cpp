@@ -47,10 +47,8 @@ void TTextFader::TimerTick(TObject*) { Apply(sequencer_.Tick(FadeStep, RepeatCou
 
 void TTextFader::SetAreas(int count, bool linePerArea) {
   const std::size_t further = static_cast<std::size_t>(std::max(count, 1) - 1);
-  while (areas_.size() > further) {
-    TComponent::Free(areas_.back());
-    areas_.pop_back();
-  }
+  // A freed area leaves the list itself.
+  while (areas_.size() > further) TComponent::Free(areas_.back());
   while (areas_.size() < further) {
     auto* area = new TFaderArea(*this, static_cast<int>(areas_.size()) + 1);
     area->SetParent(Parent());
