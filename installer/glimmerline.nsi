@@ -5,6 +5,8 @@
 ;   MODULE        the 64-bit glimmerline.scr to install
 ;   ICON          the module's icon
 ;   OUTFILE       the setup program to write
+;   SETTINGS_KEY  the key under which each account keeps its settings, as the
+;                 program has it (settings/SettingsKey.h)
 ;   SIGN          optional: a command that signs the file it is given, in place;
 ;                 the uninstaller is signed with it as it is written
 
@@ -20,7 +22,6 @@ RequestExecutionLevel admin
 !define PUBLISHER "Brindlewood Software"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Glimmerline"
 !define DESKTOP_KEY "Control Panel\Desktop"
-!define SETTINGS_KEY "HKEY_CURRENT_USER\Software\Brindlewood\Glimmerline"
 ; A 64-bit setup sees the real System32: Windows redirects file-system and
 ; registry access only for 32-bit programs. The screen-saver list is read
 ; from there, and the module stays there when the download is cleaned up.
