@@ -231,8 +231,10 @@ def reproducible(work):
     if stamped.keys() != second.keys():
         fail(f"the time-stamped release holds {sorted(stamped)}, the signed one {sorted(second)}")
     [setup] = [name for name in stamped if name.endswith("-setup.exe")]
-    same_but_signatures(setup + " (its program)", pe_image(stamped[setup]), pe_image(second[setup]))
-    compare_files(setup, nsis_contents(stamped[setup]), nsis_contents(second[setup]))
+    compare_files("the releases", {setup: stamped[setup], **{f"{setup}/{name}": data for name, data in
+                                                              nsis_contents(stamped[setup]).items()}},
+                  {setup: second[setup], **{f"{setup}/{name}": data for name, data in
+                                            nsis_contents(second[setup]).items()}})
     compare_files("the zip", zip_entries(os.path.join(work, STAMPED)), zip_entries(os.path.join(clones[1], "dist")))
     # The manifests and the sums name the setup by its checksum, which the
     # time-stamps change.
@@ -287,7 +289,11 @@ def compare_files(what, first, second):
     if first.keys() != second.keys():
         fail(f"{what} holds {sorted(first)} in one release and {sorted(second)} in the other")
     for name in first:
-        if is_pe(first[name]):
+        if any(inner.startswith(name + "/") for inner in first):
+            # An NSIS program whose files are compared one by one: its own part.
+            if pe_image(strip_signature(first[name])) != pe_image(strip_signature(second[name])):
+                fail(f"the program of {name} in {what} differs between the releases with their signatures removed")
+        elif is_pe(first[name]):
             same_but_signatures(f"{name} in {what}", first[name], second[name])
         elif first[name] != second[name]:
             fail(f"{name} in {what} differs between the releases")
@@ -621,7 +627,6 @@ def installed(work, state):
         return found and found.group(1).strip()
 
     key, pattern = chocolatey_uninstall(work)
-    uninstallers = []
     # The signed release names the project's address in the entry; the
     # unsigned one, made without one, installed over it, takes it away.
     for clone, address in ((CLONES[1], PROJECT_URL), (CLONES[0], None)):
@@ -640,9 +645,15 @@ def installed(work, state):
             fail(f"the Chocolatey uninstall script cannot run the entry's command: {query}")
         drive, path = matched.group(1).split(":\\", 1)
         uninstaller = os.path.join(state, "prefix", f"drive_{drive.lower()}", *path.split("\\"))
-        uninstallers.append(open(uninstaller, "rb").read())
-    signed_uninstaller, unsigned_uninstaller = uninstallers
-    compare_stripped("uninstall.exe", verify_and_strip(work, "uninstall.exe", signed_uninstaller), unsigned_uninstaller)
+        written = open(uninstaller, "rb").read()
+        # The uninstaller the setup writes is the one it carries, whose
+        # signature and contents `signed` checks: signed in the signed release.
+        if written != nsis_contents(open(os.path.join(work, clone, "dist", setup), "rb").read())["uninstall.exe"]:
+            fail(f"the setup of {clone} writes another uninstaller than the one it carries")
+        if address:
+            verify_and_strip(work, "uninstall.exe", written)
+        elif has_signature(written):
+            fail("the unsigned release's uninstaller is signed")
 
 
 if __name__ == "__main__":
