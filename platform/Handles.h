@@ -45,7 +45,7 @@ struct File {
 };
 }  // namespace handle_traits
 
-using KernelHandle = UniqueHandle<handle_traits::Simple<HANDLE, ::CloseHandle>>;  // mutexes, processes
+using KernelHandle = UniqueHandle<handle_traits::Simple<HANDLE, ::CloseHandle>>;  // mutexes, processes, threads, events
 using FileHandle = UniqueHandle<handle_traits::File>;
 using RegKey = UniqueHandle<handle_traits::Simple<HKEY, ::RegCloseKey>>;
 using WindowHandle = UniqueHandle<handle_traits::Simple<HWND, ::DestroyWindow>>;
