@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei xvfb x11-utils imagemagick
   nsis git openssl python3-yaml p7zip-full unicode-data
+  # The tests' folder whose reads wait, standing in for a share that stops answering.
+  fuse3 python3-fusepy
 )
 # The release is signed with osslsigncode 2.9, which Debian 12 has in
 # bookworm-backports (its own is 2.5): it signs with a key on a token without
