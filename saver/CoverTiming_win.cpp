@@ -13,7 +13,7 @@
 
 #include "platform/Handles.h"
 #include "platform/Registry.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsKey.h"
 #include "text/WideText.h"
 
 namespace {
@@ -45,17 +45,22 @@ std::string Lines(std::size_t bytes) {
   return text;
 }
 
-// The settings of a run: the file, the background colour, a fade of one
-// step, a line delay of 1 s, starting from the file's first line.
+// The settings of a run: the file, the background colour, 28-point text,
+// a fade of one step, a line delay of 1 s, starting from the file's first
+// line. Every value is written: the saver stops reading at the first one
+// missing.
 void StoreSettings(const std::string& file) {
   TRegistry reg;
-  reg.DeleteKey(settings::KeyPath());
-  reg.OpenKey(settings::KeyPath(), true);
+  reg.DeleteKey(GLIMMERLINE_SETTINGS_KEY);
+  reg.OpenKey(GLIMMERLINE_SETTINGS_KEY, true);
   reg.WriteString("Filename", file);
   reg.WriteInteger("Color", static_cast<std::int32_t>(kBackground));
+  reg.WriteBool("FontBold", false);
   reg.WriteInteger("FontColor", static_cast<std::int32_t>(RGB(0xFF, 0xFF, 0x00)));
+  reg.WriteBool("FontItalic", false);
   reg.WriteString("FontName", "Liberation Sans");
   reg.WriteInteger("FontSize", 28);
+  reg.WriteInteger("FadeDelay", 1);
   reg.WriteInteger("FadeStep", 100);
   reg.WriteInteger("LineDelay", 1);
   reg.WriteInteger("LineIndex", -1);
@@ -75,25 +80,26 @@ bool Covered() {
   return true;
 }
 
-// Something but the colour in the middle band of the primary monitor, where
-// a line of text shows.
+// Something but the colour in a small band across the middle of the
+// primary monitor, where a line of text shows. Small, so that looking costs
+// the X server and the processors little of what the saver's read needs.
 bool TextShows() {
-  const int width = ::GetSystemMetrics(SM_CXSCREEN);
-  const int height = ::GetSystemMetrics(SM_CYSCREEN);
-  const int bandTop = height / 2 - height / 8;
-  const int bandHeight = height / 4;
+  const int width = ::GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int height = 64;
+  const int left = width / 2;
+  const int top = ::GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2;
   BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, width, -bandHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   Bitmap band(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   MemoryDC dc(::CreateCompatibleDC(nullptr));
   SelectGuard select(dc.get(), band.get());
   WindowDC screen(nullptr);
-  ::BitBlt(dc.get(), 0, 0, width, bandHeight, screen.get(), 0, bandTop, SRCCOPY);
+  ::BitBlt(dc.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY);
   ::GdiFlush();
   const std::uint32_t background = (GetRValue(kBackground) << 16) | (GetGValue(kBackground) << 8) | GetBValue(kBackground);
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  return std::any_of(pixels, pixels + static_cast<std::size_t>(width) * bandHeight,
+  return std::any_of(pixels, pixels + static_cast<std::size_t>(width) * height,
                      [&](std::uint32_t p) { return (p & 0xFFFFFF) != background; });
 }
 
@@ -135,7 +141,7 @@ bool TimeRun(const std::string& module, const std::string& file, Run& run) {
       shown = true;
       run.lineMs = since();
     }
-    ::Sleep(2);
+    ::Sleep(covered ? 20 : 2);
   }
   ::TerminateProcess(processHandle.get(), 0);
   ::WaitForSingleObject(processHandle.get(), 10000);
