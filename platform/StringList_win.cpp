@@ -20,10 +20,13 @@ TextFileLines ReadTextFileLines(const std::string& fileName) {
   FileHandle file(::CreateFileW(WideFromUtf8(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) throw EFileError("Cannot open the file \"" + fileName + "\"");
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(file.get(), &info)) throw EFileError("Cannot read the file \"" + fileName + "\"");
-  const FileStamp stamp{Join(info.nFileSizeHigh, info.nFileSizeLow),
-                        Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size)) throw EFileError("Cannot read the file \"" + fileName + "\"");
+  // A device (NUL, a serial port) may have a size but no write time: it
+  // reads as it always did, and is never read again.
+  FILETIME written{};
+  ::GetFileTime(file.get(), nullptr, nullptr, &written);
+  const FileStamp stamp{static_cast<std::uint64_t>(size.QuadPart), Join(written.dwHighDateTime, written.dwLowDateTime)};
   if (stamp.size > std::numeric_limits<std::size_t>::max() / 2)
     throw EFileError("The file \"" + fileName + "\" is too large");
   std::string text;

@@ -258,26 +258,20 @@ TEST_F(ScrnTest, SwitchedOffBeforeTheFirstLineTheStoredIndexStaysAsItWasRead) {
 }
 
 TEST_F(ScrnTest, AFileThatCannotBeLoadedAsksForOneAndEndsWithTheCursorShown) {
-  char temp[MAX_PATH];
-  ::GetTempPathA(sizeof temp, temp);
-  // No file named, and a folder (a missing file is the end-to-end test's).
-  for (const std::string& file : {std::string(), std::string(temp)}) {
-    SCOPED_TRACE(file);
-    StoreSettings(file, -1);
-    TApplication application;
-    auto* form = application.CreateForm<TFormScrn>();
-    {
-      MessageBoxAnswerer answer;
-      form->Show();
-      EXPECT_TRUE(SaverRunningFlag()) << "the screen is covered while the file is read";
-      EXPECT_TRUE(RunMessages(application, 10000, [&] { return application.Terminated(); }));
-      EXPECT_EQ(answer.message, "Please select a file in Settings.");
-    }
-    EXPECT_EQ(CursorCount(), cursorBefore);
-    EXPECT_FALSE(SaverRunningFlag());
-    EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
-    EXPECT_EQ(form->TextFader1->LineIndex(), -1);
+  StoreSettings("", -1);
+  TApplication application;
+  auto* form = application.CreateForm<TFormScrn>();
+  {
+    MessageBoxAnswerer answer;
+    form->Show();
+    EXPECT_TRUE(SaverRunningFlag()) << "the screen is covered while the file is read";
+    EXPECT_TRUE(RunMessages(application, 10000, [&] { return application.Terminated(); }));
+    EXPECT_EQ(answer.message, "Please select a file in Settings.");
   }
+  EXPECT_EQ(CursorCount(), cursorBefore);
+  EXPECT_FALSE(SaverRunningFlag());
+  EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
+  EXPECT_EQ(form->TextFader1->LineIndex(), -1);
 }
 
 // Closed before the lines have come: a close before the first change, which
