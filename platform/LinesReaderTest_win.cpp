@@ -35,7 +35,7 @@ void Write(const std::string& path, const std::string& bytes) {
 
 // A window of the test's own that the reader posts to; the test handles its
 // messages itself.
-class ReaderWindow : public testing::Test {
+class LinesReaderTest : public testing::Test {
 protected:
   void SetUp() override {
     window_.reset(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
@@ -70,7 +70,7 @@ private:
   WindowHandle window_;
 };
 
-TEST_F(ReaderWindow, PostsTheLinesOfAFileAndKeepsThemToTakeOnce) {
+TEST_F(LinesReaderTest, PostsTheLinesOfAFileAndKeepsThemToTakeOnce) {
   const std::string file = TempPath("reader-two.txt");
   Write(file, "\xEF\xBB\xBFone\r\n\xCE\xB4\xCF\x8D\xCE\xBF\r\n");
   LinesReader reader(Window(), file, 1h);
@@ -82,7 +82,7 @@ TEST_F(ReaderWindow, PostsTheLinesOfAFileAndKeepsThemToTakeOnce) {
   EXPECT_EQ(PostsWithin(300ms), 0);
 }
 
-TEST_F(ReaderWindow, AFileThatCannotBeReadIsReportedOnceAndNotWatched) {
+TEST_F(LinesReaderTest, AFileThatCannotBeReadIsReportedOnceAndNotWatched) {
   const std::string folder = TempPath("");
   for (const std::string& name : {TempPath("reader-no-such-file.txt"), folder, std::string()}) {
     SCOPED_TRACE(name);
@@ -99,7 +99,7 @@ TEST_F(ReaderWindow, AFileThatCannotBeReadIsReportedOnceAndNotWatched) {
 // Checked every 20 ms: each change of size or write time brings the file
 // anew; no change, a file gone or one that cannot be read brings nothing,
 // and the check after it is read again.
-TEST_F(ReaderWindow, ReadsTheFileAgainWhenItsSizeOrWriteTimeChanges) {
+TEST_F(LinesReaderTest, ReadsTheFileAgainWhenItsSizeOrWriteTimeChanges) {
   const std::string file = TempPath("reader-edited.txt");
   Write(file, "first\r\n");
   LinesReader reader(Window(), file, 20ms);
@@ -151,7 +151,7 @@ TEST_F(ReaderWindow, ReadsTheFileAgainWhenItsSizeOrWriteTimeChanges) {
 // A named pipe that never writes stands in for a read that the system holds
 // and can cancel: the reader's end cancels it at once, and the read that
 // ends so posts nothing.
-TEST_F(ReaderWindow, ItsEndCancelsAReadTheSystemHoldsAndPostsNothingAfterIt) {
+TEST_F(LinesReaderTest, ItsEndCancelsAReadTheSystemHoldsAndPostsNothingAfterIt) {
   const std::wstring pipeName = L"\\\\.\\pipe\\Glimmerline LinesReaderTest";
   KernelHandle pipe(::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
                                        4096, 0, nullptr));
@@ -203,7 +203,7 @@ std::optional<StallingFolder> TheStallingFolder() {
 // Wine reads a file on the calling thread and cannot cancel that read; a
 // read that waits for the share is left to it, and the reader's end does
 // not wait for it. A read that answers late still brings the lines.
-TEST_F(ReaderWindow, ItsEndNeverWaitsForAReadTheSystemCannotCancel) {
+TEST_F(LinesReaderTest, ItsEndNeverWaitsForAReadTheSystemCannotCancel) {
   const auto folder = TheStallingFolder();
   if (!folder) GTEST_SKIP() << "GLIMMERLINE_STALLING_FOLDER names no stalling folder";
   Write(folder->backing + "reader.txt", "late\r\n");
