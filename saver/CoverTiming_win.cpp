@@ -97,7 +97,9 @@ bool TextShows() {
   WindowDC screen(nullptr);
   ::BitBlt(dc.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY);
   ::GdiFlush();
-  const std::uint32_t background = (GetRValue(kBackground) << 16) | (GetGValue(kBackground) << 8) | GetBValue(kBackground);
+  // A DIB's pixels are B G R X in memory: 0xXXRRGGBB as a number.
+  const std::uint32_t background =
+      (GetRValue(kBackground) << 16) | (GetGValue(kBackground) << 8) | GetBValue(kBackground);
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
   return std::any_of(pixels, pixels + static_cast<std::size_t>(width) * height,
                      [&](std::uint32_t p) { return (p & 0xFFFFFF) != background; });
