@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "text/Unicode.h"
+
 namespace x11 {
 
 namespace {
@@ -15,19 +17,6 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
 };
 
-void AppendUtf8(std::string& out, char16_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string Utf8FromWindows1252(std::string_view bytes) {
@@ -38,9 +27,9 @@ std::string Utf8FromWindows1252(std::string_view bytes) {
     if (byte < 0x80)
       out += b;
     else if (byte < 0xA0)
-      AppendUtf8(out, kHighControls[byte - 0x80]);
+      unicode::AppendUtf8(out, kHighControls[byte - 0x80]);
     else
-      AppendUtf8(out, byte);
+      unicode::AppendUtf8(out, byte);
   }
   return out;
 }
