@@ -1,7 +1,6 @@
 // The program in a window of its own and in a window the test makes: what
 // the screen shows, the fade against the reference blend, the position
 // stored at the end and taken up by the next run, a file that is missing.
-#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -147,14 +146,7 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
 
   const std::optional<Window> window = screen_->FindWindow("Glimmerline");
   ASSERT_TRUE(window);
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = *window;
-  close.xclient.message_type = XInternAtom(screen_->Get(), "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(screen_->Get(), "WM_DELETE_WINDOW", False));
-  XSendEvent(screen_->Get(), *window, False, NoEventMask, &close);
-  XFlush(screen_->Get());
+  screen_->Close(*window);
   EXPECT_EQ(second->End(0, 2s), 0);
   EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
   EXPECT_EQ(StoredPosition(StateHome(), lines_), 0);

@@ -108,6 +108,8 @@ public:
   // The top-level window with this name, once there is one.
   std::optional<Window> FindWindow(const std::string& name) const;
   bool Exists(Window window) const;
+  // Asks `window` to close, as a window manager's close button does.
+  void Close(Window window) const;
 
 private:
   Display* display_;
