@@ -35,6 +35,7 @@ struct Options {
   bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window
   std::optional<unsigned long> windowId;  // draw in this window (wins over --root)
   bool help = false;
+  friend bool operator==(const Options&, const Options&) = default;
 };
 
 // A command line that cannot be followed; what() says which option and why,

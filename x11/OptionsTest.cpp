@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace x11 {
@@ -110,6 +115,89 @@ TEST(Options, UsageNamesEveryOptionAndItsDefault) {
     EXPECT_THAT(usage, HasSubstr(option));
   EXPECT_THAT(usage, HasSubstr("(default \"Sans 24\")"));
   EXPECT_THAT(usage, HasSubstr("1 to 100 (default 50)"));
+}
+
+// The description XScreenSaver's settings dialog builds its page from: every
+// command line it can make is one the program takes, with the same defaults.
+class SettingsDescription : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::ifstream in(GLIMMERLINE_XML);
+    std::ostringstream text;
+    text << in.rdbuf();
+    xml_ = text.str();
+    ASSERT_FALSE(xml_.empty());
+  }
+
+  // Every element of `kind` as its attributes.
+  std::vector<std::map<std::string, std::string>> Elements(const std::string& kind) const {
+    std::vector<std::map<std::string, std::string>> elements;
+    const std::regex element("<" + kind + "\\b([^>]*)/>");
+    const std::regex attribute("([\\w-]+)=\"([^\"]*)\"");
+    for (auto e = std::sregex_iterator(xml_.begin(), xml_.end(), element); e != std::sregex_iterator(); ++e) {
+      const std::string body = (*e)[1];
+      std::map<std::string, std::string> attributes;
+      for (auto a = std::sregex_iterator(body.begin(), body.end(), attribute); a != std::sregex_iterator(); ++a)
+        attributes[(*a)[1]] = (*a)[2];
+      elements.push_back(attributes);
+    }
+    return elements;
+  }
+
+  // "--x %" with `value` for the %, as separate arguments.
+  static Options WithValue(const std::string& arg, const std::string& value) {
+    const std::string name = arg.substr(0, arg.find(' '));
+    EXPECT_EQ(arg, name + " %");
+    return Parse({name, value});
+  }
+
+  std::string xml_;
+};
+
+TEST_F(SettingsDescription, EveryNumberIsTakenAcrossItsRangeWithTheSameDefault) {
+  const auto numbers = Elements("number");
+  ASSERT_EQ(numbers.size(), 3u);
+  for (const auto& n : numbers) {
+    const std::string& arg = n.at("arg");
+    EXPECT_EQ(WithValue(arg, n.at("default")), Options{}) << arg;
+    EXPECT_NO_THROW(WithValue(arg, n.at("low"))) << arg;
+    EXPECT_NO_THROW(WithValue(arg, n.at("high"))) << arg;
+  }
+}
+
+TEST_F(SettingsDescription, EveryChoiceIsTakenAndTheFirstIsTheDefault) {
+  std::set<std::string> switches;
+  for (const auto& option : Elements("option")) {
+    if (!option.contains("arg-set")) continue;  // the default of its list
+    std::vector<std::string> words;
+    std::istringstream split(option.at("arg-set"));
+    for (std::string w; split >> w;) words.push_back(w);
+    const std::vector<std::string_view> arguments(words.begin(), words.end());
+    EXPECT_NE(ParseOptions(arguments), Options{}) << option.at("arg-set");
+    switches.insert(words.front());
+  }
+  EXPECT_EQ(switches, (std::set<std::string>{"--background-mode", "--monitors", "--order"}));
+  // The first of each list sets nothing: the program's default.
+  for (const char* list : {"backgroundmode", "monitors", "order"}) {
+    const std::size_t at = xml_.find(std::string("<select id=\"") + list + "\">");
+    ASSERT_NE(at, std::string::npos) << list;
+    const std::size_t first = xml_.find("<option", at);
+    EXPECT_EQ(xml_.substr(first, xml_.find("/>", first) - first).find("arg-set"), std::string::npos) << list;
+  }
+}
+
+TEST_F(SettingsDescription, TextsFilesAndTheCommandAreTaken) {
+  std::set<std::string> switches;
+  for (const char* kind : {"file", "string"})
+    for (const auto& e : Elements(kind)) {
+      const std::string& arg = e.at("arg");
+      EXPECT_NE(WithValue(arg, "#123456"), Options{}) << arg;
+      switches.insert(arg.substr(0, arg.find(' ')));
+    }
+  EXPECT_EQ(switches, (std::set<std::string>{"--file", "--font", "--color", "--font-color", "--background"}));
+  const auto command = Elements("command");
+  ASSERT_EQ(command.size(), 1u);
+  EXPECT_TRUE(Parse({command[0].at("arg")}).root);
 }
 
 }  // namespace
