@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -129,16 +129,21 @@ protected:
     ASSERT_FALSE(xml_.empty());
   }
 
-  // Every element of `kind` as its attributes.
+  // Every element of `kind` (written <kind ... />) as its attributes.
   std::vector<std::map<std::string, std::string>> Elements(const std::string& kind) const {
     std::vector<std::map<std::string, std::string>> elements;
-    const std::regex element("<" + kind + "\\b([^>]*)/>");
-    const std::regex attribute("([\\w-]+)=\"([^\"]*)\"");
-    for (auto e = std::sregex_iterator(xml_.begin(), xml_.end(), element); e != std::sregex_iterator(); ++e) {
-      const std::string body = (*e)[1];
+    for (std::size_t at = xml_.find("<" + kind); at != std::string::npos; at = xml_.find("<" + kind, at + 1)) {
+      const std::size_t after = at + 1 + kind.size();
+      if (after >= xml_.size() || !std::isspace(static_cast<unsigned char>(xml_[after]))) continue;
+      const std::string body = xml_.substr(after, xml_.find("/>", after) - after);
       std::map<std::string, std::string> attributes;
-      for (auto a = std::sregex_iterator(body.begin(), body.end(), attribute); a != std::sregex_iterator(); ++a)
-        attributes[(*a)[1]] = (*a)[2];
+      for (std::size_t eq = body.find("=\""); eq != std::string::npos; eq = body.find("=\"", eq + 2)) {
+        std::size_t name = eq;
+        while (name > 0 && !std::isspace(static_cast<unsigned char>(body[name - 1]))) --name;
+        const std::size_t end = body.find('"', eq + 2);
+        attributes[body.substr(name, eq - name)] = body.substr(eq + 2, end - eq - 2);
+        eq = end;
+      }
       elements.push_back(attributes);
     }
     return elements;

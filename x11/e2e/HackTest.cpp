@@ -94,11 +94,13 @@ void ExpectExactFade(const std::vector<Seen>& seen, int from, int to) {
 
 TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   std::vector<std::string> options = Look();
-  for (const char* o : {"--line-delay", "1", "--fade-delay", "300", "--fade-step", "25"}) options.push_back(o);
+  for (const char* o : {"--line-delay", "2", "--fade-delay", "150", "--fade-step", "25"}) options.push_back(o);
   options.insert(options.end(), {"--file", lines_});
   auto first = Start(options);
   WaitForOwnWindow();
-  constexpr auto kRest = 450ms;  // longer than a fade's frame (300 ms), shorter than the rest (1 s)
+  // Longer than a frame of a fade (150 ms), well short of a rest (2 s): the
+  // end comes while the second line rests, even on a busy machine.
+  constexpr auto kRest = 350ms;
   const std::vector<Seen> seen = Watch(
       *screen_, kOwnWindow,
       [&](const std::vector<Seen>& s) {
@@ -132,7 +134,7 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
 
   // The next run starts with the line that was on screen; its window's
   // closing ends it, and it rests in between without waking.
-  *(std::find(options.begin(), options.end(), "--line-delay") + 1) = "2";  // a longer rest
+  *(std::find(options.begin(), options.end(), "--line-delay") + 1) = "3";  // a longer rest
   auto second = Start(options);
   WaitForOwnWindow();
   const std::vector<Seen> again = Watch(
