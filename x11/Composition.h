@@ -40,6 +40,9 @@ public:
   // shown twice); its answer is returned.
   fader::Answer Place(int width, int height, const Placement& placement);
 
+  // Whether the window has a text area at all.
+  bool ShowsText() const { return !areas_.empty(); }
+
   // Shows `message` alone, at rest, in every text area, instead of lines.
   void ShowMessage(std::string message);
 

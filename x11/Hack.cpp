@@ -94,6 +94,7 @@ private:
   void Apply(const fader::Answer& answer, Instant at);
   Wake HandleEvent(const XEvent& event);
   void TakeLoaded(Loaded loaded);
+  void StartLines();
   void StorePosition();
 
   const Options& options_;
@@ -110,6 +111,11 @@ private:
   Composition composition_;
   DueTimer timer_;
   Instant runStart_;
+  // The lines and the stored position, until a text area shows them: a
+  // window with none (another monitor than the primary, say) runs no
+  // sequence and sleeps.
+  std::unique_ptr<TStringList> waitingLines_;
+  std::int32_t storedIndex_ = -1;
   int width_ = 0;
   int height_ = 0;
 };
@@ -155,7 +161,14 @@ void Hack::Place() {
       PlaceAreas(where, window_.AmongMonitors() ? QueryMonitors(display_) : std::vector<Monitor>{}, options_.monitors);
   background_.SetPictureBoxes(placement.monitors);
   Apply(composition_.Place(width_, height_, placement), Clock::now());
+  StartLines();
   composition_.Paint();
+}
+
+void Hack::StartLines() {
+  if (!waitingLines_ || !composition_.ShowsText()) return;
+  for (const fader::Answer& answer : composition_.Start(std::move(waitingLines_), storedIndex_))
+    Apply(answer, runStart_);
 }
 
 void Hack::Apply(const fader::Answer& answer, Instant at) {
@@ -208,8 +221,9 @@ void Hack::TakeLoaded(Loaded loaded) {
   }
   // Timed from the run's start, which every monitor's process shares.
   runStart_ = InstantOf(loaded.beginning.startNanoseconds);
-  for (const fader::Answer& answer : composition_.Start(std::move(loaded.lines), loaded.beginning.storedIndex))
-    Apply(answer, runStart_);
+  waitingLines_ = std::move(loaded.lines);
+  storedIndex_ = loaded.beginning.storedIndex;
+  StartLines();
   composition_.Paint();
 }
 

@@ -1,6 +1,7 @@
 // The program in a window of its own and in a window the test makes: what
 // the screen shows, the fade against the reference blend, the position
 // stored at the end and taken up by the next run, a file that is missing.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -215,6 +216,34 @@ TEST_F(Hack, AFileThatCannotBeReadIsAnsweredOnTheScreen) {
   EXPECT_TRUE(hack->Running());
   EXPECT_EQ(hack->End(SIGTERM, 2s), 0);
   EXPECT_FALSE(StoredPosition(StateHome(), missing));
+}
+
+TEST_F(Hack, ABackgroundPictureIsStretchedOverTheWindow) {
+  // Four quadrants of colour, 2 x 2 pixels.
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2);
+  const std::uint32_t quadrants[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      guint8* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + 3 * x;
+      p[0] = quadrants[y][x] >> 16 & 0xFF;
+      p[1] = quadrants[y][x] >> 8 & 0xFF;
+      p[2] = quadrants[y][x] & 0xFF;
+    }
+  const std::string picture = (folder_.Path() / "quadrants.png").string();
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf, picture.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  std::vector<std::string> options = Look();
+  options.insert(options.end(), {"--background", picture, "--background-mode", "stretched", "--file", lines_});
+  auto hack = Start(options);
+  WaitForOwnWindow();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot shot = screen_->Grab(kOwnWindow);
+        return shot.At(0, 0) == quadrants[0][0] && shot.At(799, 0) == quadrants[0][1] &&
+               shot.At(0, 599) == quadrants[1][0] && shot.At(799, 599) == quadrants[1][1];
+      },
+      5s));
+  EXPECT_EQ(hack->End(SIGTERM, 2s), 0);
 }
 
 TEST_F(Hack, ABadOptionEndsItAtOnceWithAMessage) {

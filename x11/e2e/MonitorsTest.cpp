@@ -152,10 +152,13 @@ TEST_F(Monitors, ThePrimaryAloneShowsTextTheOtherItsBackground) {
   auto right = StartOn(1, "primary");
   ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kLeft).Count(kNavy) < 800u * 600u - 50; }, 5s));
   ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kRight).Count(kNavy) == 800u * 600u; }, 5s));
+  // It stays so, and sleeps while the other one's lines change.
+  const long before = right->Wakeups();
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(screen_->Grab(kRight).Count(kNavy), 800u * 600u);
     std::this_thread::sleep_for(100ms);
   }
+  EXPECT_LE(right->Wakeups() - before, 2);
 }
 
 }  // namespace
