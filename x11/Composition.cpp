@@ -135,17 +135,12 @@ void Composition::Paint() {
     for (Area& area : areas_) PaintArea(area, frame, true);
     presenter_.Present(whole);
     wholeDue_ = false;
-    ++framesPresented_;
     return;
   }
-  bool presented = false;
   for (Area& area : areas_) {
     const fader::Box part = PaintArea(area, frame, false);
-    if (part.Empty()) continue;
-    presenter_.Present(part);
-    presented = true;
+    if (!part.Empty()) presenter_.Present(part);
   }
-  if (presented) ++framesPresented_;
 }
 
 fader::Box Composition::PaintArea(Area& area, const PixelBuffer& frame, bool whole) {

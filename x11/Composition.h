@@ -67,9 +67,6 @@ public:
   // change or in a window without text.
   std::optional<std::int32_t> IndexToStore() const;
 
-  // For a benchmark's count.
-  std::uint64_t FramesPresented() const { return framesPresented_; }
-
 private:
   struct Layout {
     LaidOutText text;
@@ -118,7 +115,6 @@ private:
   std::uint32_t changesSeen_ = 0;
   int firstShown_ = -1;
   int previousFirst_ = -1;
-  std::uint64_t framesPresented_ = 0;
 };
 
 }  // namespace x11

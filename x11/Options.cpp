@@ -66,8 +66,8 @@ struct ValueOption {
   std::function<void(Options&, std::string_view option, std::string_view value)> take;
 };
 
-const std::vector<ValueOption>& ValueOptions() {
-  static const std::vector<ValueOption> options = {
+std::vector<ValueOption> ValueOptions() {
+  return {
       {"file", [](Options& o, auto n, auto v) { o.file = NonEmpty(n, v); }},
       {"font", [](Options& o, auto n, auto v) { o.font = NonEmpty(n, v); }},
       {"color", [](Options& o, auto n, auto v) { o.color = NonEmpty(n, v); }},
@@ -81,7 +81,6 @@ const std::vector<ValueOption>& ValueOptions() {
       {"background-mode", [](Options& o, auto n, auto v) { o.backgroundMode = ChoiceOf(n, v, kPictureChoices); }},
       {"window-id", [](Options& o, auto, auto v) { o.windowId = WindowIdOf(v); }},
   };
-  return options;
 }
 
 }  // namespace
@@ -99,6 +98,7 @@ std::optional<unsigned long> ParseWindowId(std::string_view text) {
 }
 
 Options ParseOptions(std::span<const std::string_view> arguments) {
+  const std::vector<ValueOption> valueOptions = ValueOptions();
   Options options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
@@ -121,7 +121,7 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
       continue;
     }
     const ValueOption* option = nullptr;
-    for (const ValueOption& o : ValueOptions())
+    for (const ValueOption& o : valueOptions)
       if (o.name == name) option = &o;
     if (!option) throw BadOption("unknown option " + Quoted(argument) + "; try --help");
     if (!inlineValue) {

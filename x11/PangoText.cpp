@@ -47,7 +47,9 @@ LaidOutText TextFont::LayOut(std::string_view text, int width) const {
   PangoLayout* layout = laidOut.layout_.get();
   pango_layout_set_font_description(layout, font_.get());
   pango_layout_set_width(layout, std::max(width, 1) * PANGO_SCALE);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  // Between words only, as the Windows saver wraps: a word wider than the
+  // width alone stays whole, centred, and is cut at the area's edges.
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
   pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
   pango_layout_set_auto_dir(layout, TRUE);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));

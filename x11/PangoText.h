@@ -46,7 +46,7 @@ public:
   FontSizes Sizes() const { return sizes_; }
 
   // `text` laid out in `width` pixels: each line centred, wrapped between
-  // words (within a word only when it is wider than the width alone).
+  // words; a word wider than the width stays whole (and wider).
   LaidOutText LayOut(std::string_view text, int width) const;
 
   // Draws `text` with the top-left corner of its layout box (the width it

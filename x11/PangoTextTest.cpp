@@ -55,8 +55,8 @@ TEST(PangoText, LaysOutCentredAndWrappedInTheWidth) {
   EXPECT_GE(wrapped.Height(), 3 * one.Height());
   // CR LF from an escape starts a new line.
   EXPECT_EQ(font.LayOut("two\r\nlines", 500).Height(), 2 * font.LayOut("two", 500).Height());
-  // A word wider than the width alone is broken rather than cut.
-  EXPECT_LE(font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 150).Width(), 150);
+  // A word wider than the width alone stays whole, as on Windows.
+  EXPECT_GT(font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 150).Width(), 150);
 }
 
 TEST(PangoText, DrawsInItsColourCentredAndNothingOutsideTheClip) {
@@ -93,6 +93,19 @@ TEST(PangoText, DrawsInItsColourCentredAndNothingOutsideTheClip) {
   // Inside the clip, the same pixels as drawn whole.
   for (int y = 0; y < 100; ++y)
     for (int x = 150; x < 230; ++x) ASSERT_EQ(PixelAt(clipped, x, y), PixelAt(buffer, x, y)) << x << "," << y;
+}
+
+TEST(PangoText, AWordWiderThanTheWidthIsCentredOverIt) {
+  const TextFont font(kFont, 96);
+  PixelBuffer buffer;
+  buffer.Resize(400, 60);
+  buffer.Fill({{0, 400}, {0, 60}}, kBack);
+  const LaidOutText text = font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 100);
+  font.Draw(text, buffer, 150, 0, {{0, 400}, {0, 60}}, kInk);
+  const fader::Box inked = Inked(buffer);
+  EXPECT_LT(inked.columns.first, 150);
+  EXPECT_GT(inked.columns.end, 250);
+  EXPECT_NEAR((inked.columns.first + inked.columns.end) / 2.0, 200, 3);
 }
 
 TEST(PangoText, RightToLeftTextIsCentredToo) {
