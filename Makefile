@@ -86,9 +86,10 @@ fuzz: deps
 
 # The release files (setup, zip, SHA256SUMS) of the checked-out commit in dist/,
 # signed when the environment names a key, with package manifests for a RELEASE_URL,
-# built from scratch in $(BUILD)/dist; the same commit gives the same bytes.
+# the project's address from PROJECT_URL, built from scratch in $(BUILD)/dist;
+# the same commit gives the same bytes (once signatures are removed, when time-stamped).
 dist: deps
-	scripts/dist.sh $(BUILD)/dist dist $(JOBS) $(RELEASE_URL)
+	scripts/dist.sh $(BUILD)/dist dist $(JOBS) "$(RELEASE_URL)" "$(PROJECT_URL)"
 
 clean:
 	rm -rf $(BUILD) out dist

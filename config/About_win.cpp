@@ -2,8 +2,7 @@
 
 #include <shellapi.h>
 
-#include "app/version.h"
-#include "config/Definition.h"
+#include "config/PlaceControl.h"
 
 namespace {
 

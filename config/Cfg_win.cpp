@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/About.h"
-#include "config/Definition.h"
+#include "config/PlaceControl.h"
 #include "config/Placement.h"
 #include "platform/CommandLineArguments.h"
 #include "platform/Dpi.h"

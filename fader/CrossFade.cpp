@@ -14,8 +14,8 @@ namespace {
 constexpr unsigned kDiv100Multiplier = 41944;
 constexpr unsigned kDiv100Shift = 22;
 
-inline std::uint8_t BlendByte(unsigned destination, unsigned source, unsigned d, unsigned s) {
-  const unsigned t = d * destination + s * source;
+inline std::uint8_t BlendByte(unsigned base, unsigned source, unsigned d, unsigned s) {
+  const unsigned t = d * base + s * source;
   return static_cast<std::uint8_t>((t * kDiv100Multiplier) >> kDiv100Shift);
 }
 
@@ -144,27 +144,21 @@ void Dispatch(BlendKernel kernel, std::uint8_t* out, const std::uint8_t* base, c
 
 }  // namespace
 
-void CrossFadeBytes(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
-                    unsigned sourceWeight) {
-  CrossFadeBytesWith(FastestBlendKernel(), destination, source, count, sourceWeight);
-}
-
-void CrossFadeBytesWith(BlendKernel kernel, std::uint8_t* destination, const std::uint8_t* source,
-                        std::size_t count, unsigned sourceWeight) {
-  Dispatch(kernel, destination, destination, source, count, sourceWeight);
-}
-
 void CrossFadeBytesInto(std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* source, std::size_t count,
                         unsigned sourceWeight) {
   Dispatch(FastestBlendKernel(), out, base, source, count, sourceWeight);
 }
 
-void CrossFadeBytesReference(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
-                             unsigned sourceWeight) {
+void CrossFadeBytesWith(BlendKernel kernel, std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* source,
+                        std::size_t count, unsigned sourceWeight) {
+  Dispatch(kernel, out, base, source, count, sourceWeight);
+}
+
+void CrossFadeBytesReference(std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* source,
+                             std::size_t count, unsigned sourceWeight) {
   const unsigned s = sourceWeight;
   const unsigned d = 100 - s;
-  for (std::size_t i = 0; i < count; ++i)
-    destination[i] = static_cast<std::uint8_t>((d * destination[i] + s * source[i]) / 100);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>((d * base[i] + s * source[i]) / 100);
 }
 
 }  // namespace fader

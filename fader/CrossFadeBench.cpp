@@ -40,7 +40,8 @@ void BlendFrame(benchmark::State& state) {
   Frames& f = SharedFrames();
   for (auto _ : state) {
     for (int y = 0; y < kHeight; ++y)
-      Blend(f.newer.data() + y * kRowBytes, f.older.data() + y * kRowBytes, kRowBytes, 37u);
+      Blend(f.newer.data() + y * kRowBytes, f.newer.data() + y * kRowBytes, f.older.data() + y * kRowBytes,
+            kRowBytes, 37u);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
@@ -58,7 +59,7 @@ void CopyFrame(benchmark::State& state) {
 // Several runs each: the ratios take each one's fastest run, which other
 // programs on the machine disturb least.
 BENCHMARK(CopyFrame)->Name("memcpy_frame")->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BlendFrame<fader::CrossFadeBytes>)->Name("blend_frame")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BlendFrame<fader::CrossFadeBytesInto>)->Name("blend_frame")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BlendFrame<fader::CrossFadeBytesReference>)
     ->Name("blend_frame_reference")
     ->Unit(benchmark::kMillisecond)

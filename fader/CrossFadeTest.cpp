@@ -18,8 +18,8 @@ unsigned Formula(unsigned progress, unsigned newer, unsigned older) {
   return (progress * newer + (100 - progress) * older) / 100;
 }
 
-// Every (new, old) byte pair once, new in the destination and old in the
-// source, as the frame is blended: the source weighs 100 - progress.
+// Every (new, old) byte pair once, new as the base and old as the source,
+// as the frame is blended: the source weighs 100 - progress.
 struct AllPairs {
   AllPairs() : newer(65536), older(65536) {
     for (unsigned i = 0; i < 65536; ++i) {
@@ -51,13 +51,14 @@ TEST(CrossFadeTest, EveryBytePairAtEveryWeightMatchesTheFormulaWithEveryKernel) 
   for (unsigned progress = 0; progress <= 100; ++progress) {
     std::vector<unsigned> expected(65536);
     for (unsigned i = 0; i < 65536; ++i) expected[i] = Formula(progress, pairs.newer[i], pairs.older[i]);
-    std::vector<std::uint8_t> reference = pairs.newer;
-    CrossFadeBytesReference(reference.data(), pairs.older.data(), reference.size(), 100 - progress);
+    std::vector<std::uint8_t> reference(pairs.newer.size());
+    CrossFadeBytesReference(reference.data(), pairs.newer.data(), pairs.older.data(), reference.size(),
+                            100 - progress);
     ASSERT_TRUE(std::equal(reference.begin(), reference.end(), expected.begin()))
         << "reference, progress " << progress << ": " << FirstMismatch(reference, expected);
     for (BlendKernel kernel : Kernels()) {
-      std::vector<std::uint8_t> fast = pairs.newer;
-      CrossFadeBytesWith(kernel, fast.data(), pairs.older.data(), fast.size(), 100 - progress);
+      std::vector<std::uint8_t> fast(pairs.newer.size());
+      CrossFadeBytesWith(kernel, fast.data(), pairs.newer.data(), pairs.older.data(), fast.size(), 100 - progress);
       ASSERT_TRUE(std::equal(fast.begin(), fast.end(), expected.begin()))
           << "kernel " << static_cast<int>(kernel) << ", progress " << progress << " (new byte = index / 256, "
           << "old = index % 256): " << FirstMismatch(fast, expected);
@@ -84,7 +85,8 @@ TEST(CrossFadeTest, TheBlendRunsTheFastestKernelTheProcessorIsListedFor) {
 
 TEST(CrossFadeTest, OddLengthsAndOffsetsBlendExactlyTheBytesGiven) {
   // Lengths around the 16 and 32-byte blocks, starting at unaligned
-  // addresses; the bytes just outside the range must stay as they were.
+  // addresses, blended in place; the bytes just outside the range must
+  // stay as they were.
   for (BlendKernel kernel : Kernels()) {
     for (std::size_t offset = 0; offset < 4; ++offset) {
       for (std::size_t count = 0; count <= 72; ++count) {
@@ -94,7 +96,7 @@ TEST(CrossFadeTest, OddLengthsAndOffsetsBlendExactlyTheBytesGiven) {
           src[i] = static_cast<std::uint8_t>(255 - i * 13);
         }
         const std::vector<std::uint8_t> before = dst;
-        CrossFadeBytesWith(kernel, dst.data() + offset, src.data() + offset, count, 63);
+        CrossFadeBytesWith(kernel, dst.data() + offset, dst.data() + offset, src.data() + offset, count, 63);
         for (std::size_t i = 0; i < dst.size(); ++i) {
           const bool inside = i >= offset && i < offset + count;
           const unsigned expected = inside ? Formula(37, before[i], src[i]) : before[i];
@@ -110,8 +112,8 @@ TEST(CrossFadeTest, EqualPicturesBlendToThemselves) {
   std::vector<std::uint8_t> picture(1000);
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7);
   for (unsigned s = 0; s <= 100; ++s) {
-    std::vector<std::uint8_t> dst = picture;
-    CrossFadeBytes(dst.data(), picture.data(), dst.size(), s);
+    std::vector<std::uint8_t> dst(picture.size());
+    CrossFadeBytesInto(dst.data(), picture.data(), picture.data(), dst.size(), s);
     ASSERT_EQ(dst, picture) << s;
   }
 }

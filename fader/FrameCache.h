@@ -1,63 +1,52 @@
-// What a text fader keeps from one frame to the next, because making it
-// again would cost more than the rest of a frame: the bitmaps, the laid-out
-// texts, the old and the new text over the background, and what the last
-// frame left on the screen. Each kept thing carries the key of what it
-// holds.
+// What a text area keeps from one frame to the next, because making it
+// again would cost more than the rest of a frame: the laid-out texts, what
+// the two text pictures hold, and what the last frame left on the screen.
+// Each kept thing carries the key of what it holds.
 #pragma once
-#include <windows.h>
-
+#include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "fader/TextLayout.h"
-#include "platform/Graphics.h"
+#include "fader/Box.h"
+#include "fader/FrameDevice.h"
+#include "platform/Types.h"
 
 namespace fader {
 
-// A text laid out: the wide text that is drawn, its DrawTextW flags and
-// layout rectangle, and the part of the control that its glyphs may ink.
-struct LaidOutText {
-  std::wstring text;
-  UINT flags = 0;
-  RECT rect{};
-  Box ink;
-};
-
-// The colours a frame is drawn in, as the values drawn. A system colour is
-// looked up for every frame, so that a switch of theme or of high contrast
-// shows as a change of these values.
+// The colours a frame is drawn in, as the values drawn (0x00BBGGRR). A
+// system colour is looked up for every frame, so that a switch of theme or
+// of high contrast shows as a change of these values.
 struct FrameColours {
-  COLORREF fill = 0;
-  COLORREF text = 0;
+  std::uint32_t fill = 0;
+  std::uint32_t text = 0;
   friend bool operator==(const FrameColours&, const FrameColours&) = default;
 };
 
-// What a text picture holds: a text over the background in a box of the
-// control, in these colours.
+// What a text picture holds: a laid-out text over the background in a box
+// of the area, in these colours. A layout is made once for as long as the
+// cache holds it, so the same layout is the same text in the same look.
 struct TextPictureKey {
-  std::string text;
+  std::shared_ptr<const PlacedText> text;
   Box box;
   FrameColours colours;
   friend bool operator==(const TextPictureKey&, const TextPictureKey&) = default;
 };
 
-// What the last frame copied to a window left there: the window, the
-// control's place in it, the frame's colours, and the part where that frame
-// may differ from the background (outside it, it shows the background
-// exactly).
+// What the last frame presented left there: the screen, the area's place
+// on it, the frame's colours, and the part where that frame may differ
+// from the background (outside it, it shows the background exactly).
 struct ScreenFrame {
-  HWND window = nullptr;
-  TRect bounds;
+  const void* screen = nullptr;
+  TRect place;
   FrameColours colours;
   Box ink;
 };
 
 struct FrameCache {
-  // Lets go of all that depends on how the control looks (its size, font,
+  // Lets go of all that depends on how the area looks (its size, font,
   // alignment, colours, background) and of what the screen is known to
-  // hold. The bitmaps stay, as storage.
+  // hold.
   void Forget() {
     layouts.clear();
     oldTextHolds.reset();
@@ -65,18 +54,11 @@ struct FrameCache {
     onScreen.reset();
   }
 
-  // The frame (the control's size) and the two text pictures (only the
-  // part the two texts ink) are made again only when their size changes: a
-  // fresh bitmap's first fill costs far more than the rest of a frame.
-  TBitmap frame;
-  TBitmap oldText;
+  // The last two texts laid out: every frame of a transition shows the
+  // same two.
+  std::vector<std::shared_ptr<const PlacedText>> layouts;
   std::optional<TextPictureKey> oldTextHolds;
-  TBitmap newText;
   std::optional<TextPictureKey> newTextHolds;
-  // A pixel whose context lays the texts out, and the last two texts laid
-  // out: every frame of a transition shows the same two.
-  TBitmap measure;
-  std::vector<std::pair<std::string, LaidOutText>> layouts;
   std::optional<ScreenFrame> onScreen;
 };
 

@@ -21,12 +21,14 @@ std::size_t ShowableCharacters(int width, int height, int lineHeight, int averag
 
 // A line of UTF-8 text of more than `limit` characters (code points), cut
 // to at most `limit` of them, the cut mark last; a shorter one as it is.
-// The cut falls between two characters as a reader sees them: never
-// between a letter and the marks that combine with it, inside a sequence
-// of emoji joined by zero-width joiners or held by a modifier or a
-// variation selector, between the two halves of a flag, or between CR and
-// LF. Costs what the first `limit` characters cost, whatever the line's
-// length. A limit of 0 leaves every line as it is.
+// The cut falls between two characters as a reader sees them, on a
+// boundary of extended grapheme clusters (text/Graphemes.h): never between
+// a letter and the marks or vowel signs that combine with it, inside a
+// Hangul syllable of conjoining jamo, a conjunct joined by a virama, a
+// sequence of emoji joined by zero-width joiners or held by a modifier or
+// a variation selector, between the two halves of a flag, or between CR
+// and LF. Costs what the first `limit` characters cost, whatever the
+// line's length. A limit of 0 leaves every line as it is.
 std::string CutLine(std::string_view line, std::size_t limit);
 
 }  // namespace fader

@@ -69,7 +69,28 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"two whole flags", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1EF\U0001F1F5", 5,
                 "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7" + E},
         CutCase{"CR LF stays together", "ab\r\ncd", 4, "ab" + E},
-        CutCase{"a megabyte in one line", std::string(1 << 20, 'w'), 1000, std::string(999, 'w') + E}));
+        CutCase{"a megabyte in one line", std::string(1 << 20, 'w'), 1000, std::string(999, 'w') + E},
+        // Clusters of the scripts the cut once split, each cut where a
+        // character of the cluster would have been left behind.
+        CutCase{"Thai sara am stays with its consonant", "\u0E17\u0E33\u0E17\u0E33\u0E17\u0E33", 4,
+                "\u0E17\u0E33" + E},
+        CutCase{"Gurmukhi tippi stays with its consonant", "ab \u0A2A\u0A70\u0A1C\u0A3E\u0A2C", 5, "ab " + E},
+        CutCase{"Myanmar medial and asat stay with the consonant", "\u1019\u103C\u1014\u103A\u1019\u102C", 4,
+                "\u1019\u103C" + E},
+        CutCase{"Khmer vowel sign aa stays with its consonant", "\u1780\u17B6\u1780\u17B6\u1780\u17B6", 4,
+                "\u1780\u17B6" + E},
+        CutCase{"Sinhala vowel sign ae stays with its consonant", "\u0D9A\u0DD8\u0D9A\u0DD8\u0D9A", 4,
+                "\u0D9A\u0DD8" + E},
+        CutCase{"Sinhala vowel sign e stays with its consonant", "\u0D9A\u0DD9\u0D9A\u0DD9\u0D9A", 4,
+                "\u0D9A\u0DD9" + E},
+        CutCase{"Hangul conjoining jamo make one syllable", "ab\u1100\u1161\u11A8\u1100\u1161\u11A8", 5, "ab" + E},
+        CutCase{"a conjunct joined by a virama", "\u0928\u092E\u0938\u094D\u0924\u0947", 5, "\u0928\u092E" + E},
+        // Letters of the same blocks that are no marks: a cut may fall before them.
+        CutCase{"Sinhala consonants ya to fa are letters", "\u0D85\u0DBA\u0DC0\u0DC3\u0DC6", 3, "\u0D85\u0DBA" + E},
+        CutCase{"Malayalam tttta is a letter", "\u0D15\u0D3A\u0D3A\u0D3A", 3, "\u0D15\u0D3A" + E},
+        // The cluster rules leave the Myanmar vowel signs aa and tall aa out
+        // of the spacing marks (their class is Other): a cut may fall before them.
+        CutCase{"Myanmar vowel sign aa after its consonant", "\u1000\u102C\u1000\u102C", 2, "\u1000" + E}));
 
 // A letter under more marks than the limit holds cannot be cut: it goes whole.
 TEST(LineCutTest, ALetterDrownedInMarksGoesWhole) {

@@ -4,39 +4,22 @@
 #include <cstdint>
 #include <utility>
 
+#include "text/Escapes.h"
+
 namespace fader {
 
 namespace {
+
 // The first tick after activation comes almost at once.
 constexpr unsigned kStartKick = 5;
-}  // namespace
 
-std::string ExpandEscapes(std::string_view source) {
-  std::string result;
-  result.reserve(source.size());
-  bool escaped = false;
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    const char c = source[i];
-    if (escaped) {
-      escaped = false;
-      switch (c) {
-        case '\\': result += '\\'; break;
-        case 'n': result += "\r\n"; break;
-        case 't': result += '\t'; break;
-        default:
-          // The escaped character vanishes whole: in UTF-8 that is its
-          // first byte and the continuation bytes (10xxxxxx) after it.
-          while (i + 1 < source.size() && (static_cast<unsigned char>(source[i + 1]) & 0xC0) == 0x80) ++i;
-          break;
-      }
-    } else if (c == '\\') {
-      escaped = true;
-    } else {
-      result += c;
-    }
-  }
-  return result;
+// An entry position wrapped into 0..count-1, from any 64-bit position.
+int Wrap(std::int64_t position, int count) {
+  const std::int64_t wrapped = position % count;
+  return static_cast<int>(wrapped < 0 ? wrapped + count : wrapped);
 }
+
+}  // namespace
 
 Answer LineSequencer::SetActive(bool value, bool loading) {
   Answer answer;
@@ -48,7 +31,6 @@ Answer LineSequencer::SetActive(bool value, bool loading) {
   }
   active_ = true;
   progress_ = 100;
-  phase_ = Phase::starting;
   if (loading) return answer;  // LoadingEnded starts the timer
   passes_ = PassCounter();
   answer.timer = {!paused_, kStartKick};
@@ -58,7 +40,6 @@ Answer LineSequencer::SetActive(bool value, bool loading) {
 void LineSequencer::Deactivate(Answer& answer) {
   active_ = false;
   progress_ = 100;
-  phase_ = Phase::stopped;
   answer.timer.enabled = false;
   // At 100 percent the repaint shows the incoming line alone.
   answer.invalidate = true;
@@ -70,7 +51,7 @@ Answer LineSequencer::SetPaused(bool value, bool loading) {
   paused_ = value;
   if (loading) return answer;  // LoadingEnded starts the timer
   // Enabling again restarts the countdown of the interval the timer holds,
-  // which is the one of the phase the sequence stopped in.
+  // which is the one of the stage the sequence stopped at.
   answer.timer.enabled = active_ && !paused_;
   return answer;
 }
@@ -83,7 +64,6 @@ Answer LineSequencer::LoadingEnded() {
 
 void LineSequencer::WaitLineDelay(Answer& answer) {
   // The start kick, too, gives way to a whole line delay from now.
-  if (phase_ == Phase::starting) phase_ = Phase::resting;
   answer.timer.interval = lineDelay_;
 }
 
@@ -98,6 +78,48 @@ void LineSequencer::MoveTo(int value, Answer& answer) {
 Answer LineSequencer::SetLineIndex(int value) {
   Answer answer;
   MoveTo(value, answer);
+  return answer;
+}
+
+int LineSequencer::EntriesPerChange() const { return linePerArea_ ? Areas() : 1; }
+
+int LineSequencer::StartPosition(int entry) const {
+  const int count = lines_.Count();
+  if (count <= 0) return -1;
+  // The first change moves step_ entries on from here and lands on the
+  // entry after `entry`.
+  return Wrap(static_cast<std::int64_t>(entry) + 1 - step_, count);
+}
+
+Answer LineSequencer::StartAfter(int entry) {
+  Answer answer;
+  startAfter_ = entry;
+  takenSinceStart_ = false;
+  step_ = EntriesPerChange();
+  MoveTo(StartPosition(entry), answer);
+  return answer;
+}
+
+Answer LineSequencer::SetAreas(int count, bool linePerArea) {
+  Answer answer;
+  const std::size_t areas = static_cast<std::size_t>(std::max(count, 1));
+  if (areas == texts_.size() && linePerArea == linePerArea_) return answer;
+  // The areas kept show what they showed; a mode of another kind shows
+  // other entries in every area but the first.
+  const std::size_t kept = linePerArea == linePerArea_ ? std::min(areas, texts_.size()) : 1;
+  linePerArea_ = linePerArea;
+  texts_.resize(areas);
+  for (std::size_t area = kept; area < areas; ++area)
+    texts_[area] = {TextOf(static_cast<int>(area), shownBefore_), TextOf(static_cast<int>(area), shownIndex_)};
+  if (takenSinceStart_) {
+    step_ = std::max(step_, EntriesPerChange());
+  } else {
+    // Nothing is on screen yet: the first change still shows the entry
+    // after the start in the first area.
+    step_ = EntriesPerChange();
+    if (startAfter_) MoveTo(StartPosition(*startAfter_), answer);
+  }
+  answer.invalidate = true;
   return answer;
 }
 
@@ -123,10 +145,10 @@ Answer LineSequencer::LinesChanged() {
   return answer;
 }
 
-std::string LineSequencer::AdvanceLine(TBorderWidth repeatCount, int lineStep, Answer& answer) {
+void LineSequencer::AdvanceLine(TBorderWidth repeatCount, Answer& answer) {
   const int count = lines_.Count();
   // In 64 bits: an index near the largest int plus a step must not wrap.
-  const std::int64_t next = static_cast<std::int64_t>(lineIndex_) + std::max(lineStep, 1);
+  const std::int64_t next = static_cast<std::int64_t>(lineIndex_) + step_;
   if (next >= count) {
     passes_.Count();
     if (passes_.Reached(repeatCount))
@@ -136,19 +158,30 @@ std::string LineSequencer::AdvanceLine(TBorderWidth repeatCount, int lineStep, A
   } else {
     MoveTo(static_cast<int>(next), answer);
   }
-  if (lineIndex_ < 0) return {};
-  return ExpandEscapes(lines_[lineIndex_]);
 }
 
-Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount, int lineStep) {
+std::string LineSequencer::TextOf(int area, int first) const {
+  const int count = lines_.Count();
+  if (first < 0 || count <= 0) return {};
+  const int offset = linePerArea_ ? area : 0;
+  return text::ExpandEscapes(lines_[Wrap(static_cast<std::int64_t>(first) + offset, count)]);
+}
+
+Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount) {
   Answer answer;
   if (AtRest()) {
-    std::swap(previousText_, currentText_);
-    ++lineChanges_;
-    currentText_ = AdvanceLine(repeatCount, lineStep, answer);
+    AdvanceLine(repeatCount, answer);
+    step_ = EntriesPerChange();
+    takenSinceStart_ = true;
+    shownBefore_ = shownIndex_;
+    shownIndex_ = lineIndex_;
+    for (std::size_t area = 0; area < texts_.size(); ++area) {
+      AreaTexts& texts = texts_[area];
+      std::swap(texts.previous, texts.current);
+      texts.current = TextOf(static_cast<int>(area), shownIndex_);
+    }
     if (active_) {
       progress_ = 0;
-      phase_ = Phase::fading;
       answer.timer.interval = fadeDelay_;
     }
   }
@@ -156,24 +189,15 @@ Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount, int lin
   progress_ = static_cast<std::uint8_t>(std::min(progress_ + step, 100));
   answer.paintNow = true;
   if (AtRest()) {
-    if (active_) phase_ = Phase::resting;
     answer.intervalAfterPaint = lineDelay_;
     answer.completed = true;
   }
   return answer;
 }
 
-Answer LineSequencer::ShowFrame(std::uint8_t progress, std::string previous, std::string current) {
-  Answer answer;
-  progress_ = std::min<std::uint8_t>(progress, 100);
-  previousText_ = std::move(previous);
-  currentText_ = std::move(current);
-  if (active_) {
-    phase_ = AtRest() ? Phase::resting : Phase::fading;
-    answer.timer.interval = AtRest() ? lineDelay_ : fadeDelay_;
-  }
-  answer.invalidate = true;
-  return answer;
+FrameValue LineSequencer::FrameOf(int area) const {
+  const AreaTexts& texts = texts_.at(static_cast<std::size_t>(area));
+  return {texts.previous, texts.current, progress_};
 }
 
 }  // namespace fader

@@ -1,16 +1,17 @@
-// The logic core of the text fader: which entry of the lines is shown, when
-// the next one is taken, what text an entry turns into, and how far the
-// cross-fade has come. It holds no timer and calls nothing back: every
-// operation answers what it wants of the timer and the screen, and the
-// control that runs it carries that out. So it runs and is tested without
-// Windows, and several of them can run side by side.
+// The logic core of the text fader: which entry of the lines each text area
+// shows, when the next one is taken, what text an entry turns into, and how
+// far the cross-fade has come. It holds no timer and calls nothing back:
+// every operation answers what it wants of the timer and the screen, and
+// the control that runs it carries that out. So it runs and is tested
+// without Windows, and several of them can run side by side.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "fader/FrameValue.h"
 #include "platform/StringList.h"
 
 // Percent of a transition per frame, 1..100 in one byte. Every value is
@@ -30,11 +31,6 @@ using TBorderWidth = std::int32_t;
 
 namespace fader {
 
-// Decodes the escapes of a line (UTF-8): backslash-n is CR LF, backslash-t a
-// tab, two backslashes one; any other escaped character, all its bytes,
-// vanishes with its backslash, and so does a backslash at the very end.
-std::string ExpandEscapes(std::string_view source);
-
 // Passes through the lines since activation. The count stays at the
 // largest int rather than wrapping, so a RepeatCount still compares right
 // after years.
@@ -52,15 +48,6 @@ private:
   int passes_;
 };
 
-// Where the sequence stands.
-enum class Phase : std::uint8_t {
-  unstarted,  // never activated: nothing taken yet
-  starting,   // activated: the first line is taken at the start kick
-  fading,     // a transition runs, one frame every FadeDelay
-  resting,    // a line at rest, LineDelay before the next one
-  stopped,    // deactivated, or stopped by RepeatCount
-};
-
 // What the sequencer wants of its timer; a part left unset stays as it is.
 // The timer that carries it out must treat an equal value as no change (a
 // countdown in progress goes on), and a different one as a full new
@@ -75,9 +62,9 @@ struct TimerOrder {
 // the order the control carries it out.
 struct Answer {
   TimerOrder timer{};
-  // A repaint later, from the message loop.
+  // A repaint of every area later, from the message loop.
   bool invalidate = false;
-  // The frame of the new state, painted at once.
+  // The frame of the new state, painted at once in every area.
   bool paintNow = false;
   // The timer's interval once that frame is on screen.
   std::optional<unsigned> intervalAfterPaint{};
@@ -94,8 +81,7 @@ public:
   LineSequencer(const LineSequencer&) = delete;
   LineSequencer& operator=(const LineSequencer&) = delete;
 
-  Phase CurrentPhase() const { return phase_; }
-  // No transition runs: the current text is shown alone.
+  // No transition runs: the current texts are shown alone.
   bool AtRest() const { return progress_ == 100; }
 
   bool Active() const { return active_; }
@@ -107,16 +93,35 @@ public:
 
   // While paused the timer stands still and nothing is drawn; the state
   // stays as it is. Unpaused, the sequence goes on where it stopped: the
-  // phase it was in (a running transition, a resting line, the start kick)
-  // waits one whole interval of that phase again and then carries on. A
+  // stage it was at (a running transition, a resting line, the start kick)
+  // waits one whole interval of its own again and then carries on. A
   // change of Active while paused takes effect on the timer when the pause
   // ends.
   bool Paused() const { return paused_; }
   Answer SetPaused(bool value, bool loading);
 
-  // The entry taken last; -1 before the first one or while the list is empty.
+  // The entry taken last for the first area; -1 before the first one or
+  // while the list is empty.
   int LineIndex() const { return lineIndex_; }
   Answer SetLineIndex(int value);
+  // Puts the sequence where its first line change shows the entry after
+  // `entry` in the first area, whatever the areas, and counts from here
+  // whether a line has been taken. Remembered, so that areas laid out
+  // again before the first change still start there.
+  Answer StartAfter(int entry);
+  // A line has been taken since StartAfter.
+  bool TakenSinceStart() const { return takenSinceStart_; }
+
+  // The sequence shows in `count` text areas (at least one), each with a
+  // line of its own (the entries after the first area's, one each, wrapping
+  // at the end) when `linePerArea`, else all with the same line. Every line
+  // change then moves the first area on by the number of areas that show
+  // lines of their own. Laid out again while lines show, the areas show the
+  // entries after the first area's at once, and the next change goes past
+  // every entry that was or now is on screen, so that none is skipped and
+  // none comes again.
+  Answer SetAreas(int count, bool linePerArea);
+  int Areas() const { return static_cast<int>(texts_.size()); }
 
   std::uint16_t LineDelay() const { return lineDelay_; }
   Answer SetLineDelay(std::uint16_t value);
@@ -126,49 +131,59 @@ public:
   // Change notice of the lines: keeps LineIndex inside the list.
   Answer LinesChanged();
 
-  // One tick of the timer: at rest it takes the entry `lineStep` entries
-  // on (wrapping at the end, which completes a pass), then the transition
-  // goes `step` percent further. A pass that reaches `repeatCount` (0: no
-  // limit) stops the sequence.
-  Answer Tick(TProgressStep step, TBorderWidth repeatCount, int lineStep = 1);
-
-  // Puts the sequence at a chosen frame, `progress` percent of the way from
-  // `previous` to `current` (100: `current` alone, at rest), as a still
-  // picture of a transition for a designer or a test to look at. The
-  // entries, the index and the passes stay as they are; a running sequence
-  // goes on from that frame.
-  Answer ShowFrame(std::uint8_t progress, std::string previous, std::string current);
+  // One tick of the timer: at rest every area takes its next entry
+  // (wrapping at the end, which completes a pass), then the transition goes
+  // `step` percent further. A pass that reaches `repeatCount` (0: no limit)
+  // stops the sequence.
+  Answer Tick(TProgressStep step, TBorderWidth repeatCount);
 
   // Passes completed since activation.
   int PassCount() const { return passes_.Passes(); }
-  // Line changes taken since the sequencer was made. It wraps at 2^32, so
-  // callers compare two readings for equality only.
-  std::uint32_t LineChanges() const { return lineChanges_; }
   // Percent of the running transition; 100 at rest.
   std::uint8_t Progress() const { return progress_; }
-  // Decoded lines, UTF-8 like the entries they come from.
-  const std::string& CurrentText() const { return currentText_; }
-  const std::string& PreviousText() const { return previousText_; }
+  // What area `area` (0 is the first) shows now. Its texts are decoded once
+  // a line change and hold until the next one.
+  FrameValue FrameOf(int area) const;
+  // The first area's decoded lines, UTF-8 like the entries they come from.
+  const std::string& CurrentText() const { return texts_.front().current; }
+  const std::string& PreviousText() const { return texts_.front().previous; }
 
 private:
-  // Takes the next entry (wrapping and counting passes) and decodes it.
-  std::string AdvanceLine(TBorderWidth repeatCount, int lineStep, Answer& answer);
+  struct AreaTexts {
+    std::string previous;
+    std::string current;
+  };
+
+  // Moves the first area on by the step (wrapping and counting passes).
+  void AdvanceLine(TBorderWidth repeatCount, Answer& answer);
   void Deactivate(Answer& answer);
   void MoveTo(int index, Answer& answer);
   void WaitLineDelay(Answer& answer);
+  // Entries the first area moves on by in one change, areas alone counted.
+  int EntriesPerChange() const;
+  // Where StartAfter(entry) puts the first area.
+  int StartPosition(int entry) const;
+  // The decoded text of area `area` while the first area is at `first`
+  // ("" for -1: nothing shown).
+  std::string TextOf(int area, int first) const;
 
   const TStringList& lines_;
-  Phase phase_ = Phase::unstarted;
   bool active_ = false;
   bool paused_ = false;
   std::uint16_t lineDelay_ = 2000;
   std::uint16_t fadeDelay_ = 30;
   int lineIndex_ = -1;
   PassCounter passes_;
-  std::uint32_t lineChanges_ = 0;
   std::uint8_t progress_ = 0;
-  std::string currentText_;
-  std::string previousText_;
+  bool linePerArea_ = false;
+  // The entries the next change moves the first area on by.
+  int step_ = 1;
+  std::optional<int> startAfter_;
+  bool takenSinceStart_ = false;
+  // The first area's entry on screen and the one before it, -1 for none.
+  int shownIndex_ = -1;
+  int shownBefore_ = -1;
+  std::vector<AreaTexts> texts_ = std::vector<AreaTexts>(1);
 };
 
 }  // namespace fader

@@ -77,7 +77,9 @@ public:
   void SetLineIndex(int value) { Apply(seq.SetLineIndex(value)); }
   void SetLineDelay(std::uint16_t value) { Apply(seq.SetLineDelay(value)); }
   void SetFadeDelay(std::uint16_t value) { Apply(seq.SetFadeDelay(value)); }
-  void Tick() { Apply(seq.Tick(fadeStep, repeatCount, lineStep)); }
+  void StartAfter(int entry) { Apply(seq.StartAfter(entry)); }
+  void SetAreas(int count, bool linePerArea) { Apply(seq.SetAreas(count, linePerArea)); }
+  void Tick() { Apply(seq.Tick(fadeStep, repeatCount)); }
 
   // Lets simulated time pass, delivering every tick that falls due.
   void RunUntil(long time) {
@@ -115,7 +117,6 @@ public:
   LineSequencer seq;
   TProgressStep fadeStep = 4;
   TBorderWidth repeatCount = 0;
-  int lineStep = 1;
   bool loading = false;
   std::vector<Frame> frames;
   int invalidations = 0;
@@ -168,7 +169,6 @@ TEST(LineSequencerTest, FreshStartShowsTheEntriesInOrderAndCountsPasses) {
   EXPECT_THAT(rig.LinesShown(), ElementsAre("zero", "one", "two", "zero", "one", "two"));
   EXPECT_THAT(changes, ElementsAre(2035, 4065, 6095, 8125, 10155));
   EXPECT_THAT(passes, ElementsAre(0, 0, 1, 1, 1)) << "a pass ends at each change from entry 2 to entry 0";
-  EXPECT_EQ(rig.seq.LineChanges(), 6u);
   EXPECT_EQ(rig.frames[2].previous, "zero");
   EXPECT_EQ(rig.frames[2].current, "one");
 }
@@ -470,10 +470,10 @@ TEST(LineSequencerTest, SingleEntryFadesIntoItselfAndCountsPasses) {
 
 // Several text areas showing consecutive lines move on together by their
 // number: the sequence steps over the lines the other areas show.
-TEST(LineSequencerTest, ALineStepMovesOnThatManyEntriesWrappingAndCountingPasses) {
+TEST(LineSequencerTest, AreasOfTheirOwnMoveOnByTheirNumberWrappingAndCountingPasses) {
   Rig rig({"0", "1", "2", "3", "4", "5", "6"});
   rig.fadeStep = 100;
-  rig.lineStep = 3;
+  rig.SetAreas(3, true);
   rig.repeatCount = 4;
   rig.SetActive(true);
   rig.SetLineIndex(6);  // the first change wraps to the entry 3 - 1 after the last
@@ -487,17 +487,121 @@ TEST(LineSequencerTest, ALineStepMovesOnThatManyEntriesWrappingAndCountingPasses
   // nothing.
   Rig few({"a", "b"});
   few.fadeStep = 100;
-  few.lineStep = 5;
+  few.SetAreas(5, true);
   few.SetActive(true);
   few.RunFor(5 + 2 * 2000);
   EXPECT_THAT(few.LinesShown(), ElementsAre("a", "b", "a"));
   Rig none;
   none.fadeStep = 100;
-  none.lineStep = 3;
+  none.SetAreas(3, true);
   none.SetActive(true);
   none.RunFor(5 + 2000);
   EXPECT_EQ(none.seq.LineIndex(), -1);
   for (const auto& f : none.frames) EXPECT_EQ(f.current, "");
+  for (int area = 0; area < 3; ++area) EXPECT_EQ(none.seq.FrameOf(area).current, "");
+}
+
+// What each area shows now, the first area first.
+std::vector<std::string> Page(const LineSequencer& seq) {
+  std::vector<std::string> page;
+  for (int area = 0; area < seq.Areas(); ++area) page.emplace_back(seq.FrameOf(area).current);
+  return page;
+}
+
+TEST(LineSequencerTest, TheAreasTakeTheirLinesTogetherByMode) {
+  using Pages = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* name;
+    int areas;
+    bool linePerArea;
+    int lines, start;
+    Pages pages;
+  } cases[] = {
+      {"one area, from the top", 1, false, 5, 4, {{"0"}, {"1"}, {"2"}}},
+      {"one area, resumed", 1, false, 5, 2, {{"3"}, {"4"}, {"0"}}},
+      {"the same line on three", 3, false, 5, 4, {{"0", "0", "0"}, {"1", "1", "1"}}},
+      {"own lines, from the top", 3, true, 10, 9,
+       {{"0", "1", "2"}, {"3", "4", "5"}, {"6", "7", "8"}, {"9", "0", "1"}}},
+      {"own lines, resumed", 2, true, 10, 4, {{"5", "6"}, {"7", "8"}, {"9", "0"}}},
+      {"own lines, resumed at the last line", 3, true, 10, 8, {{"9", "0", "1"}, {"2", "3", "4"}}},
+      {"fewer lines than areas repeat", 3, true, 2, 1, {{"0", "1", "0"}, {"1", "0", "1"}, {"0", "1", "0"}}},
+      {"one line on three", 3, true, 1, 0, {{"0", "0", "0"}, {"0", "0", "0"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < c.lines; ++i) entries.push_back(std::to_string(i));
+    Rig rig(entries);
+    rig.fadeStep = 100;
+    rig.SetAreas(c.areas, c.linePerArea);
+    rig.SetActive(true);
+    rig.StartAfter(c.start);
+    EXPECT_EQ(Page(rig.seq), std::vector<std::string>(static_cast<std::size_t>(c.areas)))
+        << c.name << ": nothing before the first change";
+    Pages pages;
+    for (std::size_t change = 0; change < c.pages.size(); ++change) {
+      rig.Tick();
+      pages.push_back(Page(rig.seq));
+    }
+    EXPECT_EQ(pages, c.pages) << c.name;
+    EXPECT_TRUE(rig.seq.TakenSinceStart());
+  }
+}
+
+TEST(LineSequencerTest, AfterTheAreasChangeNoLineIsSkippedOrShownAgain) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < 20; ++i) entries.push_back(std::to_string(i));
+  Rig rig(entries);
+  rig.fadeStep = 100;
+  rig.SetAreas(2, true);
+  rig.SetActive(true);
+  rig.StartAfter(3);
+  EXPECT_FALSE(rig.seq.TakenSinceStart());
+  rig.Tick();
+  ASSERT_EQ(Page(rig.seq), (std::vector<std::string>{"4", "5"}));
+
+  // A third monitor: it shows 6 at once, and the next change brings 7, 8, 9.
+  const int invalidations = rig.invalidations;
+  rig.SetAreas(3, true);
+  EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"4", "5", "6"}));
+  EXPECT_EQ(rig.invalidations, invalidations + 1) << "every area repaints";
+  rig.Tick();
+  EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"7", "8", "9"}));
+
+  // Back to one: 7 stays, 8 and 9 went with their monitors and do not come
+  // again; the change after next moves one line.
+  rig.SetAreas(1, true);
+  EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"7"}));
+  rig.Tick();
+  EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"10"}));
+  rig.Tick();
+  EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"11"}));
+
+  // The same line everywhere moves one line whatever the monitors do.
+  Rig same(entries);
+  same.fadeStep = 100;
+  same.SetAreas(3, false);
+  same.SetActive(true);
+  same.StartAfter(6);
+  same.Tick();
+  same.SetAreas(1, false);
+  same.SetAreas(4, false);
+  EXPECT_EQ(Page(same.seq), (std::vector<std::string>{"7", "7", "7", "7"}));
+  same.Tick();
+  EXPECT_EQ(Page(same.seq), (std::vector<std::string>{"8", "8", "8", "8"}));
+
+  // Before the first change nothing is on screen: areas laid out again
+  // still start with the line after the start in the first area.
+  Rig early(entries);
+  early.fadeStep = 100;
+  early.SetAreas(1, true);
+  early.SetActive(true);
+  early.StartAfter(4);
+  early.SetAreas(3, true);
+  EXPECT_EQ(Page(early.seq), (std::vector<std::string>{"", "", ""}));
+  early.Tick();
+  EXPECT_EQ(Page(early.seq), (std::vector<std::string>{"5", "6", "7"}));
+  early.Tick();
+  EXPECT_EQ(Page(early.seq), (std::vector<std::string>{"8", "9", "10"}));
 }
 
 TEST(PassCounterTest, StopsAtTheLargestIntInsteadOfOverflowing) {
@@ -510,54 +614,28 @@ TEST(PassCounterTest, StopsAtTheLargestIntInsteadOfOverflowing) {
   EXPECT_TRUE(PassCounter(3).Reached(3));
 }
 
-// Each operation answers what it wants, and the phase names where the
-// sequence stands.
-TEST(LineSequencerTest, AnswersAndPhasesThroughOneTransition) {
+// Each operation answers what it wants.
+TEST(LineSequencerTest, AnswersThroughOneTransition) {
   TStringList lines;
   lines.Add("a");
   lines.Add("b");
   LineSequencer seq(lines);
-  EXPECT_EQ(seq.CurrentPhase(), Phase::unstarted);
   EXPECT_FALSE(seq.AtRest());
   EXPECT_EQ(seq.SetActive(true, false), (Answer{.timer = {true, 5u}}));
-  EXPECT_EQ(seq.CurrentPhase(), Phase::starting);
   EXPECT_TRUE(seq.AtRest());
   EXPECT_EQ(seq.SetFadeDelay(40), Answer{}) << "at rest the fade delay waits for the next transition";
 
   EXPECT_EQ(seq.Tick(50, 0), (Answer{.timer = {std::nullopt, 40u}, .paintNow = true}));
-  EXPECT_EQ(seq.CurrentPhase(), Phase::fading);
   EXPECT_EQ(seq.SetLineDelay(900), Answer{}) << "while fading the line delay waits for the rest";
   EXPECT_EQ(seq.Tick(50, 0), (Answer{.paintNow = true, .intervalAfterPaint = 900u, .completed = true}));
-  EXPECT_EQ(seq.CurrentPhase(), Phase::resting);
   EXPECT_EQ(seq.SetLineIndex(1), (Answer{.timer = {std::nullopt, 900u}}));
   EXPECT_EQ(seq.SetPaused(true, false), (Answer{.timer = {false, std::nullopt}}));
   EXPECT_EQ(seq.SetPaused(false, false), (Answer{.timer = {true, std::nullopt}}));
+  EXPECT_EQ(seq.SetAreas(2, true), (Answer{.invalidate = true})) << "the areas repaint, the timer goes on";
+  EXPECT_EQ(seq.SetAreas(2, true), Answer{}) << "the same areas change nothing";
 
   EXPECT_EQ(seq.SetActive(false, false), (Answer{.timer = {false, std::nullopt}, .invalidate = true}));
-  EXPECT_EQ(seq.CurrentPhase(), Phase::stopped);
   EXPECT_EQ(seq.SetActive(false, false), Answer{}) << "an equal value changes nothing";
-}
-
-TEST(LineSequencerTest, ShowFrameSetsAChosenFrameAndAsksForItsPaint) {
-  TStringList lines;
-  lines.Add("a");
-  LineSequencer seq(lines);
-  EXPECT_EQ(seq.ShowFrame(30, "before", "after"), (Answer{.invalidate = true}));
-  EXPECT_EQ(seq.Progress(), 30);
-  EXPECT_EQ(seq.PreviousText(), "before");
-  EXPECT_EQ(seq.CurrentText(), "after");
-  EXPECT_EQ(seq.LineIndex(), -1) << "the entries and the index stay";
-  EXPECT_EQ(seq.CurrentPhase(), Phase::unstarted);
-
-  // A running sequence goes on from the chosen frame, at the timing of
-  // its phase.
-  seq.SetActive(true, false);
-  EXPECT_EQ(seq.ShowFrame(60, "x", "y"), (Answer{.timer = {std::nullopt, 30u}, .invalidate = true}));
-  EXPECT_EQ(seq.CurrentPhase(), Phase::fading);
-  EXPECT_EQ(seq.Tick(40, 0).completed, true);
-  EXPECT_EQ(seq.CurrentText(), "y");
-  EXPECT_EQ(seq.ShowFrame(100, "", "z"), (Answer{.timer = {std::nullopt, 2000u}, .invalidate = true}));
-  EXPECT_EQ(seq.CurrentPhase(), Phase::resting);
 }
 
 TEST(LineSequencerTest, ActiveStoredWhileLoadingStartsAtLoadingEnd) {
@@ -603,7 +681,7 @@ TEST_P(PauseTest, NothingMovesWhilePausedAndThePhaseGoesOnAfterwards) {
   const std::size_t completions = rig.completions.size();
   const int progress = rig.seq.Progress();
   const int index = rig.seq.LineIndex();
-  const std::uint32_t changes = rig.seq.LineChanges();
+  const std::string current = rig.seq.CurrentText();
 
   rig.SetPaused(true);
   EXPECT_TRUE(rig.seq.Paused());
@@ -614,7 +692,7 @@ TEST_P(PauseTest, NothingMovesWhilePausedAndThePhaseGoesOnAfterwards) {
   EXPECT_EQ(rig.invalidations, 0);
   EXPECT_EQ(rig.seq.Progress(), progress);
   EXPECT_EQ(rig.seq.LineIndex(), index);
-  EXPECT_EQ(rig.seq.LineChanges(), changes);
+  EXPECT_EQ(rig.seq.CurrentText(), current);
   EXPECT_TRUE(rig.seq.Active());
 
   rig.SetPaused(false);
@@ -692,31 +770,6 @@ TEST(LineSequencerTest, TwoSequencersRunSideBySideIndependently) {
   EXPECT_GT(right.LinesShown().size(), 10u);
   EXPECT_EQ(right.LinesShown()[3], "r0");
 }
-
-struct EscapeCase {
-  std::string source;
-  std::string expanded;
-};
-
-class ExpandEscapesTest : public testing::TestWithParam<EscapeCase> {};
-
-TEST_P(ExpandEscapesTest, DecodesOnlyNewlineTabAndBackslash) {
-  EXPECT_EQ(ExpandEscapes(GetParam().source), GetParam().expanded);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ExpandEscapesTest,
-    testing::Values(EscapeCase{"", ""}, EscapeCase{"plain text, 100%", "plain text, 100%"},
-                    EscapeCase{"one\\ntwo", "one\r\ntwo"}, EscapeCase{"a\\tb", "a\tb"},
-                    EscapeCase{"c:\\\\dir", "c:\\dir"}, EscapeCase{"\\\\n", "\\n"},
-                    EscapeCase{"\\N\\T\\r\\x!", "!"}, EscapeCase{"end\\", "end"}, EscapeCase{"\\", ""},
-                    EscapeCase{"\\\\\\", "\\"}, EscapeCase{"\\n\\n", "\r\n\r\n"},
-                    EscapeCase{"tab\there", "tab\there"},
-                    // Characters beyond ASCII: an escaped one vanishes with
-                    // all its bytes; others stay, escapes beside them work.
-                    EscapeCase{"caf\u00e9\\\u00e9!", "caf\u00e9!"},
-                    EscapeCase{"\\\u65e5\u672c\\n\u03a9", "\u672c\r\n\u03a9"},
-                    EscapeCase{"\\\U0001F600x", "x"}, EscapeCase{"\u0416\\", "\u0416"}));
 
 }  // namespace
 }  // namespace fader

@@ -30,13 +30,6 @@ void CopyPixels(const PixelRows& destination, const PixelRows& source) {
   for (int y = 0; y < source.height; ++y) std::memcpy(destination.Row(y), source.Row(y), source.RowBytes());
 }
 
-void BlendInto(const PixelRows& destination, const PixelRows& source, unsigned sourceWeight) {
-  RequireSameShape(destination, source);
-  if (destination.Empty()) return;
-  for (int y = 0; y < source.height; ++y)
-    CrossFadeBytes(destination.Row(y), source.Row(y), source.RowBytes(), sourceWeight);
-}
-
 void Blend(const PixelRows& destination, const PixelRows& base, const PixelRows& source, unsigned sourceWeight) {
   RequireSameShape(destination, base);
   RequireSameShape(destination, source);

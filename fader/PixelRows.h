@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fader/TextLayout.h"
+#include "fader/Box.h"
 
 namespace fader {
 
@@ -32,17 +32,12 @@ struct PixelRows {
 // same size and pixel size (std::invalid_argument otherwise).
 void CopyPixels(const PixelRows& destination, const PixelRows& source);
 
-// Blends `source` into `destination` in place, the source weighted
-// `sourceWeight` percent (0..100): every byte becomes
-// ((100 - sourceWeight) x destination + sourceWeight x source) div 100.
-// Both must have the same size and pixel size (std::invalid_argument
-// otherwise).
-void BlendInto(const PixelRows& destination, const PixelRows& source, unsigned sourceWeight);
-
-// The same blend of `base` and `source` written to `destination` instead,
-// which must not overlap either: every byte becomes
-// ((100 - sourceWeight) x base + sourceWeight x source) div 100. All three
-// must have the same size and pixel size (std::invalid_argument otherwise).
+// Writes the blend of `base` and `source` to `destination`, the source
+// weighted `sourceWeight` percent (0..100): every byte becomes
+// ((100 - sourceWeight) x base + sourceWeight x source) div 100.
+// `destination` may be `base` itself (a blend in place) but must not
+// overlap either otherwise. All three must have the same size and pixel
+// size (std::invalid_argument otherwise).
 void Blend(const PixelRows& destination, const PixelRows& base, const PixelRows& source, unsigned sourceWeight);
 
 }  // namespace fader

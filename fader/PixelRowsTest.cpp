@@ -58,17 +58,17 @@ TEST(PixelRowsTest, CopiesABoxOfOnePictureIntoAnother) {
   }
 }
 
-TEST(PixelRowsTest, BlendsIntoAPartExactlyAsTheReference) {
+TEST(PixelRowsTest, BlendsInPlaceIntoAPartExactlyAsTheReference) {
   for (int pixelBytes : {3, 4}) {
     for (unsigned weight : {0u, 1u, 37u, 99u, 100u}) {
       Buffer frame(9, 4, pixelBytes, 5);
       Buffer expected = frame;
       Buffer old(4, 3, pixelBytes, 77);
       const Box box{{3, 7}, {1, 4}};
-      BlendInto(frame.Rows().Part(box), old.Rows(), weight);
+      Blend(frame.Rows().Part(box), frame.Rows().Part(box), old.Rows(), weight);
       for (int y = 0; y < 3; ++y)
-        CrossFadeBytesReference(expected.Rows().Part(box).Row(y), old.Rows().Row(y),
-                                static_cast<std::size_t>(4 * pixelBytes), weight);
+        CrossFadeBytesReference(expected.Rows().Part(box).Row(y), expected.Rows().Part(box).Row(y),
+                                old.Rows().Row(y), static_cast<std::size_t>(4 * pixelBytes), weight);
       EXPECT_EQ(frame.bytes, expected.bytes) << pixelBytes << " bytes a pixel, weight " << weight;
       EXPECT_TRUE(frame.PaddingKept());
     }
@@ -86,8 +86,8 @@ TEST(PixelRowsTest, BlendsTwoPicturesIntoAPartExactlyAsTheReference) {
       Blend(frame.Rows().Part(box), newer.Rows(), older.Rows(), weight);
       CopyPixels(expected.Rows().Part(box), newer.Rows());
       for (int y = 0; y < 3; ++y)
-        CrossFadeBytesReference(expected.Rows().Part(box).Row(y), older.Rows().Row(y),
-                                static_cast<std::size_t>(4 * pixelBytes), weight);
+        CrossFadeBytesReference(expected.Rows().Part(box).Row(y), expected.Rows().Part(box).Row(y),
+                                older.Rows().Row(y), static_cast<std::size_t>(4 * pixelBytes), weight);
       EXPECT_EQ(frame.bytes, expected.bytes) << pixelBytes << " bytes a pixel, weight " << weight;
       EXPECT_TRUE(frame.PaddingKept());
     }
@@ -99,7 +99,7 @@ TEST(PixelRowsTest, RefusesShapesThatDoNotMatch) {
   Buffer b(4, 3, 4, 0);
   Buffer c(4, 4, 3, 0);
   EXPECT_THROW(CopyPixels(a.Rows(), b.Rows()), std::invalid_argument);
-  EXPECT_THROW(BlendInto(a.Rows(), c.Rows(), 50), std::invalid_argument);
+  EXPECT_THROW(Blend(a.Rows(), a.Rows(), c.Rows(), 50), std::invalid_argument);
   EXPECT_THROW(Blend(a.Rows(), a.Rows(), b.Rows(), 50), std::invalid_argument);
   EXPECT_THROW(a.Rows().Part({{2, 5}, {0, 1}}), std::invalid_argument) << "beyond the right edge";
   EXPECT_THROW(a.Rows().Part({{-1, 2}, {0, 1}}), std::invalid_argument);

@@ -8,11 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Forms.h"
+#include "fader/TestPictures_win.h"
 #include "platform/ScopeExit.h"
+#include "text/Escapes.h"
 #include "text/WideText.h"
 
 namespace {
@@ -21,14 +24,21 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // The control with its protected parts opened: ticks by hand, its timer,
-// and a count of paints.
+// a count of paints, and a chosen frame to paint instead of the sequence's.
 class TestFader : public TTextFader {
 public:
   using TTextFader::TTextFader;
   using TTextFader::TimerTick;
   TTimer* Timer() const { return FadeTimer; }
+  // Paints `progress` percent of the way from `previous` to `current` until
+  // the sequence's own frame is asked for again.
   void SetFrameState(int progress, std::string previous, std::string current) {
-    ShowFrame(static_cast<std::uint8_t>(progress), std::move(previous), std::move(current));
+    still_ = {std::move(previous), std::move(current), static_cast<std::uint8_t>(progress)};
+  }
+  void ShowTheSequence() { still_.reset(); }
+  fader::FrameValue FrameNow() const override {
+    if (!still_) return TTextFader::FrameNow();
+    return {still_->previous, still_->current, still_->progress};
   }
   int paints = 0;
 
@@ -37,32 +47,22 @@ protected:
     ++paints;
     TTextFader::Paint();
   }
+
+private:
+  struct Still {
+    std::string previous;
+    std::string current;
+    std::uint8_t progress;
+  };
+  std::optional<Still> still_;
 };
 
-// The RGB values of a picture, row by row.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> rgb;
-  friend bool operator==(const Pixels&, const Pixels&) = default;
-  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
-};
-
-Pixels Read(TBitmap& bitmap) {
-  Pixels p{bitmap.Width(), bitmap.Height(), {}};
-  for (int y = 0; y < p.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(bitmap.ScanLine(y));
-    for (int x = 0; x < p.width; ++x) p.rgb.push_back(row[x] & 0xFFFFFF);
-  }
-  return p;
-}
-
-// What the control paints, through the same message its parent sends, into
-// a bitmap of its size.
+// What the control paints, as its parent has it paint, into a bitmap of
+// its size.
 Pixels PaintedFrame(TTextFader& fader) {
   TBitmap target;
   target.SetSize(fader.Width(), fader.Height());
-  fader.Perform(WM_PAINT, reinterpret_cast<WPARAM>(target.Canvas().Handle()), 0);
+  fader.PaintTo(target.Canvas().Handle());
   return Read(target);
 }
 
@@ -96,12 +96,6 @@ Pixels DrawnDirectly(TTextFader& fader, const std::string& text, UINT flags) {
   r = {0, top, fader.Width(), top + r.bottom};
   ::DrawTextW(dc, wide.c_str(), -1, &r, flags);
   return Read(target);
-}
-
-Pixels Filled(int width, int height, TColor color) {
-  const COLORREF c = ColorToRGB(color);
-  const std::uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-  return {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), rgb)};
 }
 
 // Every channel of the new frame weighted `progress` percent against the
@@ -550,255 +544,12 @@ TEST(FaderLoadingTest, SaverFormDefinitionAndActivation) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST(CrossFadeBitmapsTest, TwentyFourBitRowsKeepTheirPadding) {
-  TBitmap newer;
-  TBitmap older;
-  for (TBitmap* b : {&newer, &older}) {
-    b->SetPixelFormat(TPixelFormat::pf24bit);
-    b->SetSize(5, 3);  // 15 bytes of pixels, one byte of padding per row
-    ASSERT_EQ(b->BytesPerRow(), 16);
-  }
-  for (int y = 0; y < 3; ++y) {
-    for (int i = 0; i < 16; ++i) {
-      newer.ScanLine(y)[i] = static_cast<std::uint8_t>(200 + y + i);
-      older.ScanLine(y)[i] = static_cast<std::uint8_t>(40 + 3 * i);
-    }
-  }
-  CrossFadeBitmaps(newer, older, 75);
-  for (int y = 0; y < 3; ++y) {
-    for (int i = 0; i < 15; ++i)
-      EXPECT_EQ(newer.ScanLine(y)[i], (25u * (200 + y + i) + 75u * (40 + 3 * i)) / 100) << y << "," << i;
-    EXPECT_EQ(newer.ScanLine(y)[15], 200 + y + 15) << "padding untouched";
-  }
-  TBitmap other;
-  other.SetSize(5, 4);
-  EXPECT_THROW(CrossFadeBitmaps(newer, other, 50), std::invalid_argument);
-}
-
-
-TEST(CrossFadeBitmapsTest, APieceBlendsIntoItsOwnPlaceOnly) {
-  TBitmap frame;
-  TBitmap piece;
-  frame.SetSize(6, 9);
-  piece.SetSize(4, 3);
-  auto frameByte = [](int x, int y) { return static_cast<unsigned>(10 * y + x); };
-  auto pieceByte = [](int x, int y) { return static_cast<unsigned>(200 + 10 * y + x); };
-  for (int y = 0; y < 9; ++y)
-    for (int i = 0; i < 24; ++i) frame.ScanLine(y)[i] = static_cast<std::uint8_t>(frameByte(i / 4, y));
-  for (int y = 0; y < 3; ++y)
-    for (int i = 0; i < 16; ++i) piece.ScanLine(y)[i] = static_cast<std::uint8_t>(pieceByte(i / 4, y));
-  CrossFadeBitmaps(frame, piece, 30, {2, 4});
-  for (int y = 0; y < 9; ++y) {
-    for (int i = 0; i < 24; ++i) {
-      const int x = i / 4;
-      const bool inPiece = x >= 2 && x < 6 && y >= 4 && y < 7;
-      const unsigned expected =
-          inPiece ? (70 * frameByte(x, y) + 30 * pieceByte(x - 2, y - 4)) / 100 : frameByte(x, y);
-      ASSERT_EQ(frame.ScanLine(y)[i], expected) << "pixel " << x << "," << y;
-    }
-  }
-  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {2, 7}), std::invalid_argument) << "past the last row";
-  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {3, 0}), std::invalid_argument) << "past the last column";
-  EXPECT_THROW(CrossFadeBitmaps(frame, piece, 30, {-1, 0}), std::invalid_argument);
-}
-
-// ---- Background pictures ----
-
-// A graphic that only records where it is drawn, with the clip it meets.
-class RecordingGraphic : public TGraphic {
-public:
-  struct DrawCall {
-    TPoint at;
-    RECT clip;
-  };
-  RecordingGraphic(int width, int height, bool empty = false) : width_(width), height_(height), empty_(empty) {}
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  bool Empty() const override { return empty_; }
-  void Draw(TCanvas& canvas, const TRect& rect) const override {
-    RECT clip{};
-    ::GetClipBox(canvas.Handle(), &clip);
-    draws.push_back({{rect.Left, rect.Top}, clip});
-    if (throwOnDraw) throw std::runtime_error("drawing failed");
-  }
-  std::unique_ptr<TGraphic> Clone() const override {
-    return std::make_unique<RecordingGraphic>(width_, height_, empty_);
-  }
-  mutable std::vector<DrawCall> draws;
-  bool throwOnDraw = false;
-
-private:
-  int width_;
-  int height_;
-  bool empty_;
-};
-
-class TileGraphicTest : public testing::Test {
-protected:
-  void SetUp() override { target.SetSize(300, 300); }
-  RECT Clip() {
-    RECT r{};
-    ::GetClipBox(target.Canvas().Handle(), &r);
-    return r;
-  }
-  TBitmap target;
-};
-
-TEST_F(TileGraphicTest, DegenerateRectanglesAndGraphics) {
-  RecordingGraphic tile(64, 64);
-  TileGraphic(target.Canvas(), {5, 5, 5, 60}, &tile);
-  EXPECT_LE(tile.draws.size(), 1u) << "a rectangle without width shows nothing";
-
-  RecordingGraphic empty(64, 64, true);
-  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &empty);
-  EXPECT_TRUE(empty.draws.empty());
-  TileGraphic(target.Canvas(), {0, 0, 200, 16}, nullptr);
-
-  // Not empty, yet without width or height: drawn nowhere, and no division by zero.
-  RecordingGraphic flat(0, 64);
-  RecordingGraphic thin(64, 0);
-  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &flat);
-  TileGraphic(target.Canvas(), {0, 0, 200, 16}, &thin);
-  EXPECT_TRUE(flat.draws.empty());
-  EXPECT_TRUE(thin.draws.empty());
-}
-
-TEST_F(TileGraphicTest, ContextStateIsRestoredAlsoWhenADrawFails) {
-  const RECT before = Clip();
-  RecordingGraphic tile(16, 16);
-  TileGraphic(target.Canvas(), {0, 0, 40, 40}, &tile);
-  RECT after = Clip();
-  EXPECT_TRUE(::EqualRect(&before, &after));
-
-  tile.throwOnDraw = true;
-  EXPECT_THROW(TileGraphic(target.Canvas(), {0, 0, 40, 40}, &tile), std::runtime_error);
-  after = Clip();
-  EXPECT_TRUE(::EqualRect(&before, &after));
-}
-
-// A picture whose every pixel tells where it comes from.
-std::uint32_t PicturePixel(int x, int y) {
-  return (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | 0x5A;
-}
-
-std::unique_ptr<TPicture> MarkedPicture(int width, int height) {
-  auto picture = std::make_unique<TPicture>();
-  TBitmap& b = picture->Bitmap();
-  b.SetSize(width, height);
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(b.ScanLine(y));
-    for (int x = 0; x < width; ++x) row[x] = PicturePixel(x, y);
-  }
-  return picture;
-}
-
-constexpr TColor kFill = 0xC0A0E0;        // BGR as a TColor
-constexpr std::uint32_t kFillRgb = 0xE0A0C0;  // the same as read back
-
-struct TileCase {
-  int tileWidth;
-  int tileHeight;
-  TRect rect;
-  TPoint viewportOrigin;  // where the canvas's logical (0, 0) lies
-};
-
-// Tiles over a filled bitmap, compared pixel for pixel with the picture
-// repeated from the rectangle's top-left corner and cut at its edges, the
-// fill untouched around it.
-TEST_F(TileGraphicTest, TilesRepeatFromTheRectanglesCornerCutAtItsEdges) {
-  constexpr std::uint32_t kAround = 0x123456;
-  for (const TileCase& c : std::vector<TileCase>{
-           {64, 64, {0, 0, 200, 16}, {0, 0}},
-           {64, 64, {0, 0, 128, 128}, {0, 0}},     // an exact multiple of the tile
-           {30, 20, {10, 5, 70, 25}, {0, 0}},
-           {1, 1, {3, 4, 250, 90}, {0, 0}},
-           {3, 2, {7, 9, 100, 41}, {0, 0}},
-           {301, 301, {0, 0, 300, 300}, {0, 0}},   // a tile larger than the rectangle
-           {30, 20, {10, 5, 170, 125}, {-15, 8}},  // a moved origin, as a parent's painting has
-       }) {
-    SCOPED_TRACE(testing::Message() << c.tileWidth << "x" << c.tileHeight << " at " << c.rect.Left << ","
-                                    << c.rect.Top << " origin " << c.viewportOrigin.X);
-    for (int y = 0; y < 300; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(target.ScanLine(y));
-      for (int x = 0; x < 300; ++x) row[x] = kAround;
-    }
-    const auto picture = MarkedPicture(c.tileWidth, c.tileHeight);
-    HDC dc = target.Canvas().Handle();
-    {
-      SavedDC moved(dc);
-      ::SetViewportOrgEx(dc, c.viewportOrigin.X, c.viewportOrigin.Y, nullptr);
-      TileGraphic(target.Canvas(), c.rect, picture->Graphic());
-    }
-    const Pixels shown = Read(target);
-    TRect onBitmap = c.rect;
-    onBitmap.Left += c.viewportOrigin.X;
-    onBitmap.Right += c.viewportOrigin.X;
-    onBitmap.Top += c.viewportOrigin.Y;
-    onBitmap.Bottom += c.viewportOrigin.Y;
-    for (int y = 0; y < 300; ++y) {
-      for (int x = 0; x < 300; ++x) {
-        const bool inside = x >= onBitmap.Left && x < onBitmap.Right && y >= onBitmap.Top && y < onBitmap.Bottom;
-        const std::uint32_t expected =
-            inside ? PicturePixel((x - onBitmap.Left) % c.tileWidth, (y - onBitmap.Top) % c.tileHeight) : kAround;
-        ASSERT_EQ(shown.At(x, y), expected & 0xFFFFFF) << x << "," << y;
-      }
-    }
-  }
-}
-
-class BackgroundTest : public FaderTest {
-protected:
-  void SetUp() override {
-    FaderTest::SetUp();
-    fader->SetBounds(20, 30, 200, 16);
-    fader->SetColor(kFill);
-    fader->SetFrameState(100, "", "");
-  }
-  Pixels FrameWith(int pictureWidth, int pictureHeight, TBackgroundMode mode) {
-    fader->SetBackground(*MarkedPicture(pictureWidth, pictureHeight));
-    fader->SetBackgroundMode(mode);
-    return PaintedFrame(*fader);
-  }
-};
-
-TEST_F(BackgroundTest, NoneOrNoPictureLeavesTheFill) {
-  const Pixels fill = Filled(200, 16, kFill);
-  EXPECT_EQ(FrameWith(10, 10, TBackgroundMode::bmNone), fill);
-  EXPECT_EQ(FrameWith(10, 10, static_cast<TBackgroundMode>(7)), fill) << "an unknown mode draws nothing";
-  fader->SetBackgroundMode(TBackgroundMode::bmTiled);
-  fader->Background().Bitmap().SetSize(0, 0);
-  EXPECT_EQ(PaintedFrame(*fader), fill) << "an empty picture";
-}
-
-TEST_F(BackgroundTest, TiledCoversTheFrameCutAtItsEdges) {
-  const Pixels frame = FrameWith(64, 64, TBackgroundMode::bmTiled);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 200; ++x) ASSERT_EQ(frame.At(x, y), PicturePixel(x % 64, y % 64)) << x << "," << y;
-}
-
-TEST_F(BackgroundTest, StretchedFillsTheFrameExactly) {
-  const Pixels frame = FrameWith(3, 2, TBackgroundMode::bmStretched);
-  EXPECT_EQ(frame.At(0, 0), PicturePixel(0, 0));
-  EXPECT_EQ(frame.At(199, 0), PicturePixel(2, 0));
-  EXPECT_EQ(frame.At(0, 15), PicturePixel(0, 1));
-  EXPECT_EQ(frame.At(199, 15), PicturePixel(2, 1));
-  for (std::uint32_t p : frame.rgb) ASSERT_NE(p, kFillRgb) << "no fill shows";
-}
-
-TEST_F(BackgroundTest, CentredWithTruncatingOffsets) {
-  const Pixels small = FrameWith(51, 10, TBackgroundMode::bmCentered);
-  EXPECT_EQ(small.At(74, 3), PicturePixel(0, 0)) << "(200 - 51) div 2 = 74, (16 - 10) div 2 = 3";
-  EXPECT_EQ(small.At(124, 12), PicturePixel(50, 9));
-  for (auto [x, y] : {std::pair{73, 3}, {74, 2}, {125, 12}, {124, 13}}) EXPECT_EQ(small.At(x, y), kFillRgb);
-
-  const Pixels large = FrameWith(203, 20, TBackgroundMode::bmCentered);
-  EXPECT_EQ(large.At(0, 0), PicturePixel(1, 2)) << "a larger picture starts at (-1, -2)";
-  EXPECT_EQ(large.At(199, 15), PicturePixel(200, 17));
-}
-
-TEST_F(BackgroundTest, TextIsDrawnOverThePicture) {
+TEST_F(FaderTest, TextIsDrawnOverThePicture) {
+  fader->SetBounds(20, 30, 200, 16);
   fader->SetFrameState(100, "", "Over the picture");
-  const Pixels frame = FrameWith(64, 64, TBackgroundMode::bmTiled);
+  fader->SetBackground(*MarkedPicture(64, 64));
+  fader->SetBackgroundMode(TBackgroundMode::bmTiled);
+  const Pixels frame = PaintedFrame(*fader);
   int text = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 200; ++x) text += frame.At(x, y) != PicturePixel(x % 64, y % 64);
@@ -1010,17 +761,14 @@ protected:
   // Each entry of Lines, and the empty text, at rest: whole frames painted
   // off screen. The state of the sequence is kept.
   std::map<std::string, Pixels> RestingFrames() {
-    const int progress = fader->Progress();
-    const std::string previous = fader->PreviousText();
-    const std::string current = fader->CurrentText();
     std::map<std::string, Pixels> frames;
     std::vector<std::string> texts{""};
-    for (int i = 0; i < fader->Lines().Count(); ++i) texts.push_back(::fader::ExpandEscapes(fader->Lines()[i]));
+    for (int i = 0; i < fader->Lines().Count(); ++i) texts.push_back(text::ExpandEscapes(fader->Lines()[i]));
     for (const std::string& text : texts) {
       fader->SetFrameState(100, "", text);
       frames[text] = PaintedFrame(*fader);
     }
-    fader->SetFrameState(progress, previous, current);
+    fader->ShowTheSequence();
     return frames;
   }
 
@@ -1203,10 +951,9 @@ TEST_F(ScreenFramesTest, ASystemColourSwitchMidTransitionShowsInTheNextFrame) {
       << "a resting frame in the new colours";
 }
 
-// A follower gets its texts from outside and may get others in the middle
-// of a transition (when the monitors change, say): the next frame shows
-// the texts it is given, though they take the same place as the ones
-// before.
+// An area may get other texts in the middle of a transition (when the
+// monitors change, say): the next frame shows the texts it is given,
+// though they take the same place as the ones before.
 TEST_F(ScreenFramesTest, OtherTextsMidTransitionShowInTheNextFrame) {
   fader->Lines().SetText("New line\nNow line\nOld line");
   const std::map<std::string, Pixels> rest = RestingFrames();
@@ -1217,7 +964,8 @@ TEST_F(ScreenFramesTest, OtherTextsMidTransitionShowInTheNextFrame) {
   } frames[] = {{30, "Old line", "New line"}, {40, "Old line", "Now line"}, {50, "New line", "Now line"},
                 {60, "Old line", "New line"}};
   for (const auto& f : frames) {
-    fader->FollowFrame(static_cast<std::uint8_t>(f.progress), f.previous, f.current);
+    fader->SetFrameState(f.progress, f.previous, f.current);
+    fader->Refresh();
     const Pixels shown = OnScreen(*fader);
     const Pixels expected = Blend(rest.at(f.current), rest.at(f.previous), f.progress);
     EXPECT_EQ(shown, expected) << f.progress << " % from \"" << f.previous << "\" to \"" << f.current

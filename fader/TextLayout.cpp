@@ -23,19 +23,18 @@ unsigned LineTextFlags(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, 
   return flags;
 }
 
-Box Cover(const Box& a, const Box& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {{std::min(a.columns.first, b.columns.first), std::max(a.columns.end, b.columns.end)},
-          {std::min(a.rows.first, b.rows.first), std::max(a.rows.end, b.rows.end)}};
+Across AcrossOf(unsigned flags) {
+  if (flags & kDtRight) return Across::right;
+  if (flags & kDtCenter) return Across::centre;
+  return Across::left;
 }
 
-Box InkBox(unsigned flags, int textWidth, int top, int bottom, InkMargins margins, int width, int height) {
+Box InkBox(Across across, int textWidth, int top, int bottom, InkMargins margins, int width, int height) {
   if (textWidth <= 0 || bottom <= top) return {};
   int left = 0;
-  if (flags & kDtRight)
+  if (across == Across::right)
     left = width - textWidth;
-  else if (flags & kDtCenter)
+  else if (across == Across::centre)
     left = (width - textWidth) / 2;
   const Box box{{std::max(left - margins.columns, 0), std::min(left + textWidth + margins.columns, width)},
                 {std::max(top - margins.rows, 0), std::min(bottom + margins.rows, height)}};

@@ -1,7 +1,9 @@
-// Where a line of the text fader goes: the DrawTextW format flags from the
-// control's alignment, word wrap and reading order, and the vertical
-// centring of the laid-out text. Plain arithmetic, no Windows.
+// Where a line of a text area goes: the DrawTextW format flags from the
+// control's alignment, word wrap and reading order, the side a laid-out text
+// keeps to, the vertical centring, and the part of the area its glyphs may
+// ink. Plain arithmetic, no Windows.
 #pragma once
+#include "fader/Box.h"
 #include "platform/Types.h"
 
 namespace fader {
@@ -21,27 +23,12 @@ inline constexpr unsigned kDtRtlReading = 0x20000;
 // alignment (a centred line stays centred) and reads right to left.
 unsigned LineTextFlags(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, bool systemRightToLeft);
 
-// Pixels first to end - 1 along one side of a control; none when
-// end <= first.
-struct Span {
-  int first = 0;
-  int end = 0;
-  bool Empty() const { return end <= first; }
-  int Length() const { return Empty() ? 0 : end - first; }
-  friend bool operator==(const Span&, const Span&) = default;
-};
+// Where a laid-out text sits across its area: at the left or right edge,
+// or centred.
+enum class Across { left, centre, right };
 
-// A part of a control, by its columns and rows; nothing when either is
-// empty.
-struct Box {
-  Span columns;
-  Span rows;
-  bool Empty() const { return columns.Empty() || rows.Empty(); }
-  friend bool operator==(const Box&, const Box&) = default;
-};
-
-// The smallest box that holds both; an empty box adds nothing.
-Box Cover(const Box& a, const Box& b);
+// The side the DrawTextW `flags` keep a text to.
+Across AcrossOf(unsigned flags);
 
 // How far glyphs may reach beyond the size a text is laid out in: accents
 // above and below, a quarter of the line height; italic overhangs to the
@@ -52,13 +39,12 @@ struct InkMargins {
 };
 constexpr InkMargins MarginsFor(int lineHeight) { return {lineHeight / 4 + 1, lineHeight + 1}; }
 
-// The part of a control `width` x `height` that a text may ink: laid out
-// from row `top` to `bottom`, `textWidth` wide and placed across the
-// control as the DrawTextW `flags` say (left, centre or right; a centred
-// text's left edge truncated toward zero), widened by the margins, within
-// the control. Each line of a text lies within its widest. A text laid out
-// in no rows or no columns inks nothing.
-Box InkBox(unsigned flags, int textWidth, int top, int bottom, InkMargins margins, int width, int height);
+// The part of an area `width` x `height` that a text may ink: laid out
+// from row `top` to `bottom`, `textWidth` wide and placed `across` the
+// area (a centred text's left edge truncated toward zero), widened by the
+// margins, within the area. Each line of a text lies within its widest. A
+// text laid out in no rows or no columns inks nothing.
+Box InkBox(Across across, int textWidth, int top, int bottom, InkMargins margins, int width, int height);
 
 // Top of a text block `textHeight` high centred in `height`: the division
 // truncates toward zero, so a text taller than the control starts above it.

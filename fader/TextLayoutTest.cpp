@@ -53,36 +53,33 @@ TEST(CentredTopTest, TruncatesTowardZero) {
   EXPECT_EQ(CentredTop(17, 0), 8);
 }
 
-TEST(InkBoxTest, CoverHoldsBothAndIgnoresEmptyBoxes) {
-  EXPECT_EQ(Cover({{100, 200}, {10, 20}}, {{150, 300}, {15, 30}}), (Box{{100, 300}, {10, 30}}));
-  EXPECT_EQ(Cover({{0, 5}, {40, 50}}, {{20, 30}, {10, 20}}), (Box{{0, 30}, {10, 50}})) << "what lies between too";
-  EXPECT_EQ(Cover({}, {{1, 2}, {5, 8}}), (Box{{1, 2}, {5, 8}}));
-  EXPECT_EQ(Cover({{1, 2}, {5, 8}}, {{3, 9}, {30, 30}}), (Box{{1, 2}, {5, 8}})) << "an empty box anywhere adds nothing";
-  EXPECT_TRUE(Cover({}, {{7, 3}, {1, 2}}).Empty());
-  EXPECT_EQ((Span{7, 3}).Length(), 0);
-}
-
 struct InkCase {
   const char* name;
-  unsigned flags;
+  Across across;
   int textWidth, top, bottom;
   Box ink;
 };
 
+TEST(AcrossTest, TheSideTheFlagsKeepTheTextTo) {
+  EXPECT_EQ(AcrossOf(kDtCenter | kDtWordBreak), Across::centre);
+  EXPECT_EQ(AcrossOf(kDtLeft | kDtRtlReading), Across::left);
+  EXPECT_EQ(AcrossOf(kDtRight | kDtRtlReading), Across::right);
+}
+
 TEST(InkBoxTest, TheTextsPlaceWidenedByTheMarginsWithinTheControl) {
   constexpr InkMargins m{10, 38};
   for (const InkCase& c : std::vector<InkCase>{
-           {"centred", kDtCenter | kDtWordBreak, 300, 49, 86, {{412, 788}, {39, 96}}},
-           {"centred, odd difference", kDtCenter, 301, 49, 86, {{411, 788}, {39, 96}}},
-           {"left", kDtLeft, 300, 49, 86, {{0, 338}, {39, 96}}},
-           {"right", kDtRight | kDtRtlReading, 300, 49, 86, {{862, 1200}, {39, 96}}},
-           {"wider than the control", kDtCenter, 1500, 49, 86, {{0, 1200}, {39, 96}}},
-           {"taller than the control", kDtCenter, 300, -10, 160, {{412, 788}, {0, 135}}},
-           {"no rows", kDtCenter, 300, 60, 60, {}},
-           {"no width", kDtCenter, 0, 49, 86, {}},
-           {"wholly below the control", kDtLeft, 300, 150, 190, {}},
+           {"centred", Across::centre, 300, 49, 86, {{412, 788}, {39, 96}}},
+           {"centred, odd difference", Across::centre, 301, 49, 86, {{411, 788}, {39, 96}}},
+           {"left", Across::left, 300, 49, 86, {{0, 338}, {39, 96}}},
+           {"right", Across::right, 300, 49, 86, {{862, 1200}, {39, 96}}},
+           {"wider than the control", Across::centre, 1500, 49, 86, {{0, 1200}, {39, 96}}},
+           {"taller than the control", Across::centre, 300, -10, 160, {{412, 788}, {0, 135}}},
+           {"no rows", Across::centre, 300, 60, 60, {}},
+           {"no width", Across::centre, 0, 49, 86, {}},
+           {"wholly below the control", Across::left, 300, 150, 190, {}},
        })
-    EXPECT_EQ(InkBox(c.flags, c.textWidth, c.top, c.bottom, m, 1200, 135), c.ink) << c.name;
+    EXPECT_EQ(InkBox(c.across, c.textWidth, c.top, c.bottom, m, 1200, 135), c.ink) << c.name;
   EXPECT_EQ(MarginsFor(37).rows, 10);
   EXPECT_EQ(MarginsFor(37).columns, 38);
   EXPECT_EQ(MarginsFor(0).rows, 1);

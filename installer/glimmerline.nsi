@@ -5,12 +5,22 @@
 ;   MODULE        the 64-bit glimmerline.scr to install
 ;   ICON          the module's icon
 ;   OUTFILE       the setup program to write
+;   SETTINGS_KEY  the key under which each account keeps its settings, as the
+;                 program has it (settings/SettingsKey.h)
+;   LICENSE       the licence, installed as LICENSE.txt beside the uninstaller
 ;   SIGN          optional: a command that signs the file it is given, in place;
 ;                 the uninstaller is signed with it as it is written
+;   PLUGINS       optional: a folder of the NSIS plugins to pack instead of
+;                 makensis's own (copies that `make dist` has signed)
+;   PROJECT_URL   optional: the project's address, for the uninstall entry
 
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
+!ifdef PLUGINS
+  ; A plugin found here takes the place of makensis's own of the same name.
+  !addplugindir /amd64-unicode "${PLUGINS}"
+!endif
 ; No file times stored: the same input makes the same setup, byte for byte.
 SetDateSave off
 ManifestDPIAware true
@@ -20,7 +30,8 @@ RequestExecutionLevel admin
 !define PUBLISHER "Brindlewood Software"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Glimmerline"
 !define DESKTOP_KEY "Control Panel\Desktop"
-!define SETTINGS_KEY "HKEY_CURRENT_USER\Software\Brindlewood\Glimmerline"
+; The entry's count of the folders the setup made (MakeInstallFolder).
+!define FOLDERS_MADE "GlimmerlineFoldersMade"
 ; A 64-bit setup sees the real System32: Windows redirects file-system and
 ; registry access only for 32-bit programs. The screen-saver list is read
 ; from there, and the module stays there when the download is cleaned up.
@@ -81,9 +92,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 !endif
 
 Section "Install"
-  SetOutPath "$SYSDIR"
   Call PlaceModule
+  Call MakeInstallFolder
   SetOutPath "$INSTDIR"
+  File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; One entry, written the same way by every version: an upgrade overwrites it.
@@ -92,27 +104,65 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${SCR},0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; With _?= the uninstaller runs where it is, instead of handing its work to
+  ; a copy of itself and returning at once: whoever runs these commands (the
+  ; installed programs' list, winget, Chocolatey, a script) waits for the
+  ; whole removal and gets its exit code.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ; In KB, as Add/Remove Programs shows it: the module and the uninstaller.
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "${FOLDERS_MADE}" $R9
+  !ifdef PROJECT_URL
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${PROJECT_URL}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "${PROJECT_URL}"
+  !else
+    ; An upgrade over a build that had them.
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "URLInfoAbout"
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" "HelpLink"
+  !endif
+  ; In KB, as Add/Remove Programs shows it: the module and the install folder.
   ${GetSize} "$SYSDIR" "/M=glimmerline.scr /S=0K /G=0" $0 $1 $2
-  ${GetSize} "$INSTDIR" "/M=uninstall.exe /S=0K /G=0" $3 $1 $2
+  ${GetSize} "$INSTDIR" "/S=0K /G=0" $3 $1 $2
   IntOp $0 $0 + $3
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; Puts the new module in place of the installed one. While a saver, its
-; preview or its settings run, Windows holds the installed module open: it
-; can be renamed or deleted then, but not written. So the old module is
-; renamed first and deleted once the new one is in place: at once when
-; nothing holds it any more, else when Windows next starts. A name that does
-; not end in .scr keeps it out of the screen-saver list meanwhile.
-; Aborts the setup, with the old module back in place, when the new one
-; cannot be written: a setup that reported success would leave the old
-; version behind a new version number.
-Function PlaceModule
+; Makes the install folder and leaves in $R9 how many folders, from the
+; install folder up, the setups of Glimmerline have made for it: the
+; uninstaller removes those when they are empty, and never a folder that was
+; there before (C:\Tools of /D=C:\Tools\Glimmerline, say). An upgrade into
+; the same folder keeps the count the first install wrote.
+Function MakeInstallFolder
+  StrCpy $R9 0
+  StrCpy $0 "$INSTDIR"
+  ${DoUntil} ${FileExists} "$0\*.*"
+    IntOp $R9 $R9 + 1
+    ${GetParent} "$0" $0
+    ${If} $0 == ""
+      ${Break}
+    ${EndIf}
+  ${Loop}
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R9 = 0
+  ${AndIf} $0 == "$INSTDIR"
+    ClearErrors
+    ReadRegDWORD $R9 HKLM "${UNINSTALL_KEY}" "${FOLDERS_MADE}"
+    ${If} ${Errors}
+      StrCpy $R9 0
+    ${EndIf}
+  ${EndIf}
+  CreateDirectory "$INSTDIR"
+FunctionEnd
+
+; Moves the installed module aside to a name that does not end in .scr, which
+; keeps it out of the screen-saver list, and that no install ever writes: a
+; module held by a running saver, its preview or its settings can be renamed,
+; but not written or deleted, and Windows deletes a file that is still held
+; at its next start by name. Leaves the new name in $R0, or "" when there was
+; no module or it could not be moved.
+!macro MoveModuleAside un
+Function ${un}MoveModuleAside
   StrCpy $R0 ""
   ${If} ${FileExists} "${SCR}"
     ; An earlier upgrade may have left a module aside that is still held.
@@ -135,12 +185,31 @@ Function PlaceModule
       ${EndIf}
     ${Loop}
   ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro MoveModuleAside ""
+!insertmacro MoveModuleAside "un."
 
-  SetOverwrite on
-  ClearErrors
+; Puts the new module in place of the installed one: the old one is moved
+; aside first and deleted once the new one is in place, at once when nothing
+; holds it any more, else when Windows next starts.
+; The new module is unpacked into the setup's own temporary folder first,
+; which always works, and then copied into place: a copy that fails has no
+; question of its own to ask, so every failure to write the module ends the
+; same way, interactively as silently. The setup then puts the old module
+; back, says why, and ends with exit code 3: a setup that reported success
+; would leave the old version behind a new version number.
+Function PlaceModule
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR"
   File "/oname=glimmerline.scr" "${MODULE}"
-  ${If} ${Errors}
+  Call MoveModuleAside
+  System::Call 'kernel32::CopyFileW(w "$PLUGINSDIR\glimmerline.scr", w "${SCR}", i 0) i .r0'
+  Delete "$PLUGINSDIR\glimmerline.scr"
+  ${If} $0 = 0
     ${If} $R0 != ""
+      ; What a copy that broke off may have left.
+      Delete "${SCR}"
       Rename "$R0" "${SCR}"
     ${EndIf}
     SetErrorLevel 3
@@ -269,11 +338,74 @@ FunctionEnd
   ${EndIf}
 !macroend
 
+; Removes the install folder and the folders above it that the setups made
+; for it ($R9 of them, from the install folder up), each only when empty.
+Function un.RemoveFolders
+  StrCpy $0 "$INSTDIR"
+  ${For} $1 1 $R9
+    ClearErrors
+    RMDir "$0"
+    ${If} ${Errors}
+      ${Break}
+    ${EndIf}
+    ${GetParent} "$0" $0
+  ${Next}
+FunctionEnd
+
+Function un.onInit
+  ; _?= may end in a backslash; $EXEDIR never does.
+  StrCpy $0 "$INSTDIR" "" -1
+  ${If} $0 == "\"
+    StrCpy $INSTDIR "$INSTDIR" -1
+  ${EndIf}
+  ; The last step of an uninstall started in place, in a copy of the
+  ; uninstaller that it started: once that uninstaller has ended, its file
+  ; and the folders the setup made go.
+  ClearErrors
+  ${GetOptions} $CMDLINE "/AFTER=" $0
+  ${IfNot} ${Errors}
+    ${GetOptions} $CMDLINE "/FOLDERS=" $R9
+    ; SYNCHRONIZE
+    System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r0) p .r1'
+    ${If} $1 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r1, i -1) i .r2'
+      System::Call 'kernel32::CloseHandle(p r1)'
+    ${EndIf}
+    Delete "$INSTDIR\uninstall.exe"
+    SetOutPath "$TEMP"
+    Call un.RemoveFolders
+    ; This copy, in the temporary folder, goes at the next start.
+    Delete /REBOOTOK "$EXEPATH"
+    SetErrorLevel 0
+    Quit
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
+  ; The module's short name, while it has it: an account's choice may name it so.
   GetFullPathName /SHORT $1 "${SCR}"
   ${If} $1 == ""
     StrCpy $1 "${SCR}"
   ${EndIf}
+  ; The module first: when it can be neither moved aside nor deleted (held by
+  ; a program that allows neither), nothing is removed, and the uninstaller
+  ; says so and ends with exit code 3, as the setup does.
+  Call un.MoveModuleAside
+  ${If} $R0 != ""
+    ; Only the module moved aside waits for the next start, if it is still
+    ; held: the name glimmerline.scr is free for an install before then.
+    Delete /REBOOTOK "$R0"
+  ${Else}
+    Delete "${SCR}"
+    ${If} ${FileExists} "${SCR}"
+      SetErrorLevel 3
+      MessageBox MB_OK|MB_ICONSTOP "${SCR} is in use and could not be removed, so ${PRODUCT} is still installed. Close the screen-saver settings and any running screen saver, then uninstall it again." /SD IDOK
+      Abort "${SCR} is in use and could not be removed."
+    ${EndIf}
+  ${EndIf}
+  ; Modules an upgrade moved aside while they were held.
+  Delete /REBOOTOK "${SCR}.old*"
+
   ; The uninstaller may run as an administrator other than the user who
   ; started it. Windows keeps the hive of every signed-in account loaded
   ; under HKU, so their choices are cleared too; the hives of accounts that
@@ -289,12 +421,32 @@ Section "Uninstall"
     IntOp $2 $2 + 1
   ${Loop}
 
-  Delete /REBOOTOK "${SCR}"
-  ; Modules an upgrade moved aside while they were held.
-  Delete /REBOOTOK "${SCR}.old*"
+  ReadRegDWORD $R9 HKLM "${UNINSTALL_KEY}" "${FOLDERS_MADE}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
-  RMDir "$INSTDIR\.."
+  Delete "$INSTDIR\LICENSE.txt"
+  ; A folder in use as the current one cannot be removed.
+  SetOutPath "$TEMP"
+  ${If} "$EXEPATH" == "$INSTDIR\uninstall.exe"
+    ; Started in place (the entry's commands), the uninstaller is a running
+    ; program inside the install folder, which keeps its own file open: a
+    ; copy of it in the temporary folder waits for it to end and then
+    ; removes that file and the folders. Nothing is queued for the next
+    ; start under these names, which the next install uses again.
+    GetTempFileName $0
+    Delete "$0"
+    StrCpy $0 "$0.exe"
+    System::Call 'kernel32::CopyFileW(w "$EXEPATH", w "$0", i 1) i .r1'
+    ${If} $1 <> 0
+      System::Call 'kernel32::GetCurrentProcessId() i .r2'
+      Exec '"$0" /S /AFTER=$2 /FOLDERS=$R9 _?=$INSTDIR'
+    ${EndIf}
+  ${Else}
+    ; Started from NSIS's own copy in the temporary folder (uninstall.exe
+    ; without _?=), it removes them itself.
+    Delete "$INSTDIR\uninstall.exe"
+    Call un.RemoveFolders
+  ${EndIf}
+  ; What waits for the next start is no reason to ask for a restart.
+  SetRebootFlag false
   DetailPrint "Your Glimmerline settings are kept under ${SETTINGS_KEY}."
 SectionEnd

@@ -123,8 +123,10 @@ public:
   virtual void Repaint();
   void Refresh() { Repaint(); }
 
-  // Hands a message to the control's message handling at once.
-  virtual LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam);
+  // Paints the control into a context whose origin is its top-left corner
+  // and whose clip lies within it, as its parent has it paint. Only a
+  // control without a window of its own paints this way.
+  virtual void PaintTo(HDC) {}
 
   // The form the control sits on, if any.
   TForm* ParentForm() const;
@@ -192,7 +194,7 @@ public:
   ~TGraphicControl() override;
 
   TCanvas& Canvas() { return *canvas_; }
-  LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PaintTo(HDC dc) override;
 
 protected:
   // Draws the control on Canvas(), whose origin is the control's top-left
@@ -246,7 +248,8 @@ public:
 
   void Invalidate() override;
   void Repaint() override;
-  LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Hands a message to the control's message handling at once.
+  LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam);
   void SetBounds(int left, int top, int width, int height) override;
 
   // The control whose window this is, if the window is one of ours.
@@ -287,7 +290,7 @@ protected:
   void ScaleControls(const Rescaling& step);
 
   // The brush of the control's colour, for WM_CTLCOLOR* and erasing.
-  HBRUSH ColorBrush();
+  HBRUSH ColorBrush() const;
 
   // Rectangle of the window in its parent's client area (or on the screen).
   void UpdateBoundsFromWindow();
@@ -311,7 +314,10 @@ private:
   // flagged as painting a copy while this control is.
   void PaintControl(HDC dc, TControl* control);
 
+  // The one paint path: the system's WM_PAINT (no context given), and a
+  // paint into a given context (WM_PAINT with one, WM_PRINTCLIENT).
   LRESULT WMPaint(HDC given);
+  LRESULT WMPrintClient(HDC dc, UINT flags);
   LRESULT WMEraseBkgnd(HDC dc);
   // `keys` are the MK_ flags of the message, `at` its client point.
   LRESULT WMMouse(UINT message, UINT keys, TPoint at);
@@ -330,6 +336,5 @@ private:
   TControl* captureControl_ = nullptr;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
-  Brush colorBrush_;
-  COLORREF colorBrushColor_ = 0;
+  mutable TBrush colorBrush_;
 };

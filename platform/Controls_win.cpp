@@ -192,7 +192,7 @@ void TControl::SetCaption(const std::string& caption) {
 
 void TControl::Invalidate() {
   if (!visible_ || !parent_ || !parent_->HandleAllocated()) return;
-  RECT r{left_, top_, left_ + width_, top_ + height_};
+  const RECT r = ToRECT(BoundsRect());
   ::InvalidateRect(parent_->Handle(), &r, (ControlStyle & csOpaque) ? FALSE : TRUE);
 }
 
@@ -200,18 +200,13 @@ void TControl::Repaint() {
   if (!visible_ || !parent_ || !parent_->HandleAllocated()) return;
   if (ControlStyle & csOpaque) {
     WindowDC dc(parent_->Handle());
-    ::IntersectClipRect(dc.get(), left_, top_, left_ + width_, top_ + height_);
+    const RECT r = ToRECT(BoundsRect());
+    ::IntersectClipRect(dc.get(), r.left, r.top, r.right, r.bottom);
     parent_->PaintControls(dc.get(), this);
   } else {
     Invalidate();
     ::UpdateWindow(parent_->Handle());
   }
-}
-
-LRESULT TControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (IsMouseMessage(message))
-    MouseMessage(message, KeysToShiftState(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-  return 0;
 }
 
 void TControl::MouseMessage(UINT message, TShiftState shift, TPoint at) {
@@ -276,17 +271,14 @@ TGraphicControl::TGraphicControl(TComponent* owner)
 
 TGraphicControl::~TGraphicControl() = default;
 
-LRESULT TGraphicControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_PAINT) return TControl::Perform(message, wParam, lParam);
-  auto dc = reinterpret_cast<HDC>(wParam);
-  if (!dc) return 0;
+void TGraphicControl::PaintTo(HDC dc) {
+  if (!dc) return;
   // A paint may start inside a paint of the same control (its parent's
   // painting asking for it again): the outer one gets its context back.
   HDC previous = canvas_->BoundHandle();
   canvas_->SetHandle(dc);
   ScopeExit unbind([this, previous] { canvas_->SetHandle(previous); });
   Paint();
-  return 0;
 }
 
 // ---- TWinControl ----
@@ -507,15 +499,9 @@ void TWinControl::HandFocusOn() {
   if (next && next != handle_.get()) ::SetFocus(next);
 }
 
-HBRUSH TWinControl::ColorBrush() {
-  // By the colour's value: a system colour that the user's theme changed
-  // gets a new brush.
-  const COLORREF color = ColorToRGB(Color());
-  if (!colorBrush_ || colorBrushColor_ != color) {
-    colorBrush_.reset(::CreateSolidBrush(color));
-    colorBrushColor_ = color;
-  }
-  return colorBrush_.get();
+HBRUSH TWinControl::ColorBrush() const {
+  colorBrush_.SetColor(Color());
+  return colorBrush_.Handle();
 }
 
 void TWinControl::ColorChanged() {
@@ -557,9 +543,8 @@ TControl* TWinControl::ControlAtPos(TPoint point) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
     if (!c->Visible() || !c->Enabled()) continue;
-    if (point.X >= c->Left() && point.X < c->Left() + c->Width() && point.Y >= c->Top() &&
-        point.Y < c->Top() + c->Height())
-      return c;
+    const TRect r = c->BoundsRect();
+    if (point.X >= r.Left && point.X < r.Right && point.Y >= r.Top && point.Y < r.Bottom) return c;
   }
   return nullptr;
 }
@@ -574,7 +559,7 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
   const std::vector<TControl*> toPaint(it, controls_.end());
   for (TControl* c : toPaint) {
     if (!c->Visible()) continue;
-    RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    const RECT bounds = ToRECT(c->BoundsRect());
     if (!::RectVisible(dc, &bounds)) continue;
     PaintControl(dc, c);
   }
@@ -588,7 +573,7 @@ void TWinControl::PaintControl(HDC dc, TControl* control) {
   ::GetWindowOrgEx(dc, &origin);
   ::SetWindowOrgEx(dc, origin.x - control->Left(), origin.y - control->Top(), nullptr);
   ::IntersectClipRect(dc, 0, 0, control->Width(), control->Height());
-  control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  control->PaintTo(dc);
 }
 
 void TWinControl::PaintBeneath(HDC dc, TControl* control) {
@@ -610,11 +595,10 @@ void TWinControl::PaintBeneath(HDC dc, TControl* control) {
   }
   // Graphic controls come first in the list, lowest first, so the loop
   // meets only those below this one, and a higher one covers a lower.
-  const RECT place{control->Left(), control->Top(), control->Left() + control->Width(),
-                   control->Top() + control->Height()};
+  const RECT place = ToRECT(control->BoundsRect());
   const std::vector<TControl*> below(controls_.begin(), std::find(controls_.begin(), controls_.end(), control));
   for (TControl* c : below) {
-    const RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    const RECT bounds = ToRECT(c->BoundsRect());
     RECT common;
     if (!::IntersectRect(&common, &bounds, &place) || !c->Visible()) continue;
     PaintControl(dc, c);
@@ -637,6 +621,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       return WMPaint(reinterpret_cast<HDC>(wParam));
+    case WM_PRINTCLIENT:
+      return WMPrintClient(reinterpret_cast<HDC>(wParam), static_cast<UINT>(lParam));
     case WM_ERASEBKGND:
       return WMEraseBkgnd(reinterpret_cast<HDC>(wParam));
     case WM_KEYDOWN:
@@ -685,20 +671,28 @@ LRESULT TWinControl::WMPaint(HDC given) {
   PaintDC dc(handle_.get());
   if (!dc) return 0;
   for (TControl* c : controls_) {
-    const RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    const RECT bounds = ToRECT(c->BoundsRect());
     RECT common;
     if (::IntersectRect(&common, &bounds, &dc.rect())) c->Exposed();
   }
   {
     // Opaque controls paint all of their rectangle: leave it to them.
     SavedDC saved(dc.get());
-    for (TControl* c : controls_)
-      if (c->Visible() && (c->ControlStyle & csOpaque))
-        ::ExcludeClipRect(dc.get(), c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    for (TControl* c : controls_) {
+      if (!c->Visible() || !(c->ControlStyle & csOpaque)) continue;
+      const RECT bounds = ToRECT(c->BoundsRect());
+      ::ExcludeClipRect(dc.get(), bounds.left, bounds.top, bounds.right, bounds.bottom);
+    }
     PaintWindow(dc.get());
   }
   PaintControls(dc.get(), nullptr);
   return 0;
+}
+
+LRESULT TWinControl::WMPrintClient(HDC dc, UINT flags) {
+  if (defaultProc_) return DefaultHandler(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
+  if (flags & PRF_ERASEBKGND) WMEraseBkgnd(dc);
+  return WMPaint(dc);
 }
 
 LRESULT TWinControl::WMEraseBkgnd(HDC dc) {
@@ -709,28 +703,26 @@ LRESULT TWinControl::WMEraseBkgnd(HDC dc) {
 }
 
 LRESULT TWinControl::WMMouse(UINT message, UINT keys, TPoint point) {
-  const WPARAM wParam = keys;
-  const LPARAM lParam = MAKELPARAM(point.X, point.Y);
+  const TShiftState shift = KeysToShiftState(keys);
   TControl* target = captureControl_ ? captureControl_ : ControlAtPos(point);
   if (target) {
     if (IsButtonDown(message) && (target->ControlStyle & csCaptureMouse)) {
       captureControl_ = target;
       ::SetCapture(handle_.get());
     }
-    const LPARAM local = MAKELPARAM(point.X - target->Left(), point.Y - target->Top());
-    LRESULT result = target->Perform(message, wParam, local);
+    target->MouseMessage(message, shift, {point.X - target->Left(), point.Y - target->Top()});
     if (IsButtonUp(message) && captureControl_) {
       captureControl_ = nullptr;
       if (::GetCapture() == handle_.get()) ::ReleaseCapture();
     }
-    return result;
+    return 0;
   }
   if (!defaultProc_ && (ControlStyle & csCaptureMouse)) {
     if (IsButtonDown(message)) ::SetCapture(handle_.get());
     if (IsButtonUp(message) && ::GetCapture() == handle_.get()) ::ReleaseCapture();
   }
-  MouseMessage(message, KeysToShiftState(keys), point);
-  return DefaultHandler(message, wParam, lParam);
+  MouseMessage(message, shift, point);
+  return DefaultHandler(message, keys, MAKELPARAM(point.X, point.Y));
 }
 
 bool TWinControl::DoKeyDown(WORD& key, TShiftState shift) {

@@ -43,7 +43,7 @@ int MonitorPixelsPerInch(HMONITOR monitor) {
 }
 
 int PixelsPerInchAt(const TRect& rect) {
-  const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  const RECT r = ToRECT(rect);
   return MonitorPixelsPerInch(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST));
 }
 

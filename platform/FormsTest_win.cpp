@@ -49,7 +49,7 @@ TEST(FormPaintTest, APaintInsideOnPaintGivesTheOuterPaintItsCanvasBack) {
     canvas.FillRect(Bounds(1, 0, 1, 1));
   };
 
-  ASSERT_NO_THROW(form->Perform(WM_PAINT, reinterpret_cast<WPARAM>(screen.Canvas().Handle()), 0));
+  ASSERT_NO_THROW(form->Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(screen.Canvas().Handle()), PRF_CLIENT));
   ASSERT_TRUE(nested);
   for (TBitmap* painted : {&screen, &picture}) {
     EXPECT_EQ(ColourAt(*painted, 0, 0), kRed);

@@ -15,6 +15,9 @@
 // A colour value as GDI takes it: system colours are looked up.
 COLORREF ColorToRGB(TColor color);
 
+// A rectangle as the system's calls take it.
+inline RECT ToRECT(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+
 // Pixels per logical inch of the screen (96 at 100 %).
 int ScreenPixelsPerInch();
 

@@ -203,7 +203,7 @@ HDC TCanvas::Handle() {
 void TCanvas::FillRect(const TRect& rect) {
   HBRUSH brush = brush_.Handle();
   if (!brush) return;
-  RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  const RECT r = ToRECT(rect);
   ::FillRect(Handle(), &r, brush);
 }
 

@@ -10,14 +10,6 @@ TMonitor PrimaryMonitor(const std::vector<TMonitor>& monitors) {
   return monitors.front();
 }
 
-SaverLayout LayOut(const TRect& desktop, const TRect& monitor) {
-  SaverLayout layout;
-  layout.window = desktop;
-  layout.control = Bounds(monitor.Left - desktop.Left + kTextMargin, monitor.Top - desktop.Top + kTextMargin,
-                          monitor.Width() - 2 * kTextMargin, monitor.Height() - 2 * kTextMargin);
-  return layout;
-}
-
 bool MovedTooFar(TPoint start, TPoint now) {
   // In 64 bits: coordinates far apart must not overflow the difference.
   const long long dx = static_cast<long long>(now.X) - start.X;

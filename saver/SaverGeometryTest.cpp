@@ -5,29 +5,10 @@
 #include <vector>
 
 #include "platform/Scaling.h"
+#include "saver/TextAreas.h"
 
 namespace saver {
 namespace {
-
-TEST(LayOutTest, OneMonitorGetsTheTextFortyOnePixelsInside) {
-  const TRect screen = Bounds(0, 0, 1024, 768);
-  const SaverLayout layout = LayOut(screen, screen);
-  EXPECT_EQ(layout.window, screen);
-  EXPECT_EQ(layout.control, Bounds(41, 41, 942, 686));
-}
-
-TEST(LayOutTest, TextStaysOnTheGivenMonitorWhenAnotherLiesLeftOfIt) {
-  // The monitor at (0, 0), a 1280 x 1024 monitor to its left.
-  const TRect desktop = Bounds(-1280, 0, 2304, 1024);
-  const SaverLayout layout = LayOut(desktop, Bounds(0, 0, 1024, 768));
-  EXPECT_EQ(layout.window, desktop);
-  EXPECT_EQ(layout.control, Bounds(1321, 41, 942, 686)) << "at (41, 41) on the desktop";
-}
-
-TEST(LayOutTest, GivenMonitorBelowAndRightOfTheDesktopOrigin) {
-  const SaverLayout layout = LayOut(Bounds(-800, -600, 2624, 1368), Bounds(0, 0, 1824, 768));
-  EXPECT_EQ(layout.control, Bounds(841, 641, 1742, 686));
-}
 
 TEST(PrimaryMonitorTest, TheTextGoesOnTheMonitorAtTheOriginWhereverTheSystemListsIt) {
   const TMonitor primary{0, 0, 1024, 768};
@@ -56,7 +37,7 @@ TEST(PrimaryMonitorTest, TheTextGoesOnTheMonitorAtTheOriginWhereverTheSystemList
   };
   for (const Case& c : cases) {
     const TMonitor m = PrimaryMonitor(c.monitors);
-    EXPECT_EQ(LayOut(c.desktop, Bounds(m.Left, m.Top, m.Width, m.Height)).control, c.control) << c.name;
+    EXPECT_EQ(TextArea(c.desktop, m), c.control) << c.name;
   }
 }
 
@@ -93,7 +74,7 @@ TEST(PrimaryMonitorTest, TheTextTakesThePrimaryMonitorsResolutionAndItsMarginSta
   };
   for (const Case& c : cases) {
     const TMonitor m = PrimaryMonitor(c.monitors);
-    EXPECT_EQ(LayOut(c.desktop, Bounds(m.Left, m.Top, m.Width, m.Height)).control, c.control) << c.name;
+    EXPECT_EQ(TextArea(c.desktop, m), c.control) << c.name;
     EXPECT_EQ(FontHeightForPoints(28, m.PixelsPerInch), c.fontHeight) << c.name;
   }
 }

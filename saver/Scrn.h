@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "fader/TextFade.h"
 #include "platform/Forms.h"
@@ -18,11 +17,9 @@ class TFormScrn : public TForm {
 public:
   explicit TFormScrn(TComponent* owner);
 
-  // The first text area in reading order; its timer drives every area.
+  // The first text area in reading order; its sequence and timer drive
+  // every area (TextFader1->TextAreas()).
   TTextFader* TextFader1 = nullptr;
-
-  // The text areas in reading order, TextFader1 first.
-  std::vector<TTextFader*> TextAreas() const;
 
   // Where the window reads the desktop and its monitors: from the system,
   // unless a test puts its own here before the window is shown.
@@ -36,7 +33,6 @@ private:
   void AnyClick(TObject* sender);
   void FormDisplayStateChange(TObject* sender, TDisplayState state);
   void FormDisplayChange(TObject* sender);
-  void TextFader1Frame(TObject* sender);
 
   // The steps of FormActivate, in their order. The start the settings
   // store: the text file and the stored line index.
@@ -54,7 +50,7 @@ private:
   StoredStart ApplySettings(int pixelsPerInch);
   // The lines of the file; on failure the message, and the program ends.
   bool LoadLines(const std::string& fileName);
-  // A text area on each monitor that shows text.
+  // A text area on each monitor that shows text, in reading order.
   void LayOutAreas(const saver::Displays& displays);
   // The first line change shows the line after the stored one in the
   // first area.
@@ -65,38 +61,15 @@ private:
   void HideCursor();
   void ShowCursorAgain();
 
-  // An area after the first: it shows the lines its place in reading order
-  // gives it, in step with TextFader1.
-  struct Follower {
-    TTextFader* area;
-    std::string previous;
-    std::string current;
-  };
-  TTextFader* NewArea();
-  // The area's text sized for its monitor's resolution.
-  void FitFont(TTextFader& area, int pixelsPerInch, int primaryPixelsPerInch);
-  // The followers' texts for the lines the first area shows and showed.
-  void TakeFollowerTexts();
-  // Each follower shows the frame the first area shows.
-  void ShowFollowerFrames();
+  // An area's text sized for its monitor's resolution.
+  void FitFont(TTextArea& area, int pixelsPerInch, int primaryPixelsPerInch);
 
   settings::MonitorMode monitorMode_ = settings::MonitorMode::PrimaryOnly;
   // The stored font size; without one the window's font stays in pixels.
   std::optional<std::int32_t> fontPoints_;
-  saver::AreaLines areaLines_{settings::MonitorMode::PrimaryOnly, 1};
-  std::vector<Follower> followers_;
-  // The line the saver starts after, resolved against the file.
-  std::int32_t startIndex_ = -1;
-  // The first area's line now and before the last change, -1 for none.
-  int firstShown_ = -1;
-  int previousFirst_ = -1;
-  // TextFader1's count of line changes when the followers last took theirs.
-  std::uint32_t lineChangesSeen_ = 0;
 
   // Where the cursor was when the window was activated.
   TPoint StartCursorPos;
-  // The control's count of line changes when the window was activated.
-  std::uint32_t lineChangesAtActivation_ = 0;
   // ShowCursor keeps a count: hide once, show once, however often the
   // window is activated or closed.
   bool cursorHidden_ = false;

@@ -197,17 +197,17 @@ TEST_F(ScrnTest, WhileTheDisplayIsOffTheLinesRestAndGoOnWhenItIsOnAgain) {
   EXPECT_EQ(SendDisplayState(form->Handle(), kDisplayOff), TRUE);
   EXPECT_TRUE(fader.Paused());
   const int progress = fader.Progress();
-  const std::uint32_t changes = fader.LineChanges();
+  const std::string previous = fader.PreviousText();
   RunMessages(application, 1500);
   EXPECT_EQ(fader.Progress(), progress) << "no frame while the display is off";
-  EXPECT_EQ(fader.LineChanges(), changes);
+  EXPECT_EQ(fader.PreviousText(), previous) << "no line change";
   EXPECT_EQ(fader.LineIndex(), 0);
 
   SendDisplayState(form->Handle(), kDisplayOn);
   EXPECT_FALSE(fader.Paused());
   EXPECT_TRUE(RunMessages(application, 2000, [&] { return fader.Progress() == 100; }));
   EXPECT_EQ(fader.LineIndex(), 0) << "the transition in progress finishes on its line";
-  EXPECT_EQ(fader.LineChanges(), changes);
+  EXPECT_EQ(fader.PreviousText(), previous) << "no line change";
   EXPECT_TRUE(RunMessages(application, 5000, [&] { return fader.LineIndex() == 1; })) << "then the lines go on";
 
   form->Close();
@@ -281,8 +281,15 @@ saver::Displays Displays(const std::vector<TMonitor>& monitors) {
 
 std::vector<TRect> AreaBounds(const TFormScrn& form) {
   std::vector<TRect> bounds;
-  for (const TTextFader* area : form.TextAreas()) bounds.push_back(area->BoundsRect());
+  for (const TTextArea* area : form.TextFader1->TextAreas()) bounds.push_back(area->BoundsRect());
   return bounds;
+}
+
+// What each area shows now, the first area first.
+std::vector<std::string> TextsNow(const TFormScrn& form) {
+  std::vector<std::string> texts;
+  for (const TTextArea* area : form.TextFader1->TextAreas()) texts.emplace_back(area->FrameNow().current);
+  return texts;
 }
 
 // What each area shows, once the first area's transition to `line` has
@@ -292,9 +299,7 @@ std::vector<std::string> TextsOnceAt(TApplication& application, TFormScrn& form,
         return form.TextFader1->LineIndex() == line && form.TextFader1->Progress() == 100;
       }))
     return {};
-  std::vector<std::string> texts;
-  for (const TTextFader* area : form.TextAreas()) texts.push_back(area->CurrentText());
-  return texts;
+  return TextsNow(form);
 }
 
 const char kTenLines[] = "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n";
@@ -313,13 +318,13 @@ TEST_F(ScrnTest, EachMonitorHasAnAreaInReadingOrderWithAFontForItsResolution) {
   EXPECT_EQ(form->BoundsRect(), Bounds(-640, 0, 1952, 640));
   EXPECT_EQ(AreaBounds(*form), (std::vector<TRect>{Bounds(41, 81, 558, 398), Bounds(681, 41, 718, 518),
                                                    Bounds(1481, 297, 430, 302)}));
-  const std::vector<TTextFader*> areas = form->TextAreas();
+  const std::vector<TTextArea*> areas = form->TextFader1->TextAreas();
   ASSERT_EQ(areas.size(), 3u);
   EXPECT_EQ(areas[0], form->TextFader1) << "the first area in reading order runs the sequence";
   EXPECT_EQ(areas[0]->Font().Height(), FontHeightForPoints(20, 144));
   EXPECT_EQ(areas[1]->Font().Height(), FontHeightForPoints(20, 96));
   EXPECT_EQ(areas[2]->Font().Height(), FontHeightForPoints(20, 120));
-  for (TTextFader* area : areas) {
+  for (TTextArea* area : areas) {
     EXPECT_TRUE(area->Font().Style().Bold) << "the window's font but for its size";
     EXPECT_EQ(area->Font().Name(), "Liberation Sans");
   }
@@ -327,7 +332,7 @@ TEST_F(ScrnTest, EachMonitorHasAnAreaInReadingOrderWithAFontForItsResolution) {
   // Lines of their own, wrapping at the end of the file; one timer.
   EXPECT_EQ(TextsOnceAt(application, *form, 9), (std::vector<std::string>{"9", "0", "1"}));
   EXPECT_EQ(TextsOnceAt(application, *form, 2), (std::vector<std::string>{"2", "3", "4"}));
-  EXPECT_FALSE(areas[1]->Active());
+  EXPECT_EQ(dynamic_cast<TTextFader*>(areas[1]), nullptr) << "no sequence and no timer of its own";
   form->Close();
   EXPECT_TRUE(QuitPosted());
   EXPECT_EQ(StoredLineIndex(), 1) << "one before the first area's line";
@@ -350,9 +355,7 @@ TEST_F(ScrnTest, ADisplayChangeCoversTheNewDesktopAndTheLinesGoOnWithoutSkipping
   EXPECT_EQ(form->BoundsRect(), Bounds(-512, 0, 1952, 600));
   EXPECT_EQ(AreaBounds(*form), (std::vector<TRect>{Bounds(41, 41, 430, 302), Bounds(553, 41, 718, 518),
                                                    Bounds(1353, 41, 558, 398)}));
-  std::vector<std::string> shown;
-  for (const TTextFader* area : form->TextAreas()) shown.push_back(area->CurrentText());
-  EXPECT_EQ(shown, (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_EQ(TextsNow(*form), (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_EQ(TextsOnceAt(application, *form, 3), (std::vector<std::string>{"3", "4", "5"}));
 
   // Unplugged again, and the other one too: 4 and 5 went with their
@@ -382,6 +385,35 @@ TEST_F(ScrnTest, ADisplayChangeBeforeTheFirstLineKeepsTheStart) {
   EXPECT_EQ(TextsOnceAt(application, *form, 5), (std::vector<std::string>{"5", "6", "7"}));
   EXPECT_EQ(TextsOnceAt(application, *form, 8), (std::vector<std::string>{"8", "9", "0"}));
   form->Close();
+}
+
+// Another monitor becomes the primary, at another resolution: the text,
+// sized in points, takes the new primary's resolution in every mode, and
+// the monitors at the old one get fonts of their own.
+TEST_F(ScrnTest, ADisplayChangeSizesTheTextForTheNewPrimarysResolution) {
+  for (const settings::MonitorMode mode :
+       {settings::MonitorMode::PrimaryOnly, settings::MonitorMode::SameLine, settings::MonitorMode::OwnLine}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    StoreSettings(WriteFile("scrn-ten.txt", kTenLines), -1, 10, 1, mode);
+    TApplication application;
+    auto* form = application.CreateForm<TFormScrn>();
+    std::vector<TMonitor> monitors = {{0, 0, 800, 600, 96}, {800, 0, 1200, 900, 144}};
+    form->ReadDisplays = [&] { return Displays(monitors); };
+    form->Show();
+    EXPECT_EQ(form->TextFader1->Font().Height(), FontHeightForPoints(20, 96));
+
+    // The monitor at 150 % is the primary now, left of the other.
+    monitors = {{-800, 0, 800, 600, 96}, {0, 0, 1200, 900, 144}};
+    ::SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(2000, 900));
+    EXPECT_EQ(form->Font().Height(), FontHeightForPoints(20, 144));
+    const std::vector<TTextArea*> areas = form->TextFader1->TextAreas();
+    const TTextArea* onPrimary = areas.size() == 1 ? areas[0] : areas[1];
+    EXPECT_EQ(onPrimary->Font().Height(), FontHeightForPoints(20, 144)) << "-40, not the -27 of 96 DPI";
+    if (areas.size() > 1) {
+      EXPECT_EQ(areas[0]->Font().Height(), FontHeightForPoints(20, 96));
+    }
+    form->Close();
+  }
 }
 
 // The same line everywhere, and with the primary monitor alone the text

@@ -110,15 +110,8 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     TextFader1->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
       AnyMouseMove(sender, shift, x, y);
     };
-    TextFader1->OnFrame = [this](TObject* sender) { TextFader1Frame(sender); };
   });
   ReadDisplays = SystemDisplays;
-}
-
-std::vector<TTextFader*> TFormScrn::TextAreas() const {
-  std::vector<TTextFader*> areas{TextFader1};
-  for (const Follower& f : followers_) areas.push_back(f.area);
-  return areas;
 }
 
 // Every step runs again should the window be activated again.
@@ -172,32 +165,25 @@ bool TFormScrn::LoadLines(const std::string& fileName) {
 void TFormScrn::LayOutAreas(const saver::Displays& displays) {
   const std::vector<TMonitor> monitors = MonitorsOf(displays);
   const std::vector<TMonitor> withText = saver::MonitorsWithText(monitors, monitorMode_);
-  while (followers_.size() + 1 < withText.size()) followers_.push_back({NewArea(), {}, {}});
-  while (followers_.size() + 1 > withText.size()) {
-    TComponent::Free(followers_.back().area);
-    followers_.pop_back();
-  }
+  TextFader1->SetAreas(static_cast<int>(withText.size()), monitorMode_ == settings::MonitorMode::OwnLine);
   const int primaryPixelsPerInch = saver::PrimaryMonitor(monitors).PixelsPerInch;
-  const std::vector<TTextFader*> areas = TextAreas();
+  const std::vector<TTextArea*> areas = TextFader1->TextAreas();
   for (std::size_t i = 0; i < areas.size(); ++i) {
+    TTextArea& area = *areas[i];
     const TRect r = saver::TextArea(displays.desktop, withText[i]);
-    areas[i]->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    FitFont(*areas[i], withText[i].PixelsPerInch, primaryPixelsPerInch);
+    area.SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    FitFont(area, withText[i].PixelsPerInch, primaryPixelsPerInch);
+    if (&area == TextFader1) continue;
+    area.SetBackgroundMode(TBackgroundMode::bmNone);
+    area.SetParentColor(true);
+    area.OnClick = [this](TObject* sender) { AnyClick(sender); };
+    area.OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+      AnyMouseMove(sender, shift, x, y);
+    };
   }
 }
 
-TTextFader* TFormScrn::NewArea() {
-  auto* area = new TTextFader(this);
-  area->SetParent(this);
-  area->SetBackgroundMode(TBackgroundMode::bmNone);
-  area->SetParentColor(true);
-  area->Lines().Clear();
-  area->OnClick = [this](TObject* sender) { AnyClick(sender); };
-  area->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { AnyMouseMove(sender, shift, x, y); };
-  return area;
-}
-
-void TFormScrn::FitFont(TTextFader& area, int pixelsPerInch, int primaryPixelsPerInch) {
+void TFormScrn::FitFont(TTextArea& area, int pixelsPerInch, int primaryPixelsPerInch) {
   // The size in points, as large to the eye on every monitor; the
   // window's font where the primary's resolution serves, or where no size
   // is stored (the font is then in pixels on every monitor).
@@ -210,13 +196,7 @@ void TFormScrn::FitFont(TTextFader& area, int pixelsPerInch, int primaryPixelsPe
 }
 
 void TFormScrn::StartAfter(std::int32_t storedIndex) {
-  const int count = TextFader1->Lines().Count();
-  startIndex_ = settings::ResolveStartIndex(storedIndex, count);
-  areaLines_ = saver::AreaLines(monitorMode_, static_cast<int>(followers_.size()) + 1);
-  TextFader1->LineStep = areaLines_.Step();
-  TextFader1->SetLineIndex(areaLines_.StartIndex(startIndex_, count));
-  lineChangesAtActivation_ = TextFader1->LineChanges();
-  lineChangesSeen_ = lineChangesAtActivation_;
+  TextFader1->StartAfter(settings::ResolveStartIndex(storedIndex, TextFader1->Lines().Count()));
 }
 
 void TFormScrn::TakeCursor(bool loaded) {
@@ -249,54 +229,23 @@ void TFormScrn::FormDisplayStateChange(TObject*, TDisplayState state) {
   TextFader1->SetPaused(state == TDisplayState::dsOff);
 }
 
-void TFormScrn::TextFader1Frame(TObject*) {
-  if (TextFader1->LineChanges() != lineChangesSeen_) {
-    lineChangesSeen_ = TextFader1->LineChanges();
-    previousFirst_ = firstShown_;
-    firstShown_ = TextFader1->LineIndex();
-    areaLines_.Changed();
-    TextFader1->LineStep = areaLines_.Step();
-    TakeFollowerTexts();
-  }
-  ShowFollowerFrames();
-}
-
-void TFormScrn::TakeFollowerTexts() {
-  const TStringList& lines = TextFader1->Lines();
-  const auto text = [&](int entry) { return entry < 0 ? std::string() : fader::ExpandEscapes(lines[entry]); };
-  for (std::size_t i = 0; i < followers_.size(); ++i) {
-    const int area = static_cast<int>(i) + 1;
-    followers_[i].previous = text(areaLines_.EntryOf(previousFirst_, area, lines.Count()));
-    followers_[i].current = text(areaLines_.EntryOf(firstShown_, area, lines.Count()));
-  }
-}
-
-void TFormScrn::ShowFollowerFrames() {
-  for (const Follower& f : followers_) f.area->FollowFrame(TextFader1->Progress(), f.previous, f.current);
-}
-
 void TFormScrn::FormDisplayChange(TObject*) {
   // A monitor came, went or changed: cover the desktop there is now and
   // lay the areas out on its monitors. The areas show the lines after the
   // first area's as ever, a new one at once; the next change goes on
-  // after the last line any area has shown.
+  // after the last line any area has shown. The window's font is in points
+  // of the primary monitor, which may now be another one.
   const saver::Displays displays = ReadDisplays();
-  CoverDesktop(displays);
+  const int pixelsPerInch = CoverDesktop(displays);
+  if (fontPoints_) Font().SetHeight(FontHeightForPoints(*fontPoints_, pixelsPerInch));
   LayOutAreas(displays);
-  areaLines_.Relaid(static_cast<int>(followers_.size()) + 1);
-  TextFader1->LineStep = areaLines_.Step();
-  if (TextFader1->LineChanges() == lineChangesAtActivation_)
-    TextFader1->SetLineIndex(areaLines_.StartIndex(startIndex_, TextFader1->Lines().Count()));
-  TakeFollowerTexts();
-  ShowFollowerFrames();
 }
 
 void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // Before the first line change nothing new has been on screen: the
   // stored index stays as it was read. Storing one before the start line
   // would move every early close one line further back.
-  if (TextFader1->LineChanges() != lineChangesAtActivation_)
-    settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex());
+  if (TextFader1->TakenSinceStart()) settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex());
   ShowCursorAgain();
   SetScreenSaverRunning(false);
 }

@@ -2,14 +2,16 @@
 # `make dist`: the release files of the checked-out commit, built from scratch
 # into OUT_DIR, the same bytes in any folder on any machine:
 #   glimmerline-<version>-x64-setup.exe  setup of the 64-bit module
-#   glimmerline-<version>-windows.zip    both modules and the install notes
+#   glimmerline-<version>-windows.zip    both modules, the install notes and the licence
 #   SHA256SUMS                           checksums of the two
 #   packaging/                           with a RELEASE_URL: the winget manifest
 #                                        and the Chocolatey package source
-# Signed when the environment names a key (scripts/sign.sh), else unsigned.
-#   usage: scripts/dist.sh BUILD_DIR OUT_DIR JOBS [RELEASE_URL]
+# Signed when the environment names a key (scripts/sign.sh), and time-stamped
+# when it also names a time-stamp server; else unsigned. A PROJECT_URL is the
+# address that the uninstall entry and the manifests give.
+#   usage: scripts/dist.sh BUILD_DIR OUT_DIR JOBS [RELEASE_URL [PROJECT_URL]]
 set -euo pipefail
-build=$1 out=$2 jobs=$3 release_url=${4:-}
+build=$1 out=$2 jobs=$3 release_url=${4:-} project_url=${5:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
@@ -28,4 +30,4 @@ for arch in x64 x86; do
     -DCMAKE_TOOLCHAIN_FILE=cmake/Toolchain-mingw-$cpu.cmake -DGLIMMERLINE_OUT_DIR="$build/$arch/out" >/dev/null
   cmake --build "$build/$arch" -j "$jobs" --target glimmerline
 done
-scripts/dist_pack.sh "$build" "$out" "$release_url"
+scripts/dist_pack.sh "$build" "$out" "$release_url" "$project_url"

@@ -2,10 +2,11 @@
 # The second half of `make dist`: from the modules that scripts/dist.sh has
 # built in BUILD_DIR, the release files in OUT_DIR. Signs the modules, the
 # uninstaller and the setup when the environment names a key
-# (scripts/sign.sh); run again with a key, it signs a build made without one.
-#   usage: scripts/dist_pack.sh BUILD_DIR OUT_DIR [RELEASE_URL]
+# (scripts/sign.sh), and the NSIS plugins that the setup and the uninstaller
+# load; run again with a key, it signs a build made without one.
+#   usage: scripts/dist_pack.sh BUILD_DIR OUT_DIR [RELEASE_URL [PROJECT_URL]]
 set -euo pipefail
-build=$(realpath "$1") out=$2 release_url=${3:-}
+build=$(realpath "$1") out=$2 release_url=${3:-} project_url=${4:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -38,8 +39,22 @@ for arch in x64 x86; do
     "$sign" "$release/$arch/glimmerline.scr"
   fi
 done
+# Windows' application control policies refuse unsigned code that a signed
+# program loads: the setup and the uninstaller are built with signed copies
+# of makensis's plugins.
+plugins=
+if [ -n "$sign" ]; then
+  plugins=$release/nsis-plugins
+  mkdir -p "$plugins"
+  nsisdir=$(makensis -HDRINFO | tr ' ,' '\n\n' | sed -n 's/^NSISDIR=//p')
+  cp "$nsisdir"/Plugins/amd64-unicode/*.dll "$plugins/"
+  for plugin in "$plugins"/*.dll; do
+    "$sign" "$plugin"
+  done
+fi
 cmake -S . -B "$build/x64" -DGLIMMERLINE_SETUP_MODULE="$release/x64/glimmerline.scr" \
-  -DGLIMMERLINE_SIGN_COMMAND="$sign" >/dev/null
+  -DGLIMMERLINE_SIGN_COMMAND="$sign" -DGLIMMERLINE_SETUP_PLUGINS="$plugins" \
+  -DGLIMMERLINE_PROJECT_URL="$project_url" >/dev/null
 cmake --build "$build/x64" --target setup
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/x64/CMakeCache.txt")
@@ -50,17 +65,24 @@ cp "$build/x64/installer/$setup" "$out/$setup"
 if [ -n "$sign" ]; then
   "$sign" "$out/$setup"
 fi
-# The install notes are the README's section on installing, with Windows line ends.
+# The install notes are the README's section on installing, with Windows line
+# ends, as the licence is.
 awk '{sub(/\r$/, "")} /^## /{keep = ($0 == "## Installing it on Windows")} keep {printf "%s\r\n", $0}' README.md \
   >"$release/INSTALL.txt"
-packed "$out/$setup" "$release/INSTALL.txt"
+awk '{sub(/\r$/, ""); printf "%s\r\n", $0}' LICENSE >"$release/LICENSE.txt"
+packed "$out/$setup" "$release/INSTALL.txt" "$release/LICENSE.txt"
 python3 scripts/dist_zip.py "$out/$zip" \
   INSTALL.txt="$release/INSTALL.txt" \
+  LICENSE.txt="$release/LICENSE.txt" \
   x64/glimmerline.scr="$release/x64/glimmerline.scr" \
   x86/glimmerline.scr="$release/x86/glimmerline.scr"
 (cd "$out" && sha256sum "$setup" "$zip" >SHA256SUMS)
 if [ -n "$release_url" ]; then
-  python3 scripts/dist_packaging.py "$out/packaging" "$version" "$out/$setup" "$release_url"
+  python3 scripts/dist_packaging.py "$out/packaging" "$version" "$out/$setup" "$release_url" "$project_url"
 fi
-echo "dist: $(cd "$out" && pwd)${sign:+ (signed)}"
+stamped=
+if [ -n "$sign" ] && [ -n "${GLIMMERLINE_SIGN_TIMESTAMP_URL:-}" ]; then
+  stamped=" and time-stamped"
+fi
+echo "dist: $(cd "$out" && pwd)${sign:+ (signed$stamped)}"
 cat "$out/SHA256SUMS"

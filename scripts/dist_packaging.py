@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes what winget and Chocolatey need to install a release: the three
 files of a winget manifest and the source of a Chocolatey package, for the
-setup at RELEASE_URL/<its name>. Names, switches and the uninstall entry are
-those of installer/glimmerline.nsi.
+setup at RELEASE_URL/<its name>. Names, switches, exit codes and the
+uninstall entry are those of installer/glimmerline.nsi. PROJECT_URL is the
+project's address; without one the manifests leave out the fields that hold
+addresses (the project's, the publisher's, the licence's), which winget takes
+as they are, but Chocolatey's community repository does not.
 
-usage: dist_packaging.py OUT_DIR VERSION SETUP RELEASE_URL
+usage: dist_packaging.py OUT_DIR VERSION SETUP RELEASE_URL [PROJECT_URL]
 """
 import hashlib
 import json
@@ -15,11 +18,14 @@ from xml.sax.saxutils import escape
 IDENTIFIER = "Brindlewood.Glimmerline"
 PRODUCT = "Glimmerline Screen Saver"
 PUBLISHER = "Brindlewood Software"
-PUBLISHER_URL = "http://www.brindlewood.example/"
 COPYRIGHT = "Copyright (C) 2026 Brindlewood Software"
+# The licence of the project's LICENSE file, as an SPDX name.
+LICENSE = "MIT"
 # The setup's uninstall entry: its key name under ...\CurrentVersion\Uninstall.
 ENTRY = "Glimmerline"
 SILENT = "/S"
+# The setup's exit code when the module in use could not be replaced.
+EXIT_FILE_IN_USE = 3
 SUMMARY = "A screen saver that shows the lines of a text file one at a time and cross-fades between them."
 MANIFEST_VERSION = "1.6.0"
 
@@ -56,11 +62,16 @@ def write(path, text, crlf=False):
         out.write(text)
 
 
-def main(out, version, setup, release_url):
+def main(out, version, setup, release_url, project_url=""):
     sha256 = hashlib.sha256(open(setup, "rb").read()).hexdigest().upper()
     url = release_url.rstrip("/") + "/" + os.path.basename(setup)
     head = {"PackageIdentifier": IDENTIFIER, "PackageVersion": version}
     tail = {"ManifestVersion": MANIFEST_VERSION}
+    project_url = project_url.strip()
+    license_url = project_url.rstrip("/") + "/LICENSE" if project_url else ""
+    if not project_url:
+        print("dist: no PROJECT_URL given: the manifests name no address, and Chocolatey's community repository"
+              " accepts the package only with one (make dist PROJECT_URL=...)", file=sys.stderr)
 
     winget = os.path.join(out, "winget")
     write(os.path.join(winget, f"{IDENTIFIER}.yaml"), yaml("version", {
@@ -74,6 +85,7 @@ def main(out, version, setup, release_url):
         "UpgradeBehavior": "install",
         "ElevationRequirement": "elevatesSelf",
         "ProductCode": ENTRY,
+        "ExpectedReturnCodes": [{"InstallerReturnCode": EXIT_FILE_IN_USE, "ReturnResponse": "fileInUse"}],
         "AppsAndFeaturesEntries": [{
             "DisplayName": PRODUCT, "Publisher": PUBLISHER, "DisplayVersion": version,
             "ProductCode": ENTRY, "InstallerType": "nullsoft"}],
@@ -83,15 +95,21 @@ def main(out, version, setup, release_url):
         **head,
         "PackageLocale": "en-US",
         "Publisher": PUBLISHER,
-        "PublisherUrl": PUBLISHER_URL,
+        **({"PublisherUrl": project_url} if project_url else {}),
         "PackageName": PRODUCT,
-        "License": COPYRIGHT,
+        **({"PackageUrl": project_url} if project_url else {}),
+        "License": LICENSE,
+        **({"LicenseUrl": license_url} if license_url else {}),
         "Copyright": COPYRIGHT,
         "ShortDescription": SUMMARY,
         "Tags": ["screensaver", "text"],
         "ManifestType": "defaultLocale", **tail}))
 
     choco = os.path.join(out, "chocolatey")
+    addresses = ""
+    if project_url:
+        addresses = (f"    <projectUrl>{escape(project_url)}</projectUrl>\n"
+                     f"    <licenseUrl>{escape(license_url)}</licenseUrl>\n")
     write(os.path.join(choco, "glimmerline.nuspec"), f"""<?xml version="1.0" encoding="utf-8"?>
 <package xmlns="http://schemas.microsoft.com/packaging/2015/06/nuspec.xsd">
   <metadata>
@@ -99,8 +117,7 @@ def main(out, version, setup, release_url):
     <version>{escape(version)}</version>
     <title>{escape(PRODUCT)}</title>
     <authors>{escape(PUBLISHER)}</authors>
-    <projectUrl>{escape(PUBLISHER_URL)}</projectUrl>
-    <copyright>{escape(COPYRIGHT)}</copyright>
+{addresses}    <copyright>{escape(COPYRIGHT)}</copyright>
     <tags>screensaver text</tags>
     <summary>{escape(SUMMARY)}</summary>
     <description>{escape(SUMMARY)} Installs the 64-bit module into the Windows system folder.</description>
@@ -129,8 +146,15 @@ Install-ChocolateyPackage @packageArgs
 """, crlf=True)
     write(os.path.join(choco, "tools", "chocolateyuninstall.ps1"), f"""$ErrorActionPreference = 'Stop'
 # Runs the quiet uninstall command of the setup's uninstall entry as it
-# stands there: "<folder>\\uninstall.exe" /S
-$entry = Get-ItemProperty -Path 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{ENTRY}'
+# stands there, "<folder>\\uninstall.exe" /S _?=<folder>, which returns when
+# the removal is finished. A program removed already, from the installed
+# programs' list say, leaves nothing to do.
+$entry = Get-ItemProperty -Path 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{ENTRY}' `
+  -ErrorAction SilentlyContinue
+if (-not $entry) {{
+  Write-Warning "$env:ChocolateyPackageName has already been uninstalled by other means."
+  return
+}}
 if ($entry.QuietUninstallString -notmatch '^"([^"]+)"\\s*(.*)$') {{
   throw "The uninstall entry's quiet uninstall command is not as expected: $($entry.QuietUninstallString)"
 }}

@@ -8,25 +8,58 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   googletest libgtest-dev libbenchmark-dev
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei xvfb x11-utils imagemagick
-  nsis git osslsigncode openssl python3-yaml
+  nsis git openssl python3-yaml p7zip-full unicode-data
   # The X11 program: Pango, Cairo, gdk-pixbuf, Xlib with MIT-SHM and XRandR;
   # its tests (XScreenSaver itself, fontglide and X RECORD for the benchmark, a FUSE
   # folder whose reads stall, xmllint); dpkg-shlibdeps for its package.
   pkg-config libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libx11-dev libxext-dev libxrandr-dev
   xscreensaver xscreensaver-data xscreensaver-data-extra fuse3 python3-fusepy libxml2-utils dpkg-dev libxtst-dev
 )
+# The release is signed with osslsigncode 2.9, which Debian 12 has in
+# bookworm-backports (its own is 2.5): it signs with a key on a token without
+# OpenSSL's engine, and the release tests read what its `verify` prints.
+# Installed apart from the rest, from there.
+osslsigncode_version=2.9
+
+osslsigncode_current() {
+  local installed
+  installed=$(dpkg-query -W -f='${Version}' osslsigncode 2>/dev/null) || return 1
+  dpkg --compare-versions "$installed" ge "$osslsigncode_version"
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && osslsigncode_current && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "install-deps: missing packages: ${missing[*]}; run as root (or install them) first" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# bookworm-backports from the mirror that the machine's Debian sources name;
+# apt takes nothing from it unless asked to.
+backports=/etc/apt/sources.list.d/glimmerline-bookworm-backports.sources
+if [ ! -e "$backports" ]; then
+  mirror=$(sed -n 's|^URIs:[[:space:]]*\([^[:space:]]*/debian\)/\{0,1\}[[:space:]]*$|\1|p' \
+    /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
+  if [ -z "$mirror" ]; then
+    mirror=$(awk '$1 == "deb" && $3 == "bookworm" {print $2; exit}' /etc/apt/sources.list 2>/dev/null)
+  fi
+  if [ -z "$mirror" ]; then
+    echo "install-deps: no Debian mirror found in the apt sources, for bookworm-backports" >&2
+    exit 1
+  fi
+  printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$mirror" >"$backports"
+fi
 apt-get update -qq
 # wine32 must never come in: on these machines it breaks the launcher for 64-bit programs.
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! osslsigncode_current; then
+  apt-get install -y -qq --no-install-recommends -t bookworm-backports osslsigncode
+fi
+osslsigncode_current || { echo "install-deps: osslsigncode $osslsigncode_version or later did not install" >&2; exit 1; }

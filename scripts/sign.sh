@@ -6,8 +6,12 @@
 #   GLIMMERLINE_SIGN_PKCS11_MODULE  the token's PKCS#11 module, when the key is on one
 #   GLIMMERLINE_SIGN_PKCS11_ENGINE  OpenSSL's pkcs11 engine, for osslsigncode before 2.8
 #   GLIMMERLINE_SIGN_PASSWORD_FILE  a file with the key's password or the token's PIN, if it has one
-# The signing time is SOURCE_DATE_EPOCH, the commit's, and no time-stamp
-# server is asked: the same file signed with the same key gives the same bytes.
+#   GLIMMERLINE_SIGN_TIMESTAMP_URL  RFC 3161 time-stamp servers, separated by spaces, asked in turn
+#                                   until one answers; none, no time-stamp
+# The signing time is SOURCE_DATE_EPOCH, the commit's. Without a time-stamp
+# server the same file signed with the same key gives the same bytes; a
+# time-stamp keeps the signature valid after the certificate expires, and
+# differs from run to run.
 #   usage: scripts/sign.sh FILE
 set -euo pipefail
 file=$1
@@ -23,6 +27,10 @@ if [ -n "${GLIMMERLINE_SIGN_PKCS11_MODULE:-}" ]; then
     args+=(-pkcs11engine "$GLIMMERLINE_SIGN_PKCS11_ENGINE")
   fi
 fi
+read -ra servers <<<"${GLIMMERLINE_SIGN_TIMESTAMP_URL:-}"
+for server in "${servers[@]}"; do
+  args+=(-ts "$server")
+done
 if [ -n "${GLIMMERLINE_SIGN_PASSWORD_FILE:-}" ]; then
   args+=(-readpass "$GLIMMERLINE_SIGN_PASSWORD_FILE")
 fi

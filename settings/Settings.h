@@ -49,7 +49,7 @@ public:
   virtual void FadeDelay(std::int32_t milliseconds) = 0;
   virtual void FadeStep(std::int32_t percent) = 0;
   virtual void LineDelay(std::int32_t seconds) = 0;
-  // Called after the ten, however their reading went.
+  // Called after the chain of values, however its reading went.
   virtual void Monitors(MonitorMode mode) = 0;
 };
 
@@ -74,10 +74,10 @@ struct SettingsToSave {
   MonitorMode Monitors = MonitorMode::PrimaryOnly;
 };
 
-// Monitors is read on its own: a missing value, one of another type and a
-// number that names no mode all read as the primary monitor alone, and
-// none of them is a failure. So a key that an earlier version wrote, which
-// has no such value, reads completely as before.
+// Monitors is read on its own, apart from the chain: a missing value, one of
+// another type and a number that names no mode all read as the primary
+// monitor alone, and none of them is a failure. So a key that an earlier
+// version wrote, which has no such value, reads completely as before.
 template <class Registry>
 MonitorMode ReadMonitorMode(const Registry& reg) {
   try {
@@ -87,12 +87,13 @@ MonitorMode ReadMonitorMode(const Registry& reg) {
   }
 }
 
-// Reads the ten values of the dialog in their order, handing each over at
-// once. Stops at the first value that cannot be read (the values after it are
-// not read) and says whether all ten were read. A missing or empty text value
+// Reads the chain: the values an earlier version's dialog edited, from
+// Filename to LineDelay, in their order, handing each over at once. Stops at
+// the first value that cannot be read (the values after it are not read)
+// and says whether the whole chain was read. A missing or empty text value
 // is no failure.
 template <class Registry>
-bool ReadTenValues(const Registry& reg, SettingsReceiver& to) {
+bool ReadChainedValues(const Registry& reg, SettingsReceiver& to) {
   try {
     to.Filename(reg.ReadString(kFilename));
     to.Color(reg.ReadInteger(kColor));
@@ -110,16 +111,16 @@ bool ReadTenValues(const Registry& reg, SettingsReceiver& to) {
   }
 }
 
-// The dialog's read: the ten values, then Monitors in any case. Says
-// whether all ten were read.
+// The dialog's read: the chain, then Monitors in any case. Says whether
+// the whole chain was read.
 template <class Registry>
 bool ReadValues(const Registry& reg, SettingsReceiver& to) {
-  const bool complete = ReadTenValues(reg, to);
+  const bool complete = ReadChainedValues(reg, to);
   to.Monitors(ReadMonitorMode(reg));
   return complete;
 }
 
-// The saver window's read: the ten values, Monitors, then LineIndex.
+// The saver window's read: the chain, Monitors, then LineIndex.
 template <class Registry>
 bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
   if (!ReadValues(reg, static_cast<SettingsReceiver&>(to))) return false;
@@ -131,10 +132,10 @@ bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
   }
 }
 
-// Writes the eleven values in the dialog's order, LineIndex -1 last, then
-// Monitors, and stops silently at the first write that fails. Monitors
-// comes after the values an earlier version wrote, which are written as
-// they always were.
+// Writes every value in the dialog's order: the chain, LineIndex -1, then
+// the values read apart (Monitors); stops silently at the first write that
+// fails. The values an earlier version wrote come first, written as they
+// always were.
 template <class Registry>
 void WriteValues(Registry& reg, const SettingsToSave& s) {
   try {

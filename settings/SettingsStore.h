@@ -13,15 +13,15 @@ namespace settings {
 // The key's path, from the module's string table.
 std::string KeyPath();
 
-// Deletes the key with everything under it, opens it afresh and writes the
-// eleven values; nothing is written when the key cannot be opened.
+// Deletes the key with everything under it, opens it afresh and writes
+// every value; nothing is written when the key cannot be opened.
 void SaveAll(const std::string& keyPath, const SettingsToSave& values);
 
 enum class ReadResult { KeyNotOpened, Complete, Stopped };
 
-// The dialog's read of ten values.
+// The dialog's read: the chain of values and those read apart.
 ReadResult LoadAll(const std::string& keyPath, SettingsReceiver& to);
-// The saver window's read: ten values and the line index.
+// The saver window's read: the dialog's values and the line index.
 ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to);
 
 // The saver window's write at close: LineIndexToStore(controlLineIndex).

@@ -78,8 +78,8 @@ FakeRegistry CompleteKey() {
   return reg;
 }
 
-// The ten values of the chain that stops at a failure, in reading order.
-const std::vector<std::string> kTen = {"Filename=C:\\t.txt", "Color=255",    "FontName=Arial", "FontBold=0",
+// The values of the chain that stops at a failure, in reading order.
+const std::vector<std::string> kChain = {"Filename=C:\\t.txt", "Color=255",    "FontName=Arial", "FontBold=0",
                                        "FontColor=65280",    "FontItalic=1", "FontSize=30",    "FadeDelay=20",
                                        "FadeStep=5",         "LineDelay=4"};
 
@@ -92,11 +92,11 @@ TEST(ReadValuesTest, ReadsEveryValueInOrder) {
   FakeRegistry reg = CompleteKey();
   Recorder saver;
   EXPECT_TRUE(ReadValues(reg, saver));
-  EXPECT_EQ(saver.got, Then(kTen, {"Monitors=2", "LineIndex=3"}));
+  EXPECT_EQ(saver.got, Then(kChain, {"Monitors=2", "LineIndex=3"}));
 
   Recorder dialog;
   EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
-  EXPECT_EQ(dialog.got, Then(kTen, {"Monitors=2"})) << "the dialog never reads LineIndex";
+  EXPECT_EQ(dialog.got, Then(kChain, {"Monitors=2"})) << "the dialog never reads LineIndex";
 }
 
 // Every value in reading order, and how many values come before it.
@@ -115,7 +115,7 @@ TEST_P(StopAtValueTest, AWrongTypeStopsTheReadAtThatValue) {
     Recorder r;
     EXPECT_FALSE(ReadValues(reg, r)) << name;
     // Monitors is no part of the chain: it is read whatever stopped it.
-    std::vector<std::string> expected(kTen.begin(), kTen.begin() + std::min(at, 10));
+    std::vector<std::string> expected(kChain.begin(), kChain.begin() + std::min(at, static_cast<int>(kChain.size())));
     expected.push_back("Monitors=2");
     EXPECT_EQ(r.got, expected) << name;
   }
@@ -133,7 +133,7 @@ TEST(ReadValuesTest, MissingOrEmptyTextIsNoFailure) {
       reg.values.erase(kFontName);
     Recorder r;
     EXPECT_TRUE(ReadValues(reg, r));
-    std::vector<std::string> expected = Then(kTen, {"Monitors=2", "LineIndex=3"});
+    std::vector<std::string> expected = Then(kChain, {"Monitors=2", "LineIndex=3"});
     expected[0] = "Filename=";
     expected.erase(expected.begin() + 2);  // an empty face leaves the font as it was
     EXPECT_EQ(r.got, expected);
@@ -175,7 +175,7 @@ TEST(ReadValuesTest, MonitorsReadsAsThePrimaryAloneUnlessItNamesAMode) {
   }
 }
 
-TEST(WriteValuesTest, WritesTheElevenValuesInOrderWithLineIndexMinusOneThenMonitors) {
+TEST(WriteValuesTest, WritesTheChainInOrderThenLineIndexMinusOneThenMonitors) {
   FakeRegistry reg;
   SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine};
   WriteValues(reg, s);

@@ -24,12 +24,7 @@ fader::Box Meet(const fader::Box& a, const fader::Box& b) {
 
 Composition::Composition(const TextFont& font, Rgb fontColour, const BackgroundPainter& background,
                          Presenter& presenter, const SequenceSettings& settings)
-    : font_(font),
-      fontColour_(fontColour),
-      background_(background),
-      presenter_(presenter),
-      settings_(settings),
-      areaLines_(settings.monitors, 1) {}
+    : font_(font), fontColour_(fontColour), background_(background), presenter_(presenter), settings_(settings) {}
 
 fader::Answer Composition::Place(int width, int height, const Placement& placement) {
   width_ = width;
@@ -37,18 +32,12 @@ fader::Answer Composition::Place(int width, int height, const Placement& placeme
   areas_.clear();
   for (const AreaPlace& place : placement.areas) areas_.push_back(Area{place, {}, {}, {}, {}});
   wholeDue_ = true;
-  fader::Answer answer;
-  if (placement.areasInAll != areasInAll_ && sequencer_) {
-    // As on Windows when the monitors change: the areas show the lines
-    // after the first one's as ever, and the next change goes on after the
-    // last line any area has shown. Before the first change, nothing has
-    // been shown: the sequence starts again from the stored line.
-    areaLines_.Relaid(placement.areasInAll);
-    if (sequencer_->LineChanges() == changesAtStart_)
-      answer = sequencer_->SetLineIndex(areaLines_.StartIndex(startIndex_, lines_->Count()));
-  }
   areasInAll_ = placement.areasInAll;
-  return answer;
+  // As on Windows when the monitors change: the areas show the lines after
+  // the first one's as ever, and the next change goes on after the last
+  // line any area has shown.
+  if (!sequencer_) return {};
+  return sequencer_->SetAreas(areasInAll_, settings_.monitors == settings::MonitorMode::OwnLine);
 }
 
 void Composition::ShowMessage(std::string message) {
@@ -60,53 +49,37 @@ std::vector<fader::Answer> Composition::Start(std::unique_ptr<TStringList> lines
   message_.reset();
   lines_ = std::move(lines);
   sequencer_ = std::make_unique<fader::LineSequencer>(*lines_);
-  areaLines_ = saver::AreaLines(settings_.monitors, areasInAll_);
-  startIndex_ = settings::ResolveStartIndex(storedIndex, lines_->Count());
   std::vector<fader::Answer> answers;
   // In the order the Windows saver's window sets its control up: active
-  // (the start kick), the delays, then the line to start after, each of
-  // which puts the first change a line delay away.
+  // (the start kick), the delays, the areas, then the line to start after,
+  // each of which puts the first change a line delay away.
   answers.push_back(sequencer_->SetActive(true, false));
   answers.push_back(sequencer_->SetFadeDelay(settings_.fadeDelay));
   answers.push_back(sequencer_->SetLineDelay(settings_.lineDelay));
-  answers.push_back(sequencer_->SetLineIndex(areaLines_.StartIndex(startIndex_, lines_->Count())));
-  changesAtStart_ = changesSeen_ = sequencer_->LineChanges();
-  firstShown_ = previousFirst_ = -1;
+  answers.push_back(sequencer_->SetAreas(areasInAll_, settings_.monitors == settings::MonitorMode::OwnLine));
+  answers.push_back(sequencer_->StartAfter(settings::ResolveStartIndex(storedIndex, lines_->Count())));
   wholeDue_ = true;
   return answers;
 }
 
 fader::Answer Composition::Tick() {
   if (!sequencer_) return {};
-  const fader::Answer answer = sequencer_->Tick(settings_.fadeStep, 0, areaLines_.Step());
-  if (sequencer_->LineChanges() != changesSeen_) {
-    changesSeen_ = sequencer_->LineChanges();
-    previousFirst_ = firstShown_;
-    firstShown_ = sequencer_->LineIndex();
-    areaLines_.Changed();
-  }
-  return answer;
+  return sequencer_->Tick(settings_.fadeStep, 0);
 }
 
 std::optional<std::int32_t> Composition::IndexToStore() const {
-  if (!sequencer_ || areas_.empty() || sequencer_->LineChanges() == changesAtStart_) return std::nullopt;
+  // Before the first line change nothing new has been on screen: storing
+  // one before the start line would move every early end a line back.
+  if (!sequencer_ || areas_.empty() || !sequencer_->TakenSinceStart()) return std::nullopt;
   return settings::LineIndexToStore(sequencer_->LineIndex());
 }
 
-std::string Composition::TextOf(int entry) const {
-  return entry < 0 ? std::string() : fader::ExpandEscapes((*lines_)[entry]);
+fader::FrameValue Composition::FrameOf(const Area& area) const {
+  if (message_ || !sequencer_) return {{}, message_ ? std::string_view(*message_) : std::string_view(), 100};
+  return sequencer_->FrameOf(area.place.index);
 }
 
-std::pair<std::string, std::optional<std::string>> Composition::TextsOf(const Area& area) const {
-  if (message_ || !sequencer_) return {message_.value_or(std::string()), std::nullopt};
-  const int count = lines_->Count();
-  const int index = area.place.index;
-  std::string current = TextOf(areaLines_.EntryOf(firstShown_, index, count));
-  if (sequencer_->AtRest()) return {std::move(current), std::nullopt};
-  return {std::move(current), TextOf(areaLines_.EntryOf(previousFirst_, index, count))};
-}
-
-const Composition::Layout& Composition::LayoutFor(Area& area, const std::string& text) {
+const Composition::Layout& Composition::LayoutFor(Area& area, std::string_view text) {
   for (const auto& [laidOut, layout] : area.layouts)
     if (laidOut == text) return layout;
   const TRect& bounds = area.place.bounds;
@@ -117,12 +90,12 @@ const Composition::Layout& Composition::LayoutFor(Area& area, const std::string&
       text, fader::ShowableCharacters(bounds.Width(), bounds.Height(), sizes.rowHeight, sizes.averageCharWidth));
   Layout layout{font_.LayOut(shown, bounds.Width()), 0, {}};
   layout.top = fader::CentredTop(bounds.Height(), layout.text.Height());
-  layout.ink = Shifted(fader::InkBox(fader::kDtCenter, layout.text.Width(), layout.top,
+  layout.ink = Shifted(fader::InkBox(fader::Across::centre, layout.text.Width(), layout.top,
                                      layout.top + layout.text.Height(), fader::MarginsFor(sizes.rowHeight),
                                      bounds.Width(), bounds.Height()),
                        bounds.Left, bounds.Top);
   if (area.layouts.size() == 2) area.layouts.erase(area.layouts.begin());
-  area.layouts.emplace_back(text, std::move(layout));
+  area.layouts.emplace_back(std::string(text), std::move(layout));
   return area.layouts.back().second;
 }
 
@@ -144,13 +117,12 @@ void Composition::Paint() {
 }
 
 fader::Box Composition::PaintArea(Area& area, const PixelBuffer& frame, bool whole) {
-  auto [current, previous] = TextsOf(area);
-  const Layout& now = LayoutFor(area, current);
-  const std::uint8_t progress = sequencer_ && !message_ ? sequencer_->Progress() : 100;
+  const fader::FrameValue value = FrameOf(area);
+  const Layout& now = LayoutFor(area, value.current);
   fader::Box ink = now.ink;
   const Layout* before = nullptr;
-  if (previous) {
-    before = &LayoutFor(area, *previous);
+  if (!value.AtRest()) {
+    before = &LayoutFor(area, value.previous);
     ink = fader::Cover(ink, before->ink);
   }
   // Outside what this frame and the one on screen ink, both show the
@@ -167,14 +139,15 @@ fader::Box Composition::PaintArea(Area& area, const PixelBuffer& frame, bool who
   // Every frame of a fade blends the same two pictures, the old text and
   // the new one over the background of the part either inks: they are
   // drawn once.
-  KeepPicture(area.oldText, area, *previous, *before, ink);
-  KeepPicture(area.newText, area, current, now, ink);
-  fader::Blend(frame.Rows().Part(ink), area.newText.pixels.Rows(), area.oldText.pixels.Rows(), 100u - progress);
+  KeepPicture(area.oldText, area, value.previous, *before, ink);
+  KeepPicture(area.newText, area, value.current, now, ink);
+  fader::Blend(frame.Rows().Part(ink), area.newText.pixels.Rows(), area.oldText.pixels.Rows(),
+               100u - value.progress);
   frame.Written();
   return part;
 }
 
-void Composition::KeepPicture(Picture& picture, const Area& area, const std::string& text, const Layout& layout,
+void Composition::KeepPicture(Picture& picture, const Area& area, std::string_view text, const Layout& layout,
                               const fader::Box& box) {
   if (picture.holds && picture.holds->first == text && picture.holds->second == box) return;
   picture.holds.reset();
@@ -185,7 +158,7 @@ void Composition::KeepPicture(Picture& picture, const Area& area, const std::str
   font_.Draw(layout.text, picture.pixels, area.place.bounds.Left - origin.X,
              area.place.bounds.Top + layout.top - origin.Y,
              Shifted(Meet(layout.ink, box), -origin.X, -origin.Y), fontColour_);
-  picture.holds.emplace(text, box);
+  picture.holds.emplace(std::string(text), box);
 }
 
 }  // namespace x11

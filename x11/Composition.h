@@ -1,8 +1,9 @@
-// The frames of a window's text areas, for now: one line sequencer for all
-// of them and the composition of each frame (layouts and their cache, the
-// part to paint, the two text pictures of a fade, the blend), made from the
-// front-end's pieces (TextFont, BackgroundPainter, Presenter). The portable
-// frame core is to take this unit's place; nothing else holds any of it.
+// The frames of a window's text areas, for now: the line sequencer that
+// drives all of them and the composition of each frame (layouts and their
+// cache, the part to paint, the two text pictures of a fade, the blend),
+// made from the front-end's pieces (TextFont, BackgroundPainter, Presenter).
+// The portable frame core (fader::FrameComposer, through a FrameDevice of
+// those pieces) is to take this unit's place; nothing else holds any of it.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -12,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "fader/Box.h"
 #include "fader/LineSequencer.h"
 #include "platform/StringList.h"
-#include "saver/TextAreas.h"
 #include "x11/Background.h"
 #include "x11/MonitorPlace.h"
 #include "x11/PangoText.h"
@@ -87,11 +88,11 @@ private:
     Picture newText;
   };
 
-  std::string TextOf(int entry) const;
-  std::pair<std::string, std::optional<std::string>> TextsOf(const Area& area) const;
-  const Layout& LayoutFor(Area& area, const std::string& text);
+  // What an area shows now: the sequence's frame of it, or the message.
+  fader::FrameValue FrameOf(const Area& area) const;
+  const Layout& LayoutFor(Area& area, std::string_view text);
   fader::Box PaintArea(Area& area, const PixelBuffer& frame, bool whole);
-  void KeepPicture(Picture& picture, const Area& area, const std::string& text, const Layout& layout,
+  void KeepPicture(Picture& picture, const Area& area, std::string_view text, const Layout& layout,
                    const fader::Box& box);
 
   const TextFont& font_;
@@ -109,12 +110,6 @@ private:
   std::optional<std::string> message_;
   std::unique_ptr<TStringList> lines_;
   std::unique_ptr<fader::LineSequencer> sequencer_;
-  saver::AreaLines areaLines_{settings::MonitorMode::PrimaryOnly, 1};
-  int startIndex_ = -1;
-  std::uint32_t changesAtStart_ = 0;
-  std::uint32_t changesSeen_ = 0;
-  int firstShown_ = -1;
-  int previousFirst_ = -1;
 };
 
 }  // namespace x11

@@ -74,13 +74,14 @@ TEST(DueTimer, TwoProcessesWithTheSameStartTickTogether) {
     apply(p->sequencer.SetActive(true, false), kStart);
     apply(p->sequencer.SetFadeDelay(20), kStart);
     apply(p->sequencer.SetLineDelay(500), kStart);
-    apply(p->sequencer.SetLineIndex(2), kStart);
+    apply(p->sequencer.StartAfter(2), kStart);
     for (int i = 0; i < 40; ++i) {
       const Instant now = *p->timer.Due() + p->drawing;
       const Instant at = p->timer.TakeTick(now);
-      const std::uint32_t before = p->sequencer.LineChanges();
+      // A tick at rest takes the next line.
+      const bool takesALine = p->sequencer.AtRest();
       apply(p->sequencer.Tick(25, 0), at);
-      if (p->sequencer.LineChanges() != before) p->changes.push_back(at);
+      if (takesALine) p->changes.push_back(at);
     }
   }
   ASSERT_GE(fast.changes.size(), 3u);

@@ -60,6 +60,26 @@ std::string RundllCallFile() {
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::string ProgramFiles() {
+  char folder[MAX_PATH] = {};
+  ::ExpandEnvironmentStringsA("%ProgramFiles%", folder, sizeof folder);
+  return folder;
+}
+
+// A command as the uninstall entry stores it: the program in quotes, then
+// its arguments.
+struct Command {
+  std::string program;
+  std::string arguments;
+};
+
+std::optional<Command> SplitCommand(const std::string& command) {
+  const size_t close = command.find('"', 1);
+  if (command.rfind('"', 0) != 0 || close == std::string::npos) return std::nullopt;
+  const size_t start = command.find_first_not_of(' ', close + 1);
+  return Command{command.substr(1, close - 1), start == std::string::npos ? "" : command.substr(start)};
+}
+
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -189,19 +209,25 @@ protected:
     ASSERT_EQ(process.ExitCode(), 0u);
   }
 
-  // Runs the entry's quiet uninstall command, as a package manager does. The
-  // uninstaller hands its work to a copy of itself and returns at once, so
-  // the wait is for its last step: the install folder removed.
+  // Runs the entry's quiet uninstall command, as a package manager does, and
+  // gives its exit code once it has returned (none without an entry).
+  static std::optional<DWORD> RunQuietUninstall() {
+    const auto quiet = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "QuietUninstallString");
+    const auto command = quiet ? SplitCommand(*quiet) : std::nullopt;
+    if (!command) return std::nullopt;
+    ModuleProcess process(command->program, command->arguments);
+    if (!process.WaitForExit(60s)) return STILL_ACTIVE;
+    return process.ExitCode();
+  }
+
+  // The quiet uninstall, as a step towards what a test looks at: done once
+  // the install folder is gone, whenever the command returns (which
+  // SilentUninstallIsDoneWhenItReturns checks).
   static void Uninstall() {
     const auto folder = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "InstallLocation");
-    const auto quiet = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "QuietUninstallString");
-    if (!folder || !quiet) return;
-    const std::string command = *quiet;
-    ASSERT_EQ(command.rfind("\"", 0), 0u) << command;
-    const size_t close = command.find('"', 1);
-    ASSERT_NE(close, std::string::npos) << command;
-    ModuleProcess process(command.substr(1, close - 1), command.substr(close + 2));
-    ASSERT_TRUE(process.WaitForExit(60s));
+    const auto exitCode = RunQuietUninstall();
+    if (!folder) return;
+    ASSERT_EQ(exitCode, 0u);
     ASSERT_TRUE(WaitUntil([&] { return !FileExists(*folder); }, 60s)) << *folder << " is still there";
   }
 };
@@ -221,13 +247,18 @@ TEST_F(SetupTest, SilentInstallPutsTheModuleIntoSystem32AndRegistersItsUninstall
   for (const auto& [name, expected] : fields)
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, name), expected) << name;
 
-  const auto uninstall = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "UninstallString");
-  ASSERT_TRUE(uninstall);
-  ASSERT_GE(uninstall->size(), 2u);
-  EXPECT_TRUE(FileExists(uninstall->substr(1, uninstall->size() - 2))) << *uninstall;
-  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "QuietUninstallString"), *uninstall + " /S");
+  // Both commands run the uninstaller in place (_?=), so that they return
+  // only when it has finished.
+  const auto folder = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "InstallLocation");
+  ASSERT_TRUE(folder);
+  const std::string uninstaller = *folder + "\\uninstall.exe";
+  EXPECT_TRUE(FileExists(uninstaller));
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "UninstallString"), "\"" + uninstaller + "\" _?=" + *folder);
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "QuietUninstallString"),
+            "\"" + uninstaller + "\" /S _?=" + *folder);
+  EXPECT_EQ(FileBytes(*folder + "\\LICENSE.txt"), FileBytes(Env("GLIMMERLINE_LICENSE")));
 
-  // In KB, at least the module, and not much more than module and uninstaller.
+  // In KB, at least the module, and not much more than module and folder.
   const auto size = ReadNumber(HKEY_LOCAL_MACHINE, kEntryKey, "EstimatedSize");
   ASSERT_TRUE(size);
   const DWORD moduleKB = static_cast<DWORD>(FileBytes(InstalledModule()).size() / 1024);
@@ -288,6 +319,22 @@ TEST_F(SetupTest, SilentUninstallRemovesModuleAndEntryAndKeepsTheSettings) {
     EXPECT_TRUE(e2e::ReadStoredInteger("FadeStep", fadeStep));
     EXPECT_EQ(fadeStep, 7);
   }
+}
+
+// The entry's quiet uninstall command says it is done only when it is: the
+// module, the entry and every file but the uninstaller are gone when it
+// returns, with exit code 0, as winget, Chocolatey and scripts take it. The
+// running uninstaller cannot delete its own file: a copy of it does so, and
+// removes the folder, as soon as it has ended.
+TEST_F(SetupTest, SilentUninstallIsDoneWhenItReturns) {
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  const auto folder = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "InstallLocation");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(RunQuietUninstall(), 0u);
+  EXPECT_FALSE(FileExists(InstalledModule())) << "the module is still there when the uninstall command returns";
+  EXPECT_TRUE(ProductEntries().empty());
+  EXPECT_FALSE(FileExists(*folder + "\\LICENSE.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(*folder); }, 10s)) << *folder;
 }
 
 TEST_F(SetupTest, UpgradeReplacesTheModuleInPlaceWithOneEntry) {
@@ -378,8 +425,7 @@ TEST_F(SetupTest, UpgradeOverAModuleHeldOpen) {
       held.reset();
       ExpectModulesMovedAsideToGo("with the handle closed");
     } else {
-      EXPECT_NE(setup.ExitCode(), 0u);
-      std::printf("note: the silent setup that could not replace the module exited with %lu\n", setup.ExitCode());
+      EXPECT_EQ(setup.ExitCode(), 3u);
       EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
       EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
       EXPECT_TRUE(ModulesMovedAside().empty());
@@ -401,8 +447,9 @@ HWND FindMessage(DWORD process, HWND except, const std::string& words) {
   return nullptr;
 }
 
-// Through its pages, a setup that cannot replace the module says so and
-// leaves the old version installed.
+// Through its pages, a setup that cannot replace the module says so, with no
+// question of the installer's own (abort, retry or skip the file) before it,
+// ends with exit code 3 and leaves the old version installed.
 TEST_F(SetupTest, UpgradeThatCannotReplaceTheModuleSaysSo) {
   InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
   FileHandle held(::CreateFileA(InstalledModule().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -413,26 +460,27 @@ TEST_F(SetupTest, UpgradeThatCannotReplaceTheModuleSaysSo) {
   ASSERT_TRUE(dialog);
   e2e::PostClick(::GetDlgItem(dialog, IDOK));
 
-  // The installer's own question first: retry or skip the file. Skipping
-  // it is answered with why nothing was installed.
-  HWND question = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (question = FindMessage(setup.Id(), dialog, "glimmerline.scr")); }, 30s));
-  if (HWND ignore = ::GetDlgItem(question, IDIGNORE)) {
-    for (HWND text : e2e::ChildWindows(question, "Static"))
-      if (!e2e::WindowText(text).empty()) std::printf("note: the setup asked: %s\n", e2e::WindowText(text).c_str());
-    e2e::PostClick(ignore);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return (question = FindMessage(setup.Id(), dialog, "could not be replaced")) != nullptr; }, 30s));
+  HWND message = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (message = FindMessage(setup.Id(), dialog, "glimmerline.scr")) != nullptr; }, 30s));
+  std::string told;
+  for (HWND text : e2e::ChildWindows(message, "Static")) told += e2e::WindowText(text);
+  EXPECT_NE(told.find("could not be replaced"), std::string::npos) << told;
+  EXPECT_NE(told.find("is not installed"), std::string::npos) << told;
+  EXPECT_FALSE(::GetDlgItem(message, IDIGNORE)) << "the installer asked first: " << told;
+  EXPECT_FALSE(::GetDlgItem(message, IDABORT)) << "the installer asked first: " << told;
+  e2e::PostClick(::GetDlgItem(message, IDOK));
+  // The last page reports the failure; closing it ends the setup.
+  if (!setup.WaitForExit(5s)) {
+    HWND close = ::GetDlgItem(dialog, IDCANCEL);
+    if (!close || !::IsWindowEnabled(close)) close = ::GetDlgItem(dialog, IDOK);
+    e2e::PostClick(close);
   }
-  HWND text = nullptr;
-  for (HWND child : e2e::ChildWindows(question, "Static"))
-    if (e2e::WindowText(child).find("could not be replaced") != std::string::npos) text = child;
-  ASSERT_TRUE(text);
-  EXPECT_NE(e2e::WindowText(text).find("is not installed"), std::string::npos) << e2e::WindowText(text);
-  e2e::PostClick(::GetDlgItem(question, IDOK));
+  ASSERT_TRUE(setup.WaitForExit(10s));
+  EXPECT_EQ(setup.ExitCode(), 3u);
 
   EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayVersion"), Env("GLIMMERLINE_OLDER_VERSION"));
+  EXPECT_TRUE(ModulesMovedAside().empty());
 }
 
 // The installed module runs as the saver while the upgrade replaces it.
@@ -452,6 +500,92 @@ TEST_F(SetupTest, UpgradeWhileTheSaverRuns) {
   ASSERT_TRUE(saver.WaitForExit(10s));
   EXPECT_EQ(saver.ExitCode(), 0u);
   ExpectModulesMovedAsideToGo("with the saver ended");
+}
+
+// Deletions Windows is to carry out at its next start, of files and folders
+// anywhere, forgotten: as after a restart.
+void ForgetDeletionsAtNextStart() {
+  ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                       "PendingFileRenameOperations");
+}
+
+// Uninstalled while the saver runs, then installed again before a restart:
+// the new module must not be what Windows deletes at its next start. Only
+// the old module, moved aside, waits for it.
+TEST_F(SetupTest, UninstallWhileTheSaverRunsThenInstallAgain) {
+  ForgetDeletionsAtNextStart();
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  ModuleProcess saver(InstalledModule(), "/s");
+  HWND window = saver.WaitForWindow("TFormScrn", 10s);
+  ASSERT_TRUE(window);
+
+  Uninstall();
+  EXPECT_TRUE(saver.Running());
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_FALSE(DeletedAtNextStart(InstalledModule())) << "the new module goes at the next start";
+  for (const std::string& aside : ModulesMovedAside()) EXPECT_TRUE(DeletedAtNextStart(aside)) << aside;
+
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+}
+
+// A module held so that it can be neither moved aside nor deleted: the quiet
+// uninstall removes nothing and ends with exit code 3; once it is free, the
+// uninstall removes everything.
+TEST_F(SetupTest, UninstallOfAModuleThatCannotBeRemovedRemovesNothing) {
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  const auto folder = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "InstallLocation");
+  ASSERT_TRUE(folder);
+  FileHandle held(::CreateFileA(InstalledModule().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(RunQuietUninstall(), 3u);
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_EQ(ProductEntries(), std::vector<std::string>{"Glimmerline"});
+  EXPECT_TRUE(FileExists(*folder + "\\uninstall.exe"));
+  held.reset();
+  Uninstall();
+}
+
+// The uninstaller removes the folders the setup made for the install folder
+// when they are empty, and none that was there before.
+TEST_F(SetupTest, UninstallRemovesOnlyTheFoldersTheSetupMade) {
+  struct Case {
+    const char* what;
+    std::string folderBefore;  // made before the install, empty
+    const char* older;         // installed first, if any
+    std::string installArguments;
+    std::vector<std::string> gone;
+    std::vector<std::string> kept;
+  };
+  const std::string vendor = ProgramFiles() + "\\Brindlewood";
+  const std::vector<Case> cases = {
+      {"a new vendor folder", "", nullptr, "/S", {vendor + "\\Glimmerline", vendor}, {ProgramFiles()}},
+      {"the vendor folder there before", vendor, nullptr, "/S", {vendor + "\\Glimmerline"}, {vendor}},
+      {"an upgrade", "", "GLIMMERLINE_OLDER_SETUP", "/S", {vendor + "\\Glimmerline", vendor}, {ProgramFiles()}},
+      {"a folder of the user's choice", "C:\\Tools", nullptr, "/S /D=C:\\Tools\\Glimmerline",
+       {"C:\\Tools\\Glimmerline"}, {"C:\\Tools"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::RemoveDirectoryA(vendor.c_str());
+    ASSERT_FALSE(FileExists(vendor));
+    if (!c.folderBefore.empty()) {
+      ASSERT_TRUE(::CreateDirectoryA(c.folderBefore.c_str(), nullptr));
+    }
+    if (c.older) InstallSilently(Env(c.older));
+    ModuleProcess setup(Env("GLIMMERLINE_SETUP"), c.installArguments);
+    ASSERT_TRUE(setup.WaitForExit(60s));
+    ASSERT_EQ(setup.ExitCode(), 0u);
+    ASSERT_EQ(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "InstallLocation"), c.gone.front());
+
+    Uninstall();
+    // The uninstaller's copy removes them once the uninstaller has ended.
+    for (const std::string& folder : c.gone) EXPECT_TRUE(WaitUntil([&] { return !FileExists(folder); }, 10s)) << folder;
+    for (const std::string& folder : c.kept) EXPECT_TRUE(FileExists(folder)) << folder;
+    if (!c.folderBefore.empty()) ::RemoveDirectoryA(c.folderBefore.c_str());
+  }
 }
 
 // The setup's pages as a user goes through them: Install on the first page,
@@ -498,14 +632,22 @@ TEST_F(SetupTest, FinishPageOffersToMakeGlimmerlineTheScreenSaver) {
 
 // The uninstaller's first page tells what it does for the accounts of the
 // computer: that the settings stay, and where.
+// The entry's command is the uninstaller itself, which returns only when the
+// removal is finished.
 TEST_F(SetupTest, UninstallerSaysWhatItDoesForTheAccounts) {
   InstallSilently(Env("GLIMMERLINE_SETUP"));
+  const auto folder = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "InstallLocation");
   const auto uninstall = ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "UninstallString");
-  ASSERT_TRUE(uninstall);
-  ModuleProcess launcher(uninstall->substr(1, uninstall->size() - 2), "");
+  ASSERT_TRUE(folder && uninstall);
+  const auto command = SplitCommand(*uninstall);
+  ASSERT_TRUE(command) << *uninstall;
+  ModuleProcess uninstaller(command->program, command->arguments);
 
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog("Glimmerline Screen Saver Uninstall")); }, 10s));
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(dialog, &owner);
+  EXPECT_EQ(owner, uninstaller.Id()) << "the uninstaller handed its pages to another process";
   std::string told;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -527,7 +669,10 @@ TEST_F(SetupTest, UninstallerSaysWhatItDoesForTheAccounts) {
   HWND close = ::GetDlgItem(dialog, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return e2e::WindowText(close) == "&Close" && ::IsWindowEnabled(close); }, 30s));
   e2e::PostClick(close);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 10s));
+  ASSERT_TRUE(uninstaller.WaitForExit(10s));
+  EXPECT_EQ(uninstaller.ExitCode(), 0u);
+  EXPECT_FALSE(FileExists(InstalledModule()));
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(*folder); }, 10s)) << *folder;
 }
 
 }  // namespace

@@ -2,19 +2,25 @@
 """`make dist` as a release is made, in two fresh clones of the checked-out
 commit at different paths, built one after the other: the first unsigned
 and checked out with CR LF line ends, the second signed with a throwaway key
-and with package manifests. Then the
-first clone's build is signed with the same key in a second step, which
-must give the second clone's files byte for byte.
+and with package manifests and the project's address. Then the first clone's
+build is signed with the same key in a second step, which must give the
+second clone's files byte for byte, and once more, time-stamped by a
+time-stamp authority of the test's own on the loopback address, which must
+give the same files but for their signatures.
 
-usage: dist_test.py build SOURCE WORK          the key, the two clones and their `make dist`, the second step
-       dist_test.py reproducible WORK          the signed releases agree byte for byte, with no build paths or link times
-       dist_test.py contents WORK VERSION      the files, their names and checksums, the zip's entries
-       dist_test.py signed WORK                each signature verifies, and removed leaves the unsigned file
+usage: dist_test.py build SOURCE WORK          the keys, the two clones and their `make dist`, the second steps
+       dist_test.py reproducible WORK          the signed releases agree byte for byte, the time-stamped one but for
+                                               its signatures, with no build paths or link times
+       dist_test.py contents WORK VERSION      the files, their names and checksums, the zip's entries, the licence
+       dist_test.py signed WORK                each signature verifies, also those of the files inside the setup and
+                                               the uninstaller, time-stamped where asked; removed, it leaves the
+                                               unsigned file
        dist_test.py packaging WORK VERSION     the winget manifest and the Chocolatey package describe the setup
        dist_test.py installed WORK WINE_STATE  the signed setup installs under Wine: its uninstaller and entry
 """
 import calendar
 import hashlib
+import http.server
 import os
 import re
 import shutil
@@ -22,6 +28,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import xml.etree.ElementTree as ElementTree
 import zipfile
@@ -31,11 +38,14 @@ import yaml
 # Different folders at different depths, so that a path left in a binary
 # shows. The first builds unsigned, the second signed.
 CLONES = ("a/glimmerline", "b/another/clone/of/glimmerline")
-# The first clone's build, signed in a second step.
+# The first clone's build, signed in a second step, and signed and
+# time-stamped in another.
 SIGNED_AGAIN = "a-signed"
+STAMPED = "a-stamped"
 RELEASE_URL = "https://downloads.brindlewood.example/glimmerline"
+PROJECT_URL = "https://brindlewood.example/glimmerline"
 HERE = os.path.dirname(os.path.abspath(__file__))
-ZIP_ENTRIES = ["INSTALL.txt", "x64/glimmerline.scr", "x86/glimmerline.scr"]
+ZIP_ENTRIES = ["INSTALL.txt", "LICENSE.txt", "x64/glimmerline.scr", "x86/glimmerline.scr"]
 PE_MACHINES = {"x64/glimmerline.scr": 0x8664, "x86/glimmerline.scr": 0x14C}
 
 
@@ -48,6 +58,76 @@ def signing_env(work):
     """The environment that names the throwaway key to `make dist`."""
     return {"GLIMMERLINE_SIGN_CERT": os.path.join(work, "key", "cert.pem"),
             "GLIMMERLINE_SIGN_KEY": os.path.join(work, "key", "key.pem")}
+
+
+def tsa_files(work):
+    folder = os.path.join(work, "tsa")
+    return {"folder": folder, "cert": os.path.join(folder, "tsa.pem"), "key": os.path.join(folder, "tsa.key"),
+            "config": os.path.join(folder, "tsa.cnf")}
+
+
+def make_tsa(work):
+    """A time-stamp authority's certificate, key and OpenSSL configuration."""
+    files = tsa_files(work)
+    os.makedirs(files["folder"])
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "30",
+                    "-subj", "/CN=Glimmerline test time-stamp authority, throwaway",
+                    "-addext", "extendedKeyUsage=critical,timeStamping",
+                    "-addext", "keyUsage=critical,digitalSignature",
+                    "-keyout", files["key"], "-out", files["cert"]], check=True, capture_output=True)
+    open(os.path.join(files["folder"], "serial"), "w").write("01\n")
+    open(files["config"], "w").write(f"""[ tsa ]
+default_tsa = tsa_config
+[ tsa_config ]
+serial = {os.path.join(files["folder"], "serial")}
+signer_digest = sha256
+default_policy = 1.3.6.1.4.1.99999.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ess_cert_id_alg = sha256
+""")
+
+
+class TimeStampAuthority:
+    """An RFC 3161 time-stamp server on the loopback address, for as long as
+    the `with` lasts: OpenSSL's `ts` answers each request that is posted."""
+
+    def __init__(self, work):
+        files = tsa_files(work)
+        lock = threading.Lock()
+        self.answered = 0
+        authority = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                with lock:
+                    reply = subprocess.run(["openssl", "ts", "-reply", "-config", files["config"], "-queryfile",
+                                            "/dev/stdin", "-inkey", files["key"], "-signer", files["cert"],
+                                            "-out", "/dev/stdout"], input=query, capture_output=True)
+                    authority.answered += not reply.returncode
+                if reply.returncode:
+                    self.send_error(500, reply.stderr.decode(errors="replace")[:200])
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(reply.stdout)))
+                self.end_headers()
+                self.wfile.write(reply.stdout)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def __enter__(self):
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 def run_logged(command, cwd, env, log, what):
@@ -85,12 +165,18 @@ def build(source, work):
                     unsigned], check=True)
     subprocess.run(["git", "clone", "-q", source, signed], check=True)
     run_logged(["make", "dist", "JOBS=2"], unsigned, env, unsigned + ".log", f"make dist of {commit} in {unsigned}")
-    run_logged(["make", "dist", "JOBS=2", "RELEASE_URL=" + RELEASE_URL], signed, {**env, **signing_env(work)},
-               signed + ".log", f"make dist of {commit}, signed, in {signed}")
-    # The unsigned build, signed afterwards.
-    run_logged(["scripts/dist_pack.sh", "build/dist", os.path.join(work, SIGNED_AGAIN), RELEASE_URL], unsigned,
-               {**env, **signing_env(work)}, os.path.join(work, SIGNED_AGAIN + ".log"),
+    run_logged(["make", "dist", "JOBS=2", "RELEASE_URL=" + RELEASE_URL, "PROJECT_URL=" + PROJECT_URL], signed,
+               {**env, **signing_env(work)}, signed + ".log", f"make dist of {commit}, signed, in {signed}")
+    # The unsigned build, signed afterwards; and once more, time-stamped.
+    run_logged(["scripts/dist_pack.sh", "build/dist", os.path.join(work, SIGNED_AGAIN), RELEASE_URL, PROJECT_URL],
+               unsigned, {**env, **signing_env(work)}, os.path.join(work, SIGNED_AGAIN + ".log"),
                f"the build in {unsigned} signed")
+    make_tsa(work)
+    with TimeStampAuthority(work) as authority:
+        run_logged(["scripts/dist_pack.sh", "build/dist", os.path.join(work, STAMPED), RELEASE_URL, PROJECT_URL],
+                   unsigned, {**env, **signing_env(work), "GLIMMERLINE_SIGN_TIMESTAMP_URL": authority.url},
+                   os.path.join(work, STAMPED + ".log"), f"the build in {unsigned} signed and time-stamped")
+    print(f"the time-stamp authority answered {authority.answered} requests")
 
     # A file that would be packed empty stops the release: here the install
     # notes, with no install section in the README.
@@ -137,6 +223,97 @@ def reproducible(work):
             if entry in PE_MACHINES and pe_header(data)[1]:
                 fail(f"{entry} in the zip of {clone} has a link time in its PE header")
     print("the two signed releases are the same files: " + ", ".join(sorted(first)))
+
+    # Time-stamped, the release is the same but for its signatures: each
+    # answer of a time-stamp server is its own.
+    check_sums(os.path.join(work, STAMPED))
+    stamped = dist_files(work, STAMPED)
+    if stamped.keys() != second.keys():
+        fail(f"the time-stamped release holds {sorted(stamped)}, the signed one {sorted(second)}")
+    [setup] = [name for name in stamped if name.endswith("-setup.exe")]
+    compare_files("the releases", {setup: stamped[setup], **{f"{setup}/{name}": data for name, data in
+                                                              nsis_contents(stamped[setup]).items()}},
+                  {setup: second[setup], **{f"{setup}/{name}": data for name, data in
+                                            nsis_contents(second[setup]).items()}})
+    compare_files("the zip", zip_entries(os.path.join(work, STAMPED)), zip_entries(os.path.join(clones[1], "dist")))
+    # The manifests and the sums name the setup by its checksum, which the
+    # time-stamps change.
+    renamed = {hashlib.sha256(stamped[setup]).hexdigest(): hashlib.sha256(second[setup]).hexdigest()}
+    renamed.update({k.upper(): v.upper() for k, v in renamed.items()})
+    for name in stamped:
+        if name.endswith((".zip", ".exe")):
+            continue
+        text = stamped[name].decode()
+        for stamped_sum, signed_sum in renamed.items():
+            text = text.replace(stamped_sum, signed_sum)
+        if name != "SHA256SUMS" and text.encode() != second[name]:
+            fail(f"{name} of the time-stamped release differs from the signed one's but for the setup's checksum")
+    print("the time-stamped release is the signed one's files but for their signatures")
+
+
+def is_pe(data):
+    return data[:2] == b"MZ"
+
+
+def pe_image(data):
+    """The part of a PE file that its sections cover: of a setup, the
+    installer's program without the data appended to it."""
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional_size = struct.unpack_from("<H12xH", data, header + 6)
+    table = header + 24 + optional_size
+    return data[:max(sum(struct.unpack_from("<II", data, table + 40 * i + 16)[::-1]) for i in range(sections))]
+
+
+def strip_signature(data):
+    """The file without its signature, its PE checksum cleared and the zeros
+    that aligned the signature dropped."""
+    if has_signature(data):
+        with tempfile.TemporaryDirectory() as folder:
+            signed_path, stripped_path = os.path.join(folder, "signed"), os.path.join(folder, "stripped")
+            open(signed_path, "wb").write(data)
+            result = osslsigncode("remove-signature", "-in", signed_path, "-out", stripped_path)
+            if result.returncode:
+                fail(f"a signature could not be removed: {result.stderr}")
+            data = open(stripped_path, "rb").read()
+    at = pe_checksum_offset(data)
+    return (data[:at] + bytes(4) + data[at + 4:]).rstrip(b"\0")
+
+
+def same_but_signatures(name, first, second):
+    if strip_signature(first) != strip_signature(second):
+        fail(f"{name} differs from the other release's with their signatures removed")
+
+
+def compare_files(what, first, second):
+    """Two sets of files by path, the same once every signature is removed."""
+    if first.keys() != second.keys():
+        fail(f"{what} holds {sorted(first)} in one release and {sorted(second)} in the other")
+    for name in first:
+        if any(inner.startswith(name + "/") for inner in first):
+            # An NSIS program whose files are compared one by one: its own part.
+            if pe_image(strip_signature(first[name])) != pe_image(strip_signature(second[name])):
+                fail(f"the program of {name} in {what} differs between the releases with their signatures removed")
+        elif is_pe(first[name]):
+            same_but_signatures(f"{name} in {what}", first[name], second[name])
+        elif first[name] != second[name]:
+            fail(f"{name} in {what} differs between the releases")
+
+
+def nsis_contents(data):
+    """The files that an NSIS program (the setup, or its uninstaller) carries,
+    by their paths as 7-Zip unpacks them; those of the uninstaller under
+    uninstall.exe/."""
+    with tempfile.TemporaryDirectory() as folder:
+        program, out = os.path.join(folder, "program.exe"), os.path.join(folder, "out")
+        open(program, "wb").write(data)
+        result = subprocess.run(["7z", "x", "-y", "-o" + out, program], capture_output=True, text=True)
+        if result.returncode:
+            fail(f"7-Zip cannot unpack the program: {result.stdout}{result.stderr}")
+        files = {os.path.relpath(os.path.join(root, name), out).replace(os.sep, "/"):
+                 open(os.path.join(root, name), "rb").read() for root, _, names in os.walk(out) for name in names}
+    if "uninstall.exe" in files:
+        files.update({"uninstall.exe/" + name: inner for name, inner in nsis_contents(files["uninstall.exe"]).items()})
+    return files
 
 
 def zip_entries(folder):
@@ -195,6 +372,14 @@ def contents(work, version):
                 fail(f"the {arch} module does not hold {text!r}")
     if not entries["INSTALL.txt"] or entries["INSTALL.txt"] != install_section(os.path.join(clone, "README.md")):
         fail("INSTALL.txt is not the README's install section with CR LF line ends")
+    # The licence, in the zip and in the setup, with Windows line ends.
+    license_text = open(os.path.join(clone, "LICENSE"), "rb").read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+    if b"MIT License" not in license_text or b"Copyright (c) 2026 Brindlewood Software" not in license_text:
+        fail("LICENSE is not the MIT licence of Brindlewood Software")
+    if entries["LICENSE.txt"] != license_text:
+        fail("LICENSE.txt in the zip is not LICENSE with CR LF line ends")
+    if nsis_contents(files[setup]).get("LICENSE.txt") != license_text:
+        fail("the setup does not carry LICENSE as LICENSE.txt with CR LF line ends")
 
     # The setup's own version resource carries the version too.
     resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", os.path.join(clone, "dist", setup), "-O", "rc"],
@@ -226,16 +411,21 @@ def commit_time(clone):
                               capture_output=True, text=True).stdout)
 
 
-def verify_and_strip(work, name, signed_data):
+def verify_and_strip(work, name, signed_data, stamped=False):
     """Verifies the file's signature against the throwaway certificate and its
-    signing time, the commit's, and returns the file with the signature
-    removed."""
+    signing time, the commit's, and, when it is to be time-stamped, its
+    time-stamp against the test's time-stamp authority; returns the file with
+    the signature removed."""
     with tempfile.TemporaryDirectory() as folder:
         signed_path, stripped_path = os.path.join(folder, "signed"), os.path.join(folder, "stripped")
         open(signed_path, "wb").write(signed_data)
-        result = osslsigncode("verify", "-CAfile", signing_env(work)["GLIMMERLINE_SIGN_CERT"], "-in", signed_path)
+        result = osslsigncode("verify", "-CAfile", signing_env(work)["GLIMMERLINE_SIGN_CERT"],
+                              "-TSA-CAfile", tsa_files(work)["cert"], "-in", signed_path)
         if result.returncode or "Signature verification: ok" not in result.stdout:
             fail(f"the signature of {name} does not verify:\n{result.stdout}{result.stderr}")
+        has_stamp = "Timestamp Server Signature verification: ok" in result.stdout
+        if stamped != has_stamp or stamped != ("Timestamp time:" in result.stdout):
+            fail(f"{name} is {'not ' if stamped else ''}time-stamped:\n{result.stdout}")
         if not re.search(r"^Message digest algorithm\s*: SHA256$", result.stdout, re.M):
             fail(f"{name} is not signed with SHA-256:\n{result.stdout}")
         stamp = re.search(r"Signing time: (.*)", result.stdout)
@@ -282,8 +472,34 @@ def signed(work):
         os.path.join(signed_clone, "dist"))
     for entry in PE_MACHINES:
         compare_stripped(entry, verify_and_strip(work, entry, signed_entries[entry]), unsigned_entries[entry])
-    if signed_entries["INSTALL.txt"] != unsigned_entries["INSTALL.txt"]:
-        fail("INSTALL.txt differs between the signed and the unsigned build")
+    for entry in ("INSTALL.txt", "LICENSE.txt"):
+        if signed_entries[entry] != unsigned_entries[entry]:
+            fail(f"{entry} differs between the signed and the unsigned build")
+
+    # Every program that the setup and the uninstaller carry (the module, the
+    # uninstaller, the plugins they load) is signed, and is the unsigned
+    # build's with its signature removed.
+    plain_inside, signed_inside = nsis_contents(plain[setup]), nsis_contents(signed_files[setup])
+    programs = sorted(name for name, data in signed_inside.items() if is_pe(data))
+    if not any(name.endswith(".dll") for name in programs) or "uninstall.exe" not in programs:
+        fail(f"7-Zip finds no plugins or no uninstaller in the setup: {sorted(signed_inside)}")
+    if plain_inside.keys() != signed_inside.keys():
+        fail(f"the signed setup carries {sorted(signed_inside)}, the unsigned one {sorted(plain_inside)}")
+    for name in programs:
+        stripped = verify_and_strip(work, f"{name} in the setup", signed_inside[name])
+        if name != "uninstall.exe":
+            compare_stripped(f"{name} in the setup", stripped, plain_inside[name])
+    print(f"signed inside the setup: {', '.join(programs)}")
+
+    # Time-stamped: every signature, inside the setup too.
+    stamped_files = dist_files(work, STAMPED)
+    stamped_inside = nsis_contents(stamped_files[setup])
+    stamped_zip = zip_entries(os.path.join(work, STAMPED))
+    to_check = [(setup, stamped_files[setup])] + [(f"{name} in the setup", stamped_inside[name]) for name in programs] + [
+        (entry, stamped_zip[entry]) for entry in PE_MACHINES]
+    for name, data in to_check:
+        verify_and_strip(work, name, data, stamped=True)
+    print(f"time-stamped and verified: {len(to_check)} signatures")
 
 
 def packaging(work, version):
@@ -328,6 +544,11 @@ def packaging(work, version):
            "DisplayVersion": strings["ProductVersion"], "ProductCode": "Glimmerline", "InstallerType": "nullsoft"}]),
         ("package name and publisher", (locale["PackageName"], locale["Publisher"]),
          (strings["ProductName"], strings["CompanyName"])),
+        # The setup's exit code for a module in use that it could not replace.
+        ("expected return codes", installer.get("ExpectedReturnCodes"),
+         [{"InstallerReturnCode": 3, "ReturnResponse": "fileInUse"}]),
+        ("licence", (locale["License"], locale.get("LicenseUrl")), ("MIT", PROJECT_URL + "/LICENSE")),
+        ("addresses", (locale.get("PublisherUrl"), locale.get("PackageUrl")), (PROJECT_URL, PROJECT_URL)),
     ]
 
     namespace = {"n": "http://schemas.microsoft.com/packaging/2015/06/nuspec.xsd"}
@@ -336,6 +557,9 @@ def packaging(work, version):
         ("nuspec version", nuspec.findtext("n:metadata/n:version", namespaces=namespace), version),
         ("nuspec id", nuspec.findtext("n:metadata/n:id", namespaces=namespace), "glimmerline"),
         ("nuspec title", nuspec.findtext("n:metadata/n:title", namespaces=namespace), strings["ProductName"]),
+        ("nuspec addresses", (nuspec.findtext("n:metadata/n:projectUrl", namespaces=namespace),
+                              nuspec.findtext("n:metadata/n:licenseUrl", namespaces=namespace)),
+         (PROJECT_URL, PROJECT_URL + "/LICENSE")),
     ]
     install = open(os.path.join(folder, "chocolatey", "tools", "chocolateyinstall.ps1"), encoding="utf-8").read()
     arguments = dict(re.findall(r"^\s+(\w+)\s+= '([^']*)'", install, re.M))
@@ -352,6 +576,29 @@ def packaging(work, version):
     for name in ("chocolateyinstall.ps1", "chocolateyuninstall.ps1"):
         if b"\r\n" not in open(os.path.join(folder, "chocolatey", "tools", name), "rb").read():
             fail(f"{name} does not have Windows line ends")
+    # With the program removed already, Chocolatey's uninstall warns and
+    # succeeds: the entry is read without stopping at its absence, and the
+    # script ends before it would throw.
+    uninstall = open(os.path.join(folder, "chocolatey", "tools", "chocolateyuninstall.ps1"), encoding="utf-8").read()
+    absent = re.search(r"Get-ItemProperty -Path '[^']+' `?\s*-ErrorAction SilentlyContinue\s*\r?\n"
+                       r"if \(-not \$entry\) \{\s*Write-Warning [^\n]+\n\s*return\s*\}", uninstall)
+    if not absent or uninstall.index("throw") < absent.end():
+        fail("the Chocolatey uninstall script does not warn and succeed when the program is gone:\n" + uninstall)
+
+    # Without a project address the manifests name none, and say that
+    # Chocolatey's repository needs one.
+    with tempfile.TemporaryDirectory() as bare:
+        result = subprocess.run([sys.executable, os.path.join(clone, "scripts", "dist_packaging.py"), bare, version,
+                                 os.path.join(clone, "dist", setup), RELEASE_URL], capture_output=True, text=True)
+        if result.returncode or "PROJECT_URL" not in result.stderr or "Chocolatey" not in result.stderr:
+            fail(f"dist_packaging.py without an address: exit {result.returncode}, {result.stderr}")
+        bare_locale = yaml.safe_load(open(os.path.join(bare, "winget", "Brindlewood.Glimmerline.locale.en-US.yaml"),
+                                          encoding="utf-8"))
+        bare_nuspec = open(os.path.join(bare, "chocolatey", "glimmerline.nuspec"), encoding="utf-8").read()
+        named = [key for key in ("PublisherUrl", "PackageUrl", "LicenseUrl") if key in bare_locale] + [
+            tag for tag in ("projectUrl", "licenseUrl") if tag in bare_nuspec]
+        if named or bare_locale["License"] != "MIT" or "://" in "".join(map(str, bare_locale.values())):
+            fail(f"without an address the manifests still name one: {named}, {bare_locale}")
     print("dist/packaging: the winget manifest and the Chocolatey package describe " + setup)
 
 
@@ -369,28 +616,44 @@ def chocolatey_uninstall(work):
 
 def installed(work, state):
     """Installs the signed setup under Wine, then the unsigned one over it:
-    the uninstaller each wrote, and the entry that the Chocolatey script reads."""
+    the uninstaller each wrote, and the entry: its links, and the command that
+    the Chocolatey script reads."""
     def wine(*args):
         return subprocess.run([os.path.join(HERE, "..", "harness", "wine-run.sh"), state, *args],
                               capture_output=True, text=True)
 
+    def entry_value(key, name):
+        found = re.search(name + r"\s+REG_SZ\s+(.*)", wine("reg", "query", "HKLM\\" + key, "/v", name).stdout)
+        return found and found.group(1).strip()
+
     key, pattern = chocolatey_uninstall(work)
-    uninstallers = []
-    for clone in reversed(CLONES):
+    # The signed release names the project's address in the entry; the
+    # unsigned one, made without one, installed over it, takes it away.
+    for clone, address in ((CLONES[1], PROJECT_URL), (CLONES[0], None)):
         [setup] = [n for n in os.listdir(os.path.join(work, clone, "dist")) if n.endswith("-setup.exe")]
         result = wine(os.path.join(work, clone, "dist", setup), "/S")
         if result.returncode:
             fail(f"the setup of {clone} exits with {result.returncode}")
+        links = (entry_value(key, "URLInfoAbout"), entry_value(key, "HelpLink"))
+        if links != (address, address):
+            fail(f"the entry of the setup of {clone} links to {links}, not {address}")
         query = wine("reg", "query", "HKLM\\" + key, "/v", "QuietUninstallString").stdout
         command = re.search(r"QuietUninstallString\s+REG_SZ\s+(.*)", query)
         matched = command and re.match(pattern, command.group(1).strip())
-        if not matched or matched.group(2) != "/S" or not matched.group(1).lower().endswith("\\uninstall.exe"):
+        if (not matched or not matched.group(1).lower().endswith("\\uninstall.exe")
+                or matched.group(2) != "/S _?=" + matched.group(1).rsplit("\\", 1)[0]):
             fail(f"the Chocolatey uninstall script cannot run the entry's command: {query}")
         drive, path = matched.group(1).split(":\\", 1)
         uninstaller = os.path.join(state, "prefix", f"drive_{drive.lower()}", *path.split("\\"))
-        uninstallers.append(open(uninstaller, "rb").read())
-    signed_uninstaller, unsigned_uninstaller = uninstallers
-    compare_stripped("uninstall.exe", verify_and_strip(work, "uninstall.exe", signed_uninstaller), unsigned_uninstaller)
+        written = open(uninstaller, "rb").read()
+        # The uninstaller the setup writes is the one it carries, whose
+        # signature and contents `signed` checks: signed in the signed release.
+        if written != nsis_contents(open(os.path.join(work, clone, "dist", setup), "rb").read())["uninstall.exe"]:
+            fail(f"the setup of {clone} writes another uninstaller than the one it carries")
+        if address:
+            verify_and_strip(work, "uninstall.exe", written)
+        elif has_signature(written):
+            fail("the unsigned release's uninstaller is signed")
 
 
 if __name__ == "__main__":

@@ -135,6 +135,7 @@ Xvfb::Xvfb(int width, int height) {
 Shot Blended(const Shot& from, const Shot& to, unsigned progress) {
   Shot frame = from;
   fader::CrossFadeBytesReference(reinterpret_cast<std::uint8_t*>(frame.pixels.data()),
+                                 reinterpret_cast<const std::uint8_t*>(from.pixels.data()),
                                  reinterpret_cast<const std::uint8_t*>(to.pixels.data()),
                                  frame.pixels.size() * sizeof(std::uint32_t), progress);
   return frame;

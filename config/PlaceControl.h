@@ -1,6 +1,6 @@
-// What the two form definitions of the settings dialog share: a control is
-// created with its owner, named, placed in its parent at its designed
-// bounds (client pixels at 96 pixels per inch) and captioned.
+// How the form definitions of the settings dialog and the About box make
+// each control: created with its owner, named, placed in its parent at its
+// designed bounds (client pixels at 96 pixels per inch) and captioned.
 #pragma once
 #include <string>
 

@@ -1,0 +1,108 @@
+#include "fader/FrameComposer.h"
+
+#include <string>
+#include <utility>
+
+#include "fader/LineCut.h"
+#include "fader/TextLayout.h"
+
+namespace fader {
+
+void FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const AreaLook& look) {
+  if (look.width <= 0 || look.height <= 0) return;  // nothing to show, and no picture can be made
+  const FrameState state = StateOf(value, device, look);
+  // The frame at the area's size before anything is drawn into it. Views of
+  // its pixels are taken only after the drawing, which a platform may
+  // queue.
+  device.Pixels(Picture::frame, look.width, look.height);
+  const Box part = PartToPaint(state, look);
+  if (part.Empty()) return;  // the background before and after
+
+  if (look.backgroundMayChangeUnseen) {
+    // What was drawn over the background may not show it as it is now.
+    cache_.oldTextHolds.reset();
+    cache_.newTextHolds.reset();
+  }
+  const Box ink = state.Ink();
+  if (!state.previous || ink.Empty()) {
+    device.PaintBackground(part);
+    if (!state.previous) device.DrawText(Picture::frame, *state.current, part, {});
+  } else {
+    // Every frame of a transition blends the same two pictures, the old
+    // text and the new one over the background: they are drawn once, and
+    // where they cover all of the part no background is painted either.
+    const TextPictureKey oldKey{state.previous, ink, look.colours};
+    const TextPictureKey newKey{state.current, ink, look.colours};
+    if (cache_.oldTextHolds != oldKey || cache_.newTextHolds != newKey || Cover(ink, part) != ink)
+      device.PaintBackground(part);
+    KeepTextPicture(Picture::oldText, cache_.oldTextHolds, oldKey, device, look);
+    KeepTextPicture(Picture::newText, cache_.newTextHolds, newKey, device, look);
+    const int width = ink.columns.Length();
+    const int height = ink.rows.Length();
+    Blend(device.Pixels(Picture::frame, look.width, look.height).Part(ink),
+          device.Pixels(Picture::newText, width, height),
+          device.Pixels(Picture::oldText, width, height), 100u - state.progress);
+  }
+  device.Present(part);
+  if (look.screen) cache_.onScreen = ScreenFrame{look.screen, look.place, look.colours, ink};
+}
+
+FrameComposer::FrameState FrameComposer::StateOf(const FrameValue& value, FrameDevice& device,
+                                                 const AreaLook& look) {
+  FrameState state{Placed(value.current, device, look), nullptr, value.progress};
+  if (!value.AtRest()) state.previous = Placed(value.previous, device, look);
+  return state;
+}
+
+std::shared_ptr<const PlacedText> FrameComposer::Placed(std::string_view text, FrameDevice& device,
+                                                        const AreaLook& look) {
+  for (const auto& placed : cache_.layouts)
+    if (placed->text == text) return placed;
+  const FontSizes font = device.Font();
+  // Laying out grows faster than the text (a line of a megabyte kept the
+  // system's layout busy for more than half a minute), so a line longer
+  // than the area could ever show is cut first: what it costs is bounded
+  // by the area, and its end would never show anyway.
+  const std::string shown =
+      CutLine(text, ShowableCharacters(look.width, look.height, font.rowHeight, font.averageCharWidth));
+  auto placed = std::make_shared<PlacedText>();
+  placed->text = std::string(text);
+  placed->block = device.LayOut(shown, look.width);
+  const TextBlock& block = *placed->block;
+  const int top = CentredTop(look.height, block.height);
+  placed->rect = {0, top, look.width, top + block.height};
+  placed->ink = InkBox(block.across, block.width, placed->rect.Top, placed->rect.Bottom,
+                       MarginsFor(font.rowHeight), look.width, look.height);
+  if (cache_.layouts.size() == 2) cache_.layouts.erase(cache_.layouts.begin());
+  cache_.layouts.push_back(placed);
+  return placed;
+}
+
+Box FrameComposer::PartToPaint(const FrameState& state, const AreaLook& look) const {
+  // A frame over the one before it, which is known to be on screen here in
+  // the same colours over the same background: outside the part that
+  // either of them inks, both show the background, so only that part
+  // changes. Anything else paints the whole.
+  const std::optional<ScreenFrame>& shown = cache_.onScreen;
+  const bool follows = look.screen && shown && shown->screen == look.screen && shown->place == look.place &&
+                       shown->colours == look.colours && !look.backgroundMayChangeUnseen;
+  if (!follows) return {{0, look.width}, {0, look.height}};
+  return Cover(shown->ink, state.Ink());
+}
+
+void FrameComposer::KeepTextPicture(Picture picture, std::optional<TextPictureKey>& holds,
+                                    const TextPictureKey& key, FrameDevice& device, const AreaLook& look) {
+  // Outside the part that either text inks, both pictures hold the same
+  // background and the blend would give it back unchanged: a text picture
+  // holds only that part.
+  if (holds == key) return;
+  holds.reset();
+  const Box& box = key.box;
+  const PixelRows pixels = device.Pixels(picture, box.columns.Length(), box.rows.Length());
+  CopyPixels(pixels, device.Pixels(Picture::frame, look.width, look.height).Part(box));
+  // The frame's pixel at the box's top-left corner is the picture's (0, 0).
+  device.DrawText(picture, *key.text, box, {box.columns.first, box.rows.first});
+  if (!look.backgroundMayChangeUnseen) holds = key;
+}
+
+}  // namespace fader

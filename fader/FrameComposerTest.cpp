@@ -1,0 +1,220 @@
+#include "fader/FrameComposer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fader/CrossFade.h"
+#include "fader/LineCut.h"
+
+namespace fader {
+namespace {
+
+constexpr FrameColours kColours{0x203040, 0xF0E0D0};
+
+// A front-end on plain memory: a text is a block of 8 x 10 pixel cells, one
+// per character, a row per line, inked solid in the text colour; the
+// background is the fill colour. It notes every call.
+class MemoryDevice : public FrameDevice {
+public:
+  struct Call {
+    Picture picture;
+    Box clip;
+  };
+
+  FontSizes Font() override { return {10, 8}; }
+
+  std::unique_ptr<TextBlock> LayOut(std::string_view text, int width) override {
+    laidOut.emplace_back(text);
+    auto block = std::make_unique<TextBlock>();
+    int rows = 1;
+    int column = 0;
+    for (char c : text) {
+      if (c == '\n') {
+        ++rows;
+        column = 0;
+      } else {
+        block->width = std::max(block->width, std::min(width, 8 * ++column));
+      }
+    }
+    block->height = text.empty() ? 0 : 10 * rows;
+    return block;
+  }
+
+  PixelRows Pixels(Picture picture, int width, int height) override {
+    Buffer& b = buffers[picture];
+    if (b.width != width || b.height != height) b = {width, height, std::vector<std::uint8_t>(4u * width * height)};
+    return {b.bytes.data(), width, height, 4 * static_cast<std::ptrdiff_t>(width), 4};
+  }
+
+  void PaintBackground(const Box& part) override {
+    ++backgrounds;
+    Fill(Picture::frame, part, {}, colours.fill);
+  }
+
+  void DrawText(Picture picture, const PlacedText& text, const Box& clip, TPoint origin) override {
+    drawn.push_back({picture, clip});
+    const int left = (text.rect.Right - text.rect.Left - text.block->width) / 2;
+    const Box glyphs{{left, left + text.block->width}, {text.rect.Top, text.rect.Bottom}};
+    Fill(picture, Within(Within(glyphs, clip), text.ink), origin, colours.text);
+  }
+
+  void Present(const Box& part) override { presented.push_back(part); }
+
+  // The frame's colour values, row by row.
+  std::vector<std::uint32_t> Frame() const {
+    const Buffer& b = buffers.at(Picture::frame);
+    std::vector<std::uint32_t> pixels(b.bytes.size() / 4);
+    std::copy_n(reinterpret_cast<const std::uint32_t*>(b.bytes.data()), pixels.size(), pixels.data());
+    return pixels;
+  }
+  int DrawnInto(Picture picture) const {
+    return static_cast<int>(std::count_if(drawn.begin(), drawn.end(), [&](const Call& c) { return c.picture == picture; }));
+  }
+
+  FrameColours colours = kColours;
+  std::vector<std::string> laidOut;
+  std::vector<Call> drawn;
+  std::vector<Box> presented;
+  int backgrounds = 0;
+
+private:
+  struct Buffer {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  static Box Within(const Box& a, const Box& b) {
+    const Box box{{std::max(a.columns.first, b.columns.first), std::min(a.columns.end, b.columns.end)},
+                  {std::max(a.rows.first, b.rows.first), std::min(a.rows.end, b.rows.end)}};
+    return box.Empty() ? Box{} : box;
+  }
+  void Fill(Picture picture, const Box& box, TPoint origin, std::uint32_t colour) {
+    Buffer& b = buffers[picture];
+    for (int y = box.rows.first; y < box.rows.end; ++y)
+      for (int x = box.columns.first; x < box.columns.end; ++x)
+        reinterpret_cast<std::uint32_t*>(b.bytes.data())[(y - origin.Y) * b.width + (x - origin.X)] = colour;
+  }
+  std::map<Picture, Buffer> buffers;
+};
+
+const int kScreen = 0;  // stands for a window
+
+AreaLook Look(const void* screen = &kScreen) { return {120, 60, kColours, false, screen, Bounds(30, 40, 120, 60)}; }
+
+// The frame of `text` alone, composed afresh.
+std::vector<std::uint32_t> Resting(const std::string& text) {
+  FrameComposer composer;
+  MemoryDevice device;
+  composer.Paint({"", text, 100}, device, Look(nullptr));
+  return device.Frame();
+}
+
+TEST(FrameComposerTest, EveryFrameOfATransitionIsTheExactBlendOfTheRestingFrames) {
+  const std::vector<std::uint32_t> older = Resting("Old");
+  const std::vector<std::uint32_t> newer = Resting("The new\nline");
+  ASSERT_NE(older, newer);
+  FrameComposer composer;
+  MemoryDevice device;
+  for (unsigned progress : {0u, 1u, 30u, 99u, 100u}) {
+    composer.Paint({"Old", "The new\nline", static_cast<std::uint8_t>(progress)}, device, Look());
+    std::vector<std::uint32_t> expected(newer.size());
+    CrossFadeBytesReference(reinterpret_cast<std::uint8_t*>(expected.data()),
+                            reinterpret_cast<const std::uint8_t*>(newer.data()),
+                            reinterpret_cast<const std::uint8_t*>(older.data()), expected.size() * 4, 100 - progress);
+    EXPECT_EQ(device.Frame(), expected) << progress << " %";
+  }
+  EXPECT_EQ(device.laidOut, (std::vector<std::string>{"The new\nline", "Old"})) << "each text laid out once";
+}
+
+TEST(FrameComposerTest, AFrameOverTheLastOnePresentsOnlyWhatEitherInks) {
+  FrameComposer composer;
+  MemoryDevice device;
+  const Box whole{{0, 120}, {0, 60}};
+  composer.Paint({"", "Wide line of text", 100}, device, Look());
+  composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
+  ASSERT_EQ(device.presented.size(), 2u);
+  EXPECT_EQ(device.presented[0], whole) << "the first frame: nothing on screen is known";
+  const Box part = device.presented[1];
+  EXPECT_FALSE(part.Empty());
+  EXPECT_LT(part.rows.Length(), 60) << "the rows no text reaches are left as they are";
+
+  // Anything that makes what the screen shows unknown paints the whole.
+  const struct {
+    const char* name;
+    AreaLook look;
+  } changes[] = {
+      {"other colours", {120, 60, {1, 2}, false, &kScreen, Bounds(30, 40, 120, 60)}},
+      {"another place", {120, 60, kColours, false, &kScreen, Bounds(31, 40, 120, 60)}},
+      {"another screen", {120, 60, kColours, false, &device, Bounds(30, 40, 120, 60)}},
+      {"a background that may change unseen", {120, 60, kColours, true, &kScreen, Bounds(30, 40, 120, 60)}},
+  };
+  for (const auto& c : changes) {
+    composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
+    composer.Paint({"Wide line of text", "Hi", 50}, device, c.look);
+    EXPECT_EQ(device.presented.back(), whole) << c.name;
+  }
+  composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
+  composer.Exposed();
+  composer.Paint({"Wide line of text", "Hi", 50}, device, Look());
+  EXPECT_EQ(device.presented.back(), whole) << "exposed";
+  composer.Paint({"Wide line of text", "Hi", 60}, device, Look(nullptr));
+  composer.Paint({"Wide line of text", "Hi", 70}, device, Look(nullptr));
+  EXPECT_EQ(device.presented.back(), whole) << "a frame into a picture is no frame on screen";
+}
+
+TEST(FrameComposerTest, TheTextPicturesAreDrawnOnceATransitionUnlessTheBackgroundMayChange) {
+  FrameComposer composer;
+  MemoryDevice device;
+  for (int progress = 0; progress < 100; progress += 10) composer.Paint({"One", "Two", static_cast<std::uint8_t>(progress)}, device, Look());
+  EXPECT_EQ(device.DrawnInto(Picture::oldText), 1);
+  EXPECT_EQ(device.DrawnInto(Picture::newText), 1);
+  EXPECT_EQ(device.DrawnInto(Picture::frame), 0) << "the frames blend the pictures";
+  EXPECT_EQ(device.backgrounds, 1) << "once, under the pictures";
+
+  // Other texts, the next transition: drawn once more each.
+  for (int progress = 0; progress < 100; progress += 10) composer.Paint({"Two", "Three", static_cast<std::uint8_t>(progress)}, device, Look());
+  EXPECT_EQ(device.DrawnInto(Picture::oldText), 2);
+  EXPECT_EQ(device.DrawnInto(Picture::newText), 2);
+
+  // Over a background that may change unseen, nothing over it is kept.
+  AreaLook changing = Look();
+  changing.backgroundMayChangeUnseen = true;
+  for (int progress = 0; progress < 30; progress += 10) composer.Paint({"Two", "Three", static_cast<std::uint8_t>(progress)}, device, changing);
+  EXPECT_EQ(device.DrawnInto(Picture::oldText), 5);
+  EXPECT_EQ(device.DrawnInto(Picture::newText), 5);
+
+  // A new look lays the texts out again.
+  const std::size_t layouts = device.laidOut.size();
+  composer.Forget();
+  composer.Paint({"Two", "Three", 50}, device, Look());
+  EXPECT_EQ(device.laidOut.size(), layouts + 2);
+}
+
+TEST(FrameComposerTest, ALineLongerThanTheAreaCouldShowIsCutBeforeItIsLaidOut) {
+  FrameComposer composer;
+  MemoryDevice device;
+  const std::size_t limit = ShowableCharacters(120, 60, 10, 8);
+  composer.Paint({"", std::string(limit, 'x'), 100}, device, Look());
+  composer.Paint({"", std::string(10 * limit, 'y'), 100}, device, Look());
+  ASSERT_EQ(device.laidOut.size(), 2u);
+  EXPECT_EQ(device.laidOut[0], std::string(limit, 'x')) << "a line that fits stays whole";
+  EXPECT_EQ(device.laidOut[1], std::string(limit - 1, 'y') + std::string(kCutMark));
+}
+
+TEST(FrameComposerTest, AnAreaWithoutPixelsShowsNothing) {
+  FrameComposer composer;
+  MemoryDevice device;
+  composer.Paint({"", "text", 100}, device, {0, 60, kColours, false, &kScreen, Bounds(0, 0, 0, 60)});
+  composer.Paint({"", "text", 100}, device, {120, 0, kColours, false, &kScreen, Bounds(0, 0, 120, 0)});
+  EXPECT_TRUE(device.presented.empty());
+  EXPECT_TRUE(device.laidOut.empty());
+}
+
+}  // namespace
+}  // namespace fader

@@ -1,0 +1,20 @@
+// The frame a text area shows: the text going out, the text coming in and
+// how far the cross-fade between them has come.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace fader {
+
+// The texts are views: they hold as long as what they view does (the line
+// sequencer's texts until its next line change).
+struct FrameValue {
+  std::string_view previous;
+  std::string_view current;
+  // Percent of the way from `previous` to `current`; 100 shows `current`
+  // alone.
+  std::uint8_t progress = 100;
+  bool AtRest() const { return progress >= 100; }
+};
+
+}  // namespace fader
