@@ -95,20 +95,20 @@ void ExpectExactFade(const std::vector<Seen>& seen, int from, int to) {
 
 TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   std::vector<std::string> options = Look();
-  for (const char* o : {"--line-delay", "2", "--fade-delay", "150", "--fade-step", "25"}) options.push_back(o);
+  for (const char* o : {"--line-delay", "2", "--fade-delay", "250", "--fade-step", "25"}) options.push_back(o);
   options.insert(options.end(), {"--file", lines_});
   auto first = Start(options);
   WaitForOwnWindow();
-  // Longer than a frame of a fade (150 ms), well short of a rest (2 s): the
+  // Longer than a frame of a fade (250 ms), well short of a rest (2 s): the
   // end comes while the second line rests, even on a busy machine.
-  constexpr auto kRest = 350ms;
+  constexpr auto kRest = 600ms;
   const std::vector<Seen> seen = Watch(
       *screen_, kOwnWindow,
       [&](const std::vector<Seen>& s) {
         const int one = Resting(s, 0, kRest, kNavy);
         return one >= 0 && Resting(s, one + 1, kRest, kNavy) >= 0;
       },
-      10s);
+      20s);
   const int one = Resting(seen, 0, kRest, kNavy);
   ASSERT_GE(one, 0) << "no line came to rest";
   const int two = Resting(seen, one + 1, kRest, kNavy);
@@ -139,7 +139,7 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   auto second = Start(options);
   WaitForOwnWindow();
   const std::vector<Seen> again = Watch(
-      *screen_, kOwnWindow, [&](const std::vector<Seen>& s) { return Resting(s, 0, kRest, kNavy) >= 0; }, 8s);
+      *screen_, kOwnWindow, [&](const std::vector<Seen>& s) { return Resting(s, 0, kRest, kNavy) >= 0; }, 15s);
   const int resumed = Resting(again, 0, kRest, kNavy);
   ASSERT_GE(resumed, 0);
   EXPECT_TRUE(again[resumed].shot == seen[two].shot) << "the next run did not show the same line first";

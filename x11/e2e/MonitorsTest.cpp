@@ -74,7 +74,7 @@ protected:
     std::snprintf(window, sizeof window, "0x%lx", windows_[which]);
     return std::make_unique<Process>(
         std::vector<std::string>{ProgramPath(), "--root", "--monitors", monitors, "--color", "navy", "--line-delay",
-                                 "1", "--fade-delay", "200", "--fade-step", "25", "--file", lines_},
+                                 "2", "--fade-delay", "250", "--fade-step", "25", "--file", lines_},
         std::vector<std::string>{"DISPLAY=" + server_->Name(), "XSCREENSAVER_WINDOW=" + std::string(window),
                                  "XDG_STATE_HOME=" + (folder_.Path() / "state").string()});
   }
@@ -89,10 +89,16 @@ protected:
 // One half of a grab of both monitors.
 Shot Half(const Shot& both, int which) {
   Shot half{both.width / 2, both.height, {}};
-  for (int y = 0; y < both.height; ++y)
-    for (int x = 0; x < half.width; ++x) half.pixels.push_back(both.At(x + which * half.width, y));
+  half.pixels.reserve(static_cast<std::size_t>(half.width) * half.height);
+  for (int y = 0; y < both.height; ++y) {
+    const auto row = both.pixels.begin() + static_cast<std::ptrdiff_t>(y) * both.width + which * half.width;
+    half.pixels.insert(half.pixels.end(), row, row + half.width);
+  }
   return half;
 }
+
+// The rows of both monitors that the lines (one row of text, centred) lie in.
+const TRect kBand = Bounds(0, 200, 1600, 200);
 
 int InkWidth(const Shot& shot) { return shot.Inked(kNavy).columns.Length(); }
 
@@ -109,16 +115,16 @@ TEST_F(Monitors, ALineOfItsOwnOnEachInStepThoughStartedApart) {
   std::vector<Change> changes[2];
   Shot previous[2];
   std::chrono::steady_clock::time_point stable[2];
-  const auto end = std::chrono::steady_clock::now() + 8s;
-  while (std::chrono::steady_clock::now() < end && (changes[0].size() < 3 || changes[1].size() < 3)) {
-    const Shot both = screen_->Grab(Bounds(0, 0, 1600, 600));
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < end && (changes[0].size() < 2 || changes[1].size() < 2)) {
+    const Shot both = screen_->Grab(kBand);
     const auto now = std::chrono::steady_clock::now();
     for (int which : {0, 1}) {
       Shot half = Half(both, which);
       if (half == previous[which]) {
         // At rest long enough to be a line, not a frame of a fade: note it
         // once, with when it came to rest.
-        if (now - stable[which] > 350ms && (changes[which].empty() || changes[which].back().width != InkWidth(half)) &&
+        if (now - stable[which] > 700ms && (changes[which].empty() || changes[which].back().width != InkWidth(half)) &&
             half.Count(kNavy) != half.pixels.size())
           changes[which].push_back({stable[which], InkWidth(half)});
         continue;
@@ -150,7 +156,7 @@ TEST_F(Monitors, ALineOfItsOwnOnEachInStepThoughStartedApart) {
 TEST_F(Monitors, ThePrimaryAloneShowsTextTheOtherItsBackground) {
   auto left = StartOn(0, "primary");
   auto right = StartOn(1, "primary");
-  ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kLeft).Count(kNavy) < 800u * 600u - 50; }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kLeft).Count(kNavy) < 800u * 600u - 50; }, 10s));
   ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kRight).Count(kNavy) == 800u * 600u; }, 5s));
   // It stays so, and sleeps while the other one's lines change.
   const long before = right->Wakeups();

@@ -193,13 +193,16 @@ Shot Screen::Grab(const TRect& box) const {
                             static_cast<unsigned>(box.Width()), static_cast<unsigned>(box.Height()), AllPlanes,
                             ZPixmap);
   if (!image) throw std::runtime_error("cannot grab the screen");
-  Shot shot{box.Width(), box.Height(), {}};
-  shot.pixels.reserve(static_cast<std::size_t>(box.Width()) * box.Height());
+  Shot shot{box.Width(), box.Height(), std::vector<std::uint32_t>(static_cast<std::size_t>(box.Width()) * box.Height())};
   const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
   for (int y = 0; y < box.Height(); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-    for (int x = 0; x < box.Width(); ++x)
-      shot.pixels.push_back((direct ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y))) & 0xFFFFFFu);
+    std::uint32_t* to = shot.pixels.data() + static_cast<std::size_t>(y) * box.Width();
+    if (direct)
+      std::memcpy(to, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                  static_cast<std::size_t>(box.Width()) * sizeof(std::uint32_t));
+    else
+      for (int x = 0; x < box.Width(); ++x) to[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+    for (int x = 0; x < box.Width(); ++x) to[x] &= 0xFFFFFFu;
   }
   XDestroyImage(image);
   return shot;
