@@ -176,6 +176,7 @@ TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
   EXPECT_NEAR((ink.columns.first + ink.columns.end) / 2.0, 200, 3);
   EXPECT_NEAR((ink.rows.first + ink.rows.end) / 2.0, 150, 8);
   EXPECT_TRUE(screen_->Grab(Bounds(0, 0, 600, 768)) == outside) << "it drew outside its window";
+  EXPECT_FALSE(screen_->FindWindow("Glimmerline")) << "it opened a window of its own";
 
   // Narrower and shorter: the text moves to the new middle.
   XResizeWindow(screen_->Get(), window, 300, 200);
