@@ -10,8 +10,9 @@
 # "frame/memcpy: R", "tick/full: R", with what a line change to the longest
 # line the fader does not cut costs, and fails when one misses its goal,
 # when the saver takes 5 % of a core or more at 3840 x 2160 with a line
-# delay of 1 s (the X11 program with the X server counted too), or when the blend runs another kernel than the fastest one
-# the processor is listed for.
+# delay of 1 s (the X11 program with the X server counted too), or when
+# the blend runs another kernel than the fastest one the processor is
+# listed for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
