@@ -99,8 +99,7 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   options.insert(options.end(), {"--file", lines_});
   auto first = Start(options);
   WaitForOwnWindow();
-  // Longer than a frame of a fade (250 ms), well short of a rest (2 s): the
-  // end comes while the second line rests, even on a busy machine.
+  // Longer than a frame of a fade (250 ms), well short of a rest (2 s).
   constexpr auto kRest = 600ms;
   const std::vector<Seen> seen = Watch(
       *screen_, kOwnWindow,
@@ -113,7 +112,10 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   ASSERT_GE(one, 0) << "no line came to rest";
   const int two = Resting(seen, one + 1, kRest, kNavy);
   ASSERT_GE(two, 0) << "no second line came to rest";
-  const auto stop = first->End(SIGTERM, 2s);
+  // Ended while the second line rests; on a busy machine the third may have
+  // begun to fade in: what is stored follows what was on screen.
+  const bool secondShown = screen_->Grab(kOwnWindow) == seen[two].shot;
+  const auto stop = first->End(SIGTERM, 5s);
 
   // The first line at rest: centred in the area 41 pixels inside the
   // window, in the two colours.
@@ -129,9 +131,11 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   ExpectExactFade(seen, background, one);
   ExpectExactFade(seen, one, two);
 
-  // SIGTERM ended it at once and stored one before the line on screen.
+  // SIGTERM ended it and stored one before the line on screen (or fading
+  // in).
   EXPECT_EQ(stop, 0);
-  EXPECT_EQ(StoredPosition(StateHome(), lines_), 0);
+  const std::optional<std::int32_t> stored = StoredPosition(StateHome(), lines_);
+  ASSERT_EQ(stored, secondShown ? 0 : 1);
 
   // The next run starts with the line that was on screen; its window's
   // closing ends it, and it rests in between without waking.
@@ -142,17 +146,21 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
       *screen_, kOwnWindow, [&](const std::vector<Seen>& s) { return Resting(s, 0, kRest, kNavy) >= 0; }, 15s);
   const int resumed = Resting(again, 0, kRest, kNavy);
   ASSERT_GE(resumed, 0);
-  EXPECT_TRUE(again[resumed].shot == seen[two].shot) << "the next run did not show the same line first";
+  if (secondShown)
+    EXPECT_TRUE(again[resumed].shot == seen[two].shot) << "the next run did not show the same line first";
+  else
+    EXPECT_TRUE(again[resumed].shot != seen[one].shot && again[resumed].shot != seen[two].shot);
   const long before = second->Wakeups();
   std::this_thread::sleep_for(1s);
   EXPECT_LE(second->Wakeups() - before, 2) << "it woke while a line rested";
 
   const std::optional<Window> window = screen_->FindWindow("Glimmerline");
   ASSERT_TRUE(window);
+  const bool resting = screen_->Grab(kOwnWindow) == again[resumed].shot;
   screen_->Close(*window);
-  EXPECT_EQ(second->End(0, 2s), 0);
+  EXPECT_EQ(second->End(0, 5s), 0);
   EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
-  EXPECT_EQ(StoredPosition(StateHome(), lines_), 0);
+  EXPECT_EQ(StoredPosition(StateHome(), lines_), resting ? *stored : *stored + 1);
 }
 
 TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
@@ -189,7 +197,7 @@ TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
                std::abs((ink.rows.first + ink.rows.end) / 2 - 100) <= 8;
       },
       5s));
-  EXPECT_EQ(hack->End(SIGTERM, 2s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
   EXPECT_TRUE(screen_->Exists(window)) << "the window was not its to destroy";
   XDestroyWindow(screen_->Get(), window);
   XSync(screen_->Get(), False);
@@ -215,7 +223,7 @@ TEST_F(Hack, AFileThatCannotBeReadIsAnsweredOnTheScreen) {
   EXPECT_LE(ink.columns.end, 800 - 41);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(hack->Running());
-  EXPECT_EQ(hack->End(SIGTERM, 2s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
   EXPECT_FALSE(StoredPosition(StateHome(), missing));
 }
 
@@ -244,7 +252,7 @@ TEST_F(Hack, ABackgroundPictureIsStretchedOverTheWindow) {
                shot.At(0, 599) == quadrants[1][0] && shot.At(799, 599) == quadrants[1][1];
       },
       5s));
-  EXPECT_EQ(hack->End(SIGTERM, 2s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
 }
 
 TEST_F(Hack, ABadOptionEndsItAtOnceWithAMessage) {

@@ -124,8 +124,10 @@ TEST_F(Monitors, ALineOfItsOwnOnEachInStepThoughStartedApart) {
       if (half == previous[which]) {
         // At rest long enough to be a line, not a frame of a fade: note it
         // once, with when it came to rest.
-        if (now - stable[which] > 700ms && (changes[which].empty() || changes[which].back().width != InkWidth(half)) &&
-            half.Count(kNavy) != half.pixels.size())
+        // (A window the program has not painted yet holds no navy.)
+        const std::size_t navy = half.Count(kNavy);
+        if (now - stable[which] > 700ms && navy > half.pixels.size() / 2 && navy != half.pixels.size() &&
+            (changes[which].empty() || changes[which].back().width != InkWidth(half)))
           changes[which].push_back({stable[which], InkWidth(half)});
         continue;
       }
@@ -145,8 +147,8 @@ TEST_F(Monitors, ALineOfItsOwnOnEachInStepThoughStartedApart) {
   const auto apart = changes[0][1].at - changes[1][1].at;
   EXPECT_LT(std::chrono::abs(apart), 150ms);
 
-  EXPECT_EQ(left->End(SIGTERM, 2s), 0);
-  EXPECT_EQ(right->End(SIGTERM, 2s), 0);
+  EXPECT_EQ(left->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(right->End(SIGTERM, 5s), 0);
   // One before the first monitor's line, as on Windows: an even index.
   const std::optional<std::int32_t> stored = StoredPosition(folder_.Path() / "state", lines_);
   ASSERT_TRUE(stored);

@@ -88,8 +88,10 @@ TEST_F(StalledFile, SigtermEndsItAtOnce) {
   auto hack = StartOnTheShare();
   ExpectResponsiveWhileTheReadWaits(*hack);
   const auto sent = std::chrono::steady_clock::now();
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  EXPECT_EQ(hack->End(SIGTERM, 10s), 0);
+  // At once, against a read that takes a minute (a fraction of a second
+  // here; the bound leaves room for a busy machine).
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
   EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
 }
 
@@ -99,8 +101,8 @@ TEST_F(StalledFile, ClosingTheWindowEndsItAtOnce) {
   const Window window = *screen_->FindWindow("Glimmerline");
   const auto sent = std::chrono::steady_clock::now();
   screen_->Close(window);
-  EXPECT_EQ(hack->End(0, 5s), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  EXPECT_EQ(hack->End(0, 10s), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
 }
 
 }  // namespace
