@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "settings/Settings.h"
 #include "x11/Composition.h"
@@ -69,6 +69,13 @@ std::string WorkingDirectory() {
 // point the loop is; every thread made after this blocks them, so they
 // never interrupt the errands.
 UniqueFd EndingSignals() {
+  // An ignored signal never arrives, blocked or not. SIGTERM is how
+  // XScreenSaver ends a hack: it must arrive whatever the parent left
+  // ignored. SIGINT and SIGHUP stay ignored where they were (a background
+  // job's SIGINT, nohup's SIGHUP), as a program is expected to leave them.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGTERM, &standard, nullptr);
   sigset_t ending;
   sigemptyset(&ending);
   sigaddset(&ending, SIGTERM);
@@ -84,7 +91,7 @@ UniqueFd EndingSignals() {
 
 class Hack {
 public:
-  Hack(const Options& options, Display* display);
+  Hack(const Options& options, Display* display, UniqueFd signals);
   int Run();
 
 private:
@@ -135,13 +142,13 @@ std::function<Loaded()> LoadingOf(LoadRequest request) {
   return [request = std::move(request)] { return Load(request); };
 }
 
-Hack::Hack(const Options& options, Display* display)
+Hack::Hack(const Options& options, Display* display, UniqueFd signals)
     : options_(options),
       display_(display),
-      signals_(EndingSignals()),
+      signals_(std::move(signals)),
       positionKey_(options.file.empty() ? std::string() : PositionKey(options.file, WorkingDirectory())),
       stateDirectory_(StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
-      // Reading starts before anything else, and the signals are blocked
+      // Reading starts before anything else; the ending signals are blocked
       // for its thread already.
       loading_(LoadingOf({options.file, positionKey_, options.background, stateDirectory_,
                           RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options)}})),
@@ -305,9 +312,13 @@ int RunHack(std::span<const std::string_view> arguments) {
     return 0;
   }
   try {
+    // First of all: from here on an ending signal waits for the loop,
+    // which stores the position, rather than ending the program where it
+    // stands.
+    UniqueFd signals = EndingSignals();
     const DisplayOwner display = OpenDisplay();
     NoteProtocolErrors();
-    Hack hack(options, display.get());
+    Hack hack(options, display.get(), std::move(signals));
     return hack.Run();
   } catch (const BadOption& e) {
     Warn(e.what());
