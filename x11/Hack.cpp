@@ -67,15 +67,9 @@ std::string WorkingDirectory() {
 
 // Signals that end the program arrive as readable data here, at whatever
 // point the loop is; every thread made after this blocks them, so they
-// never interrupt the errands.
+// never interrupt the errands. A blocked signal is queued even where the
+// parent left it ignored (a background job's SIGINT), so it still arrives.
 UniqueFd EndingSignals() {
-  // An ignored signal never arrives, blocked or not. SIGTERM is how
-  // XScreenSaver ends a hack: it must arrive whatever the parent left
-  // ignored. SIGINT and SIGHUP stay ignored where they were (a background
-  // job's SIGINT, nohup's SIGHUP), as a program is expected to leave them.
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigaction(SIGTERM, &standard, nullptr);
   sigset_t ending;
   sigemptyset(&ending);
   sigaddset(&ending, SIGTERM);

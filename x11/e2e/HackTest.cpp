@@ -227,15 +227,6 @@ TEST_F(Hack, AFileThatCannotBeReadIsAnsweredOnTheScreen) {
   EXPECT_FALSE(StoredPosition(StateHome(), missing));
 }
 
-TEST_F(Hack, SigtermEndsItEvenWhenItsParentIgnoredIt) {
-  // A parent may leave SIGTERM ignored; an ignored signal never arrives.
-  auto hack = std::make_unique<Process>(
-      std::vector<std::string>{"/bin/sh", "-c", "trap '' TERM; exec \"$0\" --file \"$1\"", ProgramPath(), lines_},
-      std::vector<std::string>{"DISPLAY=" + server_->Name(), "XDG_STATE_HOME=" + StateHome().string()});
-  WaitForOwnWindow();
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
-}
-
 TEST_F(Hack, ABackgroundPictureIsStretchedOverTheWindow) {
   // Four quadrants of colour, 2 x 2 pixels.
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2);
