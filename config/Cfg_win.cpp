@@ -152,7 +152,7 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     ComboBoxMonitors->OnChange = [this](TObject* sender) { ComboBoxMonitorsChange(sender); };
     LabelMonitors->FocusControl = ComboBoxMonitors;
 
-    LabelOrder = cfg::Place<TLabel>(this, this, "LabelOrder", 16, 182, 29, 13, "&Order");
+    LabelOrder = cfg::Place<TLabel>(this, this, "LabelOrder", 16, 182, 30, 13, "&Order");
     ComboBoxOrder = cfg::Place<TComboBox>(this, this, "ComboBoxOrder", 97, 178, 210, 21);
     ComboBoxOrder->Items = {"In file order", "Shuffled"};
     ComboBoxOrder->SetItemIndex(static_cast<int>(settings::LineOrder::FileOrder));

@@ -671,10 +671,36 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
 // The lists below the timings: each shows its stored choice, its label's
 // accelerator leads to it, and its choice is saved like every other setting.
 TEST_F(SettingsDialogTest, TheListsShowTheStoredChoiceAndTheirChoiceIsSavedLikeEveryOther) {
+  // What is stored for each list and the item it shows: anything that
+  // names no item shows the first, and Apply stays off.
   struct Case {
-    std::optional<StoredValue> stored;
-    int shown;
+    std::optional<StoredValue> monitors;
+    int monitorsShown;
+    std::optional<StoredValue> order;
+    int orderShown;
   };
+  for (const Case& c : {
+           Case{std::nullopt, 0, std::nullopt, 0},  // a key of the first version
+           Case{Number(2), 2, std::nullopt, 0},     // a key of the version before Order
+           Case{Number(0), 0, Number(2), 0},
+           Case{Number(1), 1, Number(1), 1},
+           Case{Number(3), 0, Number(-1), 0},
+           Case{Number(-1), 0, Text("1"), 0},
+           Case{Text("2"), 0, Number(0), 0},
+       }) {
+    StoredKey stored = CompleteKey();
+    stored.erase(settings::kMonitors);
+    stored.erase(settings::kOrder);
+    if (c.monitors) stored[settings::kMonitors] = *c.monitors;
+    if (c.order) stored[settings::kOrder] = *c.order;
+    WriteKey(stored);
+    SettingsDialog dialog;
+    ASSERT_TRUE(dialog.Window());
+    EXPECT_EQ(dialog.MonitorsChoice(), c.monitorsShown);
+    EXPECT_EQ(SettingsDialog::Choice(dialog.Order()), c.orderShown);
+    EXPECT_FALSE(dialog.ApplyEnabled()) << "neither value decides Apply's state";
+  }
+
   // A choice by the keyboard, and the item it leads to.
   struct Step {
     WORD key;
@@ -685,20 +711,17 @@ TEST_F(SettingsDialogTest, TheListsShowTheStoredChoiceAndTheirChoiceIsSavedLikeE
     std::size_t list;
     WORD accelerator;
     std::vector<std::string> items;
-    std::vector<Case> cases;
+    int stored;  // CompleteKey's choice
     // From CompleteKey's choice: one that Apply stores, one that Cancel
     // forgets, and one that Ok stores in a new dialog.
     Step applied, cancelled, ok;
   };
-  // A key of an earlier version has neither value: the first item, and Apply
-  // stays off.
   const Row rows[] = {
       {settings::kMonitors,
        0,
        'M',
        {"Primary monitor only", "Same line on every monitor", "A line of its own on each monitor"},
-       {{std::nullopt, 0}, {Number(0), 0}, {Number(1), 1}, {Number(2), 2}, {Number(3), 0}, {Number(-1), 0},
-        {Text("2"), 0}},
+       2,
        {VK_UP, 1},
        {VK_DOWN, 2},
        {VK_UP, 0}},
@@ -706,28 +729,18 @@ TEST_F(SettingsDialogTest, TheListsShowTheStoredChoiceAndTheirChoiceIsSavedLikeE
        1,
        'O',
        {"In file order", "Shuffled"},
-       {{std::nullopt, 0}, {Number(1), 1}, {Number(2), 0}, {Number(-1), 0}, {Text("1"), 0}},
+       1,
        {VK_UP, 0},
        {VK_DOWN, 1},
        {VK_DOWN, 1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
-    for (const Case& c : row.cases) {
-      StoredKey stored = CompleteKey();
-      stored.erase(row.value);
-      if (c.stored) stored[row.value] = *c.stored;
-      WriteKey(stored);
-      SettingsDialog dialog;
-      ASSERT_TRUE(dialog.Window());
-      EXPECT_EQ(SettingsDialog::Choice(dialog.List(row.list)), c.shown);
-      EXPECT_FALSE(dialog.ApplyEnabled()) << "the value does not decide Apply's state";
-    }
-
     WriteKey(CompleteKey());
     SettingsDialog dialog;
     ASSERT_TRUE(dialog.Window());
     HWND list = dialog.List(row.list);
+    EXPECT_EQ(SettingsDialog::Choice(list), row.stored);
     std::vector<std::string> items;
     for (int i = 0; i < ::SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
       // Wide: Wine hands another process's list item to the ANSI call wide.
