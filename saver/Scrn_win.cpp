@@ -24,6 +24,7 @@ public:
   std::string fileName;
   std::int32_t startIndex = 0;
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
+  settings::LineOrder order = settings::LineOrder::FileOrder;
   std::optional<std::int32_t> points;
 
   void Filename(const std::string& v) override { fileName = v; }
@@ -46,6 +47,7 @@ public:
   void LineDelay(std::int32_t v) override { fader_.SetLineDelay(settings::LineDelayForControl(v)); }
   void LineIndex(std::int32_t v) override { startIndex = v; }
   void Monitors(settings::MonitorMode v) override { monitors = v; }
+  void Order(settings::LineOrder v) override { order = v; }
 
 private:
   TFormScrn& form_;

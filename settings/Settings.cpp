@@ -37,6 +37,10 @@ MonitorMode MonitorModeFromStored(std::int32_t stored) {
   }
 }
 
+LineOrder LineOrderFromStored(std::int32_t stored) {
+  return stored == static_cast<std::int32_t>(LineOrder::Shuffled) ? LineOrder::Shuffled : LineOrder::FileOrder;
+}
+
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex) {
   return controlLineIndex <= 0 ? -1 : controlLineIndex - 1;
 }
