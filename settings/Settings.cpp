@@ -46,10 +46,8 @@ std::int32_t LineIndexToStore(std::int32_t controlLineIndex) {
 }
 
 std::int32_t ResolveStartIndex(std::int32_t stored, std::int32_t lineCount) {
-  std::int32_t index = stored;
-  if (index < 0) index = lineCount - 1;
-  if (index >= lineCount) index = lineCount - 1;
-  return index;
+  if (stored < 0) return -1;
+  return std::min(stored, lineCount - 1);
 }
 
 }  // namespace settings

@@ -23,6 +23,7 @@ inline constexpr char kLineDelay[] = "LineDelay";
 inline constexpr char kLineIndex[] = "LineIndex";
 inline constexpr char kMonitors[] = "Monitors";
 inline constexpr char kOrder[] = "Order";
+inline constexpr char kShufflePass[] = "ShufflePass";
 
 // Which monitors show text; the numbers are what the registry holds.
 enum class MonitorMode : std::int32_t {
@@ -66,10 +67,13 @@ public:
   virtual void Order(LineOrder order) = 0;
 };
 
-// The saver window also takes the line index it resumes from.
+// The saver window also takes where it resumes: the line index and, when
+// the lines were shuffled, the pass they were shown in.
 class SaverSettingsReceiver : public SettingsReceiver {
 public:
   virtual void LineIndex(std::int32_t index) = 0;
+  // Called after LineIndex when the key holds a pass.
+  virtual void ShufflePass(std::uint32_t pass) = 0;
 };
 
 // What the settings dialog stores on Ok and Apply.
@@ -147,16 +151,21 @@ bool ReadValues(const Registry& reg, SettingsReceiver& to) {
   return complete;
 }
 
-// The saver window's read: the chain, Monitors, Order, then LineIndex.
+// The saver window's read: the chain, Monitors, Order, then LineIndex and,
+// apart from it (a missing one is no failure), ShufflePass.
 template <class Registry>
 bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
   if (!ReadValues(reg, static_cast<SettingsReceiver&>(to))) return false;
   try {
     to.LineIndex(reg.ReadInteger(kLineIndex));
-    return true;
   } catch (...) {
     return false;
   }
+  try {
+    to.ShufflePass(static_cast<std::uint32_t>(reg.ReadInteger(kShufflePass)));
+  } catch (...) {
+  }
+  return true;
 }
 
 // Writes every value in the dialog's order: the chain, LineIndex -1, then
@@ -196,8 +205,9 @@ std::uint16_t LineDelayForControl(std::int32_t seconds);  // seconds x 1000
 // on screen, never below -1.
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex);
 
-// The index the saver window positions its control at: a negative index, or
-// one not below the line count, becomes the last line (-1 with no lines).
+// The line the saver window starts after: a negative index is before the
+// first line (-1), one not below the line count becomes the last line (-1
+// with no lines).
 std::int32_t ResolveStartIndex(std::int32_t stored, std::int32_t lineCount);
 
 }  // namespace settings

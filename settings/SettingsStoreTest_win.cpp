@@ -25,6 +25,7 @@ public:
   void FadeStep(std::int32_t v) override { number["FadeStep"] = v; }
   void LineDelay(std::int32_t v) override { number["LineDelay"] = v; }
   void LineIndex(std::int32_t v) override { number["LineIndex"] = v; }
+  void ShufflePass(std::uint32_t v) override { number["ShufflePass"] = static_cast<std::int32_t>(v); }
   void Monitors(MonitorMode v) override { number["Monitors"] = static_cast<std::int32_t>(v); }
   void Order(LineOrder v) override { number["Order"] = static_cast<std::int32_t>(v); }
   std::map<std::string, std::string> text;
@@ -165,6 +166,19 @@ TEST_F(SettingsStoreTest, StoreLineIndexTouchesNothingElse) {
   StoreLineIndex(kKey, 0);
   EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete);
   EXPECT_EQ(r.number["LineIndex"], -1);
+  EXPECT_EQ(r.number.count("ShufflePass"), 0u) << "no pass without a shuffled order";
+
+  // Shuffled, the pass is stored beside the position, as a DWORD.
+  StoreLineIndex(kKey, 3, 0xFEDCBA98u);
+  Recorder shuffled;
+  EXPECT_EQ(LoadForSaver(kKey, shuffled), ReadResult::Complete);
+  EXPECT_EQ(shuffled.number["LineIndex"], 2);
+  EXPECT_EQ(static_cast<std::uint32_t>(shuffled.number["ShufflePass"]), 0xFEDCBA98u);
+  EXPECT_EQ(TypeOf(kShufflePass), static_cast<DWORD>(REG_DWORD));
+  SaveAll(kKey, Sample());
+  Recorder saved;
+  EXPECT_EQ(LoadForSaver(kKey, saved), ReadResult::Complete);
+  EXPECT_EQ(saved.number.count("ShufflePass"), 0u) << "the dialog's save starts a new pass";
 }
 
 }  // namespace

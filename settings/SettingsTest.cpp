@@ -64,6 +64,7 @@ public:
   void Monitors(MonitorMode v) override { Add("Monitors=" + std::to_string(static_cast<int>(v))); }
   void Order(LineOrder v) override { Add("Order=" + std::to_string(static_cast<int>(v))); }
   void LineIndex(std::int32_t v) override { Add("LineIndex=" + std::to_string(v)); }
+  void ShufflePass(std::uint32_t v) override { Add("ShufflePass=" + std::to_string(v)); }
   std::vector<std::string> got;
 
 private:
@@ -99,6 +100,17 @@ TEST(ReadValuesTest, ReadsEveryValueInOrder) {
   Recorder dialog;
   EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
   EXPECT_EQ(dialog.got, Then(kChain, {"Monitors=2", "Order=1"})) << "the dialog never reads LineIndex";
+
+  // The pass of a shuffled order comes with the line index; one of another
+  // type is as good as none.
+  reg.values[kShufflePass] = static_cast<std::int32_t>(0x80000001u);
+  Recorder withPass;
+  EXPECT_TRUE(ReadValues(reg, withPass));
+  EXPECT_EQ(withPass.got, Then(kChain, {"Monitors=2", "Order=1", "LineIndex=3", "ShufflePass=2147483649"}));
+  reg.values[kShufflePass] = std::string("7");
+  Recorder wrongType;
+  EXPECT_TRUE(ReadValues(reg, wrongType));
+  EXPECT_EQ(wrongType.got, saver.got);
 }
 
 // Every value in reading order, and how many values come before it.
@@ -248,12 +260,12 @@ TEST(LineIndexTest, StoredIndexIsOneBeforeTheLineShownButNeverBelowMinusOne) {
 }
 
 TEST(LineIndexTest, StartIndexOutsideTheFileBecomesTheLastLine) {
-  EXPECT_EQ(ResolveStartIndex(-1, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(-1, 10), -1) << "before the first line";
   EXPECT_EQ(ResolveStartIndex(3, 10), 3);
   EXPECT_EQ(ResolveStartIndex(9, 10), 9);
   EXPECT_EQ(ResolveStartIndex(10, 10), 9);
   EXPECT_EQ(ResolveStartIndex(50, 10), 9);
-  EXPECT_EQ(ResolveStartIndex(INT32_MIN, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(INT32_MIN, 10), -1);
   EXPECT_EQ(ResolveStartIndex(0, 0), -1);
   EXPECT_EQ(ResolveStartIndex(-1, 0), -1);
 }
