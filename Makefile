@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps native x64 x86 test test-native test-fuzz test-windows demo bench soak fuzz dist clean
+.PHONY: all deps native x64 x86 linux deb test test-native test-linux test-fuzz test-windows demo bench soak fuzz dist clean
 
 all: x64 x86
 
@@ -33,6 +33,21 @@ x86: deps
 test-native: native
 	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS)
 
+# The X11 program's tests alone (part of test-native): its unit tests and the
+# end-to-end tests under Xvfb, XScreenSaver's included.
+test-linux: native
+	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) -R '^(native\.x11_|linux\.)'
+
+# The X11 program, glimmerline, built for release into out/linux.
+linux: deps
+	cmake -S . -B $(BUILD)/linux $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
+	  -DGLIMMERLINE_PROGRAM_DIR=$(CURDIR)/out/linux
+	cmake --build $(BUILD)/linux -j $(JOBS) --target glimmerline
+
+# out/linux/glimmerline_<version>_<arch>.deb, with dpkg-deb and no network.
+deb: linux
+	scripts/deb.sh $(BUILD)/linux out/linux/glimmerline out/linux
+
 test-windows: x64 x86
 	ctest --test-dir $(BUILD)/x86 --output-on-failure
 	ctest --test-dir $(BUILD)/x64 --output-on-failure
@@ -40,7 +55,7 @@ test-windows: x64 x86
 # A short fuzzing run of every fuzzer, as a regression check; `make fuzz` runs them longer.
 test-fuzz: deps
 	cmake -S . -B $(BUILD)/fuzz-smoke $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \
-	  -DGLIMMERLINE_FUZZ=ON -DGLIMMERLINE_FUZZ_RUNS=20000 \
+	  -DGLIMMERLINE_FUZZ=ON -DGLIMMERLINE_FUZZ_RUNS=20000 -DGLIMMERLINE_LINUX=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD)/fuzz-smoke -j $(JOBS)
 	ctest --test-dir $(BUILD)/fuzz-smoke --output-on-failure
@@ -64,7 +79,7 @@ soak: x64
 
 fuzz: deps
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLINE_TESTS=OFF \
-	  -DGLIMMERLINE_FUZZ=ON -DGLIMMERLINE_FUZZ_RUNS=1000000 \
+	  -DGLIMMERLINE_FUZZ=ON -DGLIMMERLINE_FUZZ_RUNS=1000000 -DGLIMMERLINE_LINUX=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	ctest --test-dir $(BUILD)/fuzz --output-on-failure

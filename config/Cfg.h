@@ -27,6 +27,8 @@ public:
   TSpinEdit* SpinEditLineDelay;
   TLabel* LabelMonitors;
   TComboBox* ComboBoxMonitors;
+  TLabel* LabelOrder;
+  TComboBox* ComboBoxOrder;
   TFontDialog* FontDialog1;
   TColorDialog* ColorDialog1;
   TOpenDialog* OpenDialog1;
@@ -43,6 +45,7 @@ private:
   void ButtonAboutClick(TObject* sender);
   void SpinEditChange(TObject* sender);
   void ComboBoxMonitorsChange(TObject* sender);
+  void ComboBoxOrderChange(TObject* sender);
 
   void LoadSettings();
   void SaveSettings();

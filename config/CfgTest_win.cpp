@@ -47,16 +47,17 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     int font;
     TPoint monitorsAt;  // the list of monitors: its place and width
     int monitorsWidth;
+    int orderTop;  // the list of orders, in the same columns a row lower
   };
   const Case cases[] = {
-      {96, {323, 186}, Bounds(232, 16, 75, 25), Bounds(16, 112, 75, 25), Bounds(97, 16, 129, 121),
-       Bounds(72, 85, 41, 22), -11, {97, 146}, 210},
-      {120, {404, 233}, Bounds(290, 20, 94, 31), Bounds(20, 140, 94, 31), Bounds(121, 20, 161, 151),
-       Bounds(90, 106, 51, 28), -14, {121, 183}, 263},
-      {144, {485, 279}, Bounds(348, 24, 113, 38), Bounds(24, 168, 113, 38), Bounds(146, 24, 194, 182),
-       Bounds(108, 128, 62, 33), -17, {146, 219}, 315},
-      {192, {646, 372}, Bounds(464, 32, 150, 50), Bounds(32, 224, 150, 50), Bounds(194, 32, 258, 242),
-       Bounds(144, 170, 82, 44), -22, {194, 292}, 420},
+      {96, {323, 218}, Bounds(232, 16, 75, 25), Bounds(16, 112, 75, 25), Bounds(97, 16, 129, 121),
+       Bounds(72, 85, 41, 22), -11, {97, 146}, 210, 178},
+      {120, {404, 273}, Bounds(290, 20, 94, 31), Bounds(20, 140, 94, 31), Bounds(121, 20, 161, 151),
+       Bounds(90, 106, 51, 28), -14, {121, 183}, 263, 223},
+      {144, {485, 327}, Bounds(348, 24, 113, 38), Bounds(24, 168, 113, 38), Bounds(146, 24, 194, 182),
+       Bounds(108, 128, 62, 33), -17, {146, 219}, 315, 267},
+      {192, {646, 436}, Bounds(464, 32, 150, 50), Bounds(32, 224, 150, 50), Bounds(194, 32, 258, 242),
+       Bounds(144, 170, 82, 44), -22, {194, 292}, 420, 356},
   };
   Owned<TFormCfg> designed(new TFormCfg(nullptr));
   for (const Case& c : cases) {
@@ -79,6 +80,11 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     EXPECT_EQ(form->ComboBoxMonitors->Width(), c.monitorsWidth);
     EXPECT_EQ(form->ComboBoxMonitors->Font().Height(), c.font);
     EXPECT_EQ(form->LabelMonitors->Left(), form->ButtonAbout->Left()) << "in the left buttons' column";
+    EXPECT_EQ(form->ComboBoxOrder->Left(), c.monitorsAt.X);
+    EXPECT_EQ(form->ComboBoxOrder->Top(), c.orderTop);
+    EXPECT_EQ(form->ComboBoxOrder->Width(), c.monitorsWidth);
+    EXPECT_EQ(form->ComboBoxOrder->Font().Height(), c.font);
+    EXPECT_EQ(form->LabelOrder->Left(), form->ButtonAbout->Left());
     if (c.pixelsPerInch > 96) {
       // A label sized to its text measures itself again in the larger font.
       EXPECT_GT(form->LabelLineDelay->Width(), designed->LabelLineDelay->Width());
@@ -89,9 +95,10 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     // And back: the design again, to the pixel.
     form->ScaleForPixelsPerInch(96);
     EXPECT_EQ(form->ClientWidth(), 323);
-    EXPECT_EQ(form->ClientHeight(), 186);
+    EXPECT_EQ(form->ClientHeight(), 218);
     EXPECT_EQ(form->ButtonOk->BoundsRect(), Bounds(232, 16, 75, 25));
     EXPECT_EQ(form->ComboBoxMonitors->BoundsRect(), designed->ComboBoxMonitors->BoundsRect());
+    EXPECT_EQ(form->ComboBoxOrder->BoundsRect(), designed->ComboBoxOrder->BoundsRect());
     EXPECT_EQ(form->SpinEditLineDelay->BoundsRect(), Bounds(72, 85, 41, 22));
     EXPECT_EQ(form->LabelLineDelay->BoundsRect(), designed->LabelLineDelay->BoundsRect());
     EXPECT_EQ(form->Font().Height(), -11);
@@ -165,7 +172,7 @@ TEST_F(ScalingTest, MovedToAMonitorOfAnotherResolutionTheDialogIsLaidOutAgain) {
   EXPECT_EQ(moved.Left, suggested.Left);
   EXPECT_EQ(moved.Top, suggested.Top);
   EXPECT_EQ(WindowClientSize(window).cx, 485);
-  EXPECT_EQ(WindowClientSize(window).cy, 279);
+  EXPECT_EQ(WindowClientSize(window).cy, 327);
   EXPECT_EQ(WindowBounds(form->ButtonOk->Handle()), Bounds(348, 24, 113, 38));
   EXPECT_EQ(WindowBounds(form->Panel1->Handle()), Bounds(146, 24, 194, 182));
   EXPECT_EQ(WindowBounds(form->SpinEditLineDelay->Handle()), Bounds(108, 128, 62, 33));
@@ -274,7 +281,7 @@ TEST(AboutBoxColourTest, TheTextsTakeTheSystemsButtonTextColour) {
 
 // The dialog keys as the application's message loop hands them over: Alt
 // with a label's accelerator focuses the label's control, when it has one.
-TEST(DialogKeysTest, TheMonitorsLabelsAcceleratorFocusesTheListAndTheOthersLeadNowhere) {
+TEST(DialogKeysTest, TheListsLabelsAcceleratorsFocusTheirListsAndTheOthersLeadNowhere) {
   TApplication application;
   auto* form = application.CreateForm<TFormCfg>();
   form->Show();
@@ -287,5 +294,7 @@ TEST(DialogKeysTest, TheMonitorsLabelsAcceleratorFocusesTheListAndTheOthersLeadN
   EXPECT_EQ(::GetFocus(), form->SpinEditFadeStep->Handle()) << "Fade &Delay has no focus control";
   EXPECT_TRUE(altKey('m'));
   EXPECT_EQ(::GetFocus(), form->ComboBoxMonitors->Handle());
+  EXPECT_TRUE(altKey('o'));
+  EXPECT_EQ(::GetFocus(), form->ComboBoxOrder->Handle());
   form->Close();
 }

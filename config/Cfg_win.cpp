@@ -41,6 +41,7 @@ public:
   void Monitors(settings::MonitorMode mode) override {
     form_.ComboBoxMonitors->SetItemIndex(static_cast<int>(mode));
   }
+  void Order(settings::LineOrder order) override { form_.ComboBoxOrder->SetItemIndex(static_cast<int>(order)); }
 
 private:
   TFont& Font() { return form_.FontDialog1->Font(); }
@@ -93,9 +94,9 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetLeft(187);
     SetTop(106);
-    // One row more than the first design, for the monitors: every control
-    // of that design keeps its place.
-    SetClientSize(323, 186);
+    // Two rows more than the first design, for the monitors and the order:
+    // every control of that design keeps its place.
+    SetClientSize(323, 218);
     SetColor(clBtnFace);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -138,10 +139,11 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
     SpinEditLineDelay = spinEdit("SpinEditLineDelay", 85, 3);
 
-    // Below the rest, last in the tab order: the label in the left buttons'
-    // column, the list across the panel's and the right buttons' columns,
-    // both centred on the row's buttons' line. The list's items are the
-    // stored numbers in order.
+    // Two rows below the rest, last in the tab order: in each, the label in
+    // the left buttons' column, the list across the panel's and the right
+    // buttons' columns, both centred on the row's line; the rows are as far
+    // apart as the buttons. Each list's items are the stored numbers in
+    // order.
     LabelMonitors = cfg::Place<TLabel>(this, this, "LabelMonitors", 16, 150, 44, 13, "&Monitors");
     ComboBoxMonitors = cfg::Place<TComboBox>(this, this, "ComboBoxMonitors", 97, 146, 210, 21);
     ComboBoxMonitors->Items = {"Primary monitor only", "Same line on every monitor",
@@ -149,6 +151,13 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     ComboBoxMonitors->SetItemIndex(static_cast<int>(settings::MonitorMode::PrimaryOnly));
     ComboBoxMonitors->OnChange = [this](TObject* sender) { ComboBoxMonitorsChange(sender); };
     LabelMonitors->FocusControl = ComboBoxMonitors;
+
+    LabelOrder = cfg::Place<TLabel>(this, this, "LabelOrder", 16, 182, 30, 13, "&Order");
+    ComboBoxOrder = cfg::Place<TComboBox>(this, this, "ComboBoxOrder", 97, 178, 210, 21);
+    ComboBoxOrder->Items = {"In file order", "Shuffled"};
+    ComboBoxOrder->SetItemIndex(static_cast<int>(settings::LineOrder::FileOrder));
+    ComboBoxOrder->OnChange = [this](TObject* sender) { ComboBoxOrderChange(sender); };
+    LabelOrder->FocusControl = ComboBoxOrder;
 
     FontDialog1 = new TFontDialog(this);
     FontDialog1->Name = "FontDialog1";
@@ -210,6 +219,7 @@ void TFormCfg::SaveSettings() {
     values.FadeStep = SpinEditFadeStep->Value();
     values.LineDelay = SpinEditLineDelay->Value();
     values.Monitors = settings::MonitorModeFromStored(ComboBoxMonitors->ItemIndex());
+    values.Order = settings::LineOrderFromStored(ComboBoxOrder->ItemIndex());
     settings::SaveAll(settings::KeyPath(), values);
   } catch (...) {
   }
@@ -255,3 +265,5 @@ void TFormCfg::ButtonAboutClick(TObject*) {
 void TFormCfg::SpinEditChange(TObject*) { ButtonApply->SetEnabled(true); }
 
 void TFormCfg::ComboBoxMonitorsChange(TObject*) { ButtonApply->SetEnabled(true); }
+
+void TFormCfg::ComboBoxOrderChange(TObject*) { ButtonApply->SetEnabled(true); }

@@ -1,10 +1,13 @@
 #include "fader/FrameComposer.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "fader/LineCut.h"
 #include "fader/TextLayout.h"
+#include "text/Graphemes.h"
+#include "text/Unicode.h"
 
 namespace fader {
 
@@ -68,14 +71,65 @@ std::shared_ptr<const PlacedText> FrameComposer::Placed(std::string_view text, F
   auto placed = std::make_shared<PlacedText>();
   placed->text = std::string(text);
   placed->block = device.LayOut(shown, look.width);
+  int top = CentredTop(look.height, placed->block->height);
+  if (placed->block->height > look.height) {
+    // Taller than the area: it shows from its first row, and the last row
+    // that shows whole ends in the cut mark where the text goes on.
+    if (std::unique_ptr<TextBlock> fitted = FittedToRows(shown, device, look, placed->block->height))
+      placed->block = std::move(fitted);
+    top = 0;
+  }
   const TextBlock& block = *placed->block;
-  const int top = CentredTop(look.height, block.height);
   placed->rect = {0, top, look.width, top + block.height};
   placed->ink = InkBox(block.across, block.width, placed->rect.Top, placed->rect.Bottom,
                        MarginsFor(font.rowHeight), look.width, look.height);
   if (cache_.layouts.size() == 2) cache_.layouts.erase(cache_.layouts.begin());
   cache_.layouts.push_back(placed);
   return placed;
+}
+
+std::unique_ptr<TextBlock> FrameComposer::FittedToRows(std::string_view shown, FrameDevice& device,
+                                                       const AreaLook& look, int tallHeight) {
+  // The text before any mark the line cut left: the longest start of it,
+  // in whole clusters, that is no taller than the area with the mark after
+  // it. A start is laid out only to be measured, so as few as possible are:
+  // the guesses go by the heights measured so far, every other one halving
+  // what is left, which bounds them by twice the halvings alone.
+  if (shown.ends_with(kCutMark)) shown.remove_suffix(kCutMark.size());
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < shown.size(); ++characters) at += unicode::NextUtf8Sequence(shown, at).length;
+  const auto layOut = [&](std::size_t count) {
+    std::string_view start = shown.substr(0, unicode::WholeClustersWithin(shown, count));
+    // The mark goes on the row the text ends on, not on a row of its own.
+    while (!start.empty() && (start.back() == ' ' || start.back() == '\t' || start.back() == '\r' ||
+                              start.back() == '\n'))
+      start.remove_suffix(1);
+    return device.LayOut(std::string(start) + std::string(kCutMark), look.width);
+  };
+  std::unique_ptr<TextBlock> best = layOut(0);
+  if (best->height > look.height) return nullptr;  // not even the mark fits: the text as it is
+  std::size_t fits = 0;
+  int fitsHeight = best->height;
+  std::size_t tooTall = characters;
+  int tooTallHeight = tallHeight;
+  for (bool halve = false; tooTall - fits > 1; halve = !halve) {
+    std::size_t guess = fits + (tooTall - fits) / 2;
+    if (!halve) {
+      const double share = static_cast<double>(look.height - fitsHeight) / (tooTallHeight - fitsHeight);
+      guess = fits + static_cast<std::size_t>(share * static_cast<double>(tooTall - fits));
+    }
+    guess = std::clamp(guess, fits + 1, tooTall - 1);
+    std::unique_ptr<TextBlock> tried = layOut(guess);
+    if (tried->height <= look.height) {
+      fits = guess;
+      fitsHeight = tried->height;
+      best = std::move(tried);
+    } else {
+      tooTall = guess;
+      tooTallHeight = tried->height;
+    }
+  }
+  return best;
 }
 
 Box FrameComposer::PartToPaint(const FrameState& state, const AreaLook& look) const {

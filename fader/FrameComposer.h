@@ -57,6 +57,11 @@ private:
   FrameState StateOf(const FrameValue& value, FrameDevice& device, const AreaLook& look);
   // A text laid out and placed, or found so already.
   std::shared_ptr<const PlacedText> Placed(std::string_view text, FrameDevice& device, const AreaLook& look);
+  // The longest start of a text `tallHeight` high, taller than the area,
+  // that fits the area with the cut mark after it, laid out; none when not
+  // even the mark fits.
+  static std::unique_ptr<TextBlock> FittedToRows(std::string_view shown, FrameDevice& device, const AreaLook& look,
+                                                 int tallHeight);
   Box PartToPaint(const FrameState& state, const AreaLook& look) const;
   // A text picture: a text over the background of the part that either
   // text of a transition inks (the key's box), drawn at the first frame of

@@ -25,13 +25,20 @@ public:
   struct Call {
     Picture picture;
     Box clip;
+    std::string text;
   };
 
   FontSizes Font() override { return {10, 8}; }
 
+  // A layout that knows its text.
+  struct Block : TextBlock {
+    std::string text;
+  };
+
   std::unique_ptr<TextBlock> LayOut(std::string_view text, int width) override {
     laidOut.emplace_back(text);
-    auto block = std::make_unique<TextBlock>();
+    auto block = std::make_unique<Block>();
+    block->text = text;
     int rows = 1;
     int column = 0;
     for (char c : text) {
@@ -58,7 +65,7 @@ public:
   }
 
   void DrawText(Picture picture, const PlacedText& text, const Box& clip, TPoint origin) override {
-    drawn.push_back({picture, clip});
+    drawn.push_back({picture, clip, static_cast<const Block&>(*text.block).text});
     const int left = (text.rect.Right - text.rect.Left - text.block->width) / 2;
     const Box glyphs{{left, left + text.block->width}, {text.rect.Top, text.rect.Bottom}};
     Fill(picture, Within(Within(glyphs, clip), text.ink), origin, colours.text);
@@ -205,6 +212,34 @@ TEST(FrameComposerTest, ALineLongerThanTheAreaCouldShowIsCutBeforeItIsLaidOut) {
   ASSERT_EQ(device.laidOut.size(), 2u);
   EXPECT_EQ(device.laidOut[0], std::string(limit, 'x')) << "a line that fits stays whole";
   EXPECT_EQ(device.laidOut[1], std::string(limit - 1, 'y') + std::string(kCutMark));
+}
+
+// The area holds six rows of the memory device's text.
+TEST(FrameComposerTest, ATextTallerThanTheAreaShowsFromItsFirstRowEndingInTheCutMark) {
+  FrameComposer composer;
+  MemoryDevice device;
+  composer.Paint({"", "0\n1\n2\n3\n4\n5\n6\n7\n8\n9", 100}, device, Look());
+  EXPECT_EQ(device.drawn.back().text, "0\n1\n2\n3\n4\n5" + std::string(kCutMark));
+  const std::vector<std::uint32_t> frame = device.Frame();
+  EXPECT_EQ(frame[56], kColours.text) << "the first row at the top of the area";
+  EXPECT_EQ(frame[59 * 120 + 56], kColours.text) << "the last row at its bottom";
+
+  // Rows that end the visible start without text: the mark stays on the
+  // last row that holds any.
+  composer.Paint({"", "a\nb\nc\nd\ne\n\n\n\n\nz", 100}, device, Look());
+  EXPECT_EQ(device.drawn.back().text, "a\nb\nc\nd\ne" + std::string(kCutMark));
+
+  // A long text is measured a few times, not once a row.
+  std::string rows;
+  for (int i = 0; i < 2000; ++i) rows += std::to_string(i % 10) + "\n";
+  const std::size_t before = device.laidOut.size();
+  composer.Paint({"", rows, 100}, device, Look());
+  EXPECT_LE(device.laidOut.size() - before, 2u + 2 * 12) << "bounded by twice the halvings";
+  EXPECT_EQ(device.drawn.back().text, "0\n1\n2\n3\n4\n5" + std::string(kCutMark));
+
+  // A text that fits is laid out as it is, centred.
+  composer.Paint({"", "0\n1\n2\n3\n4\n5", 100}, device, Look());
+  EXPECT_EQ(device.drawn.back().text, "0\n1\n2\n3\n4\n5");
 }
 
 TEST(FrameComposerTest, AnAreaWithoutPixelsShowsNothing) {

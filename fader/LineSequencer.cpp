@@ -13,12 +13,6 @@ namespace {
 // The first tick after activation comes almost at once.
 constexpr unsigned kStartKick = 5;
 
-// An entry position wrapped into 0..count-1, from any 64-bit position.
-int Wrap(std::int64_t position, int count) {
-  const std::int64_t wrapped = position % count;
-  return static_cast<int>(wrapped < 0 ? wrapped + count : wrapped);
-}
-
 }  // namespace
 
 Answer LineSequencer::SetActive(bool value, bool loading) {
@@ -83,20 +77,29 @@ Answer LineSequencer::SetLineIndex(int value) {
 
 int LineSequencer::EntriesPerChange() const { return linePerArea_ ? Areas() : 1; }
 
-int LineSequencer::StartPosition(int entry) const {
+void LineSequencer::MoveToStart(Answer& answer) {
+  order_ = startOrder_;
   const int count = lines_.Count();
-  if (count <= 0) return -1;
+  if (count <= 0) return MoveTo(-1, answer);
   // The first change moves step_ entries on from here and lands on the
-  // entry after `entry`.
-  return Wrap(static_cast<std::int64_t>(entry) + 1 - step_, count);
+  // position after the start; a place before the pass lies in the passes
+  // before it.
+  std::int64_t position = static_cast<std::int64_t>(*startAfter_) + 1 - step_;
+  if (position < 0) {
+    const std::int64_t back = (-position + count - 1) / count;
+    order_.Advance(-back);
+    position += back * count;
+  }
+  MoveTo(static_cast<int>(position), answer);
 }
 
-Answer LineSequencer::StartAfter(int entry) {
+Answer LineSequencer::StartAfter(int position) {
   Answer answer;
-  startAfter_ = entry;
+  startAfter_ = position;
+  startOrder_ = order_;
   takenSinceStart_ = false;
   step_ = EntriesPerChange();
-  MoveTo(StartPosition(entry), answer);
+  MoveToStart(answer);
   return answer;
 }
 
@@ -110,14 +113,14 @@ Answer LineSequencer::SetAreas(int count, bool linePerArea) {
   linePerArea_ = linePerArea;
   texts_.resize(areas);
   for (std::size_t area = kept; area < areas; ++area)
-    texts_[area] = {TextOf(static_cast<int>(area), shownBefore_), TextOf(static_cast<int>(area), shownIndex_)};
+    texts_[area] = {TextOf(static_cast<int>(area), shownBefore_), TextOf(static_cast<int>(area), shown_)};
   if (takenSinceStart_) {
     step_ = std::max(step_, EntriesPerChange());
   } else {
     // Nothing is on screen yet: the first change still shows the entry
     // after the start in the first area.
     step_ = EntriesPerChange();
-    if (startAfter_) MoveTo(StartPosition(*startAfter_), answer);
+    if (startAfter_) MoveToStart(answer);
   }
   answer.invalidate = true;
   return answer;
@@ -147,44 +150,54 @@ Answer LineSequencer::LinesChanged() {
 
 Answer LineSequencer::ReplacingLines(int count) {
   // Not through MoveTo: the timer's countdown goes on untouched.
-  lineIndex_ = lineIndex_ < 0 || count <= 0 ? -1 : Wrap(lineIndex_, count);
+  lineIndex_ = lineIndex_ < 0 || count <= 0 ? -1 : lineIndex_ % count;
   return {};
 }
 
-void LineSequencer::AdvanceLine(TBorderWidth repeatCount, Answer& answer) {
+int LineSequencer::AdvanceLine(TBorderWidth repeatCount, Answer& answer) {
   const int count = lines_.Count();
   // In 64 bits: an index near the largest int plus a step must not wrap.
   const std::int64_t next = static_cast<std::int64_t>(lineIndex_) + step_;
-  if (next >= count) {
-    passes_.Count();
-    if (passes_.Reached(repeatCount))
-      Deactivate(answer);  // LineIndex stays on the last entry
-    else
-      MoveTo(count > 0 ? static_cast<int>(next % count) : 0, answer);
-  } else {
+  if (next < count) {
     MoveTo(static_cast<int>(next), answer);
+    return 0;
   }
+  passes_.Count();
+  if (passes_.Reached(repeatCount)) {
+    Deactivate(answer);  // LineIndex stays on the last entry
+    return 0;
+  }
+  if (count <= 0) return 0;
+  const int passes = static_cast<int>(next / count);
+  order_.Advance(passes);
+  MoveTo(static_cast<int>(next % count), answer);
+  return passes;
 }
 
-std::string LineSequencer::TextOf(int area, int first) const {
+std::string LineSequencer::TextOf(int area, std::optional<std::int64_t> first) const {
   const int count = lines_.Count();
-  if (first < 0 || count <= 0) return {};
+  if (!first || count <= 0) return {};
   const int offset = linePerArea_ ? area : 0;
-  return text::ExpandEscapes(lines_[Wrap(static_cast<std::int64_t>(first) + offset, count)]);
+  return text::ExpandEscapes(lines_[order_.EntryAt(*first + offset, count)]);
 }
 
 Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount) {
   Answer answer;
   if (AtRest()) {
-    AdvanceLine(repeatCount, answer);
+    const int passes = AdvanceLine(repeatCount, answer);
     step_ = EntriesPerChange();
     takenSinceStart_ = true;
-    shownBefore_ = shownIndex_;
-    shownIndex_ = lineIndex_;
+    // The positions shown count from the start of the pass now running.
+    shownBefore_ = shown_;
+    if (shownBefore_) *shownBefore_ -= static_cast<std::int64_t>(passes) * lines_.Count();
+    if (lineIndex_ >= 0)
+      shown_ = lineIndex_;
+    else
+      shown_.reset();
     for (std::size_t area = 0; area < texts_.size(); ++area) {
       AreaTexts& texts = texts_[area];
       std::swap(texts.previous, texts.current);
-      texts.current = TextOf(static_cast<int>(area), shownIndex_);
+      texts.current = TextOf(static_cast<int>(area), shown_);
     }
     if (active_) {
       progress_ = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fader/FrameValue.h"
+#include "fader/LineOrder.h"
 #include "platform/StringList.h"
 
 // Percent of a transition per frame, 1..100 in one byte. Every value is
@@ -100,15 +101,21 @@ public:
   bool Paused() const { return paused_; }
   Answer SetPaused(bool value, bool loading);
 
-  // The entry taken last for the first area; -1 before the first one or
+  // The order the entries show in; in file order unless set.
+  const LineOrder& Order() const { return order_; }
+  void SetOrder(LineOrder order) { order_ = order; }
+
+  // The position in the order, in the pass now running, taken last for the
+  // first area (in file order the entry itself); -1 before the first one or
   // while the list is empty.
   int LineIndex() const { return lineIndex_; }
   Answer SetLineIndex(int value);
-  // Puts the sequence where its first line change shows the entry after
-  // `entry` in the first area, whatever the areas, and counts from here
-  // whether a line has been taken. Remembered, so that areas laid out
-  // again before the first change still start there.
-  Answer StartAfter(int entry);
+  // Puts the sequence where its first line change shows the position after
+  // `position` in the first area, whatever the areas (-1: the first
+  // position of the pass now running), and counts from here whether a line
+  // has been taken. Remembered, so that areas laid out again before the
+  // first change still start there.
+  Answer StartAfter(int position);
   // A line has been taken since StartAfter.
   bool TakenSinceStart() const { return takenSinceStart_; }
 
@@ -139,9 +146,9 @@ public:
   Answer ReplacingLines(int count);
 
   // One tick of the timer: at rest every area takes its next entry
-  // (wrapping at the end, which completes a pass), then the transition goes
-  // `step` percent further. A pass that reaches `repeatCount` (0: no limit)
-  // stops the sequence.
+  // (wrapping at the end, which completes a pass and begins the next pass of
+  // the order), then the transition goes `step` percent further. A pass
+  // that reaches `repeatCount` (0: no limit) stops the sequence.
   Answer Tick(TProgressStep step, TBorderWidth repeatCount);
 
   // Passes completed since activation.
@@ -161,18 +168,20 @@ private:
     std::string current;
   };
 
-  // Moves the first area on by the step (wrapping and counting passes).
-  void AdvanceLine(TBorderWidth repeatCount, Answer& answer);
+  // Moves the first area on by the step (wrapping and counting passes);
+  // gives the passes of the order it went on by.
+  int AdvanceLine(TBorderWidth repeatCount, Answer& answer);
   void Deactivate(Answer& answer);
   void MoveTo(int index, Answer& answer);
   void WaitLineDelay(Answer& answer);
   // Entries the first area moves on by in one change, areas alone counted.
   int EntriesPerChange() const;
-  // Where StartAfter(entry) puts the first area.
-  int StartPosition(int entry) const;
+  // Puts the first area where StartAfter asked, in the order it was given
+  // then (a start before the pass moves the order back).
+  void MoveToStart(Answer& answer);
   // The decoded text of area `area` while the first area is at `first`
-  // ("" for -1: nothing shown).
-  std::string TextOf(int area, int first) const;
+  // ("" for none: nothing shown).
+  std::string TextOf(int area, std::optional<std::int64_t> first) const;
 
   const TStringList& lines_;
   bool active_ = false;
@@ -183,13 +192,18 @@ private:
   PassCounter passes_;
   std::uint8_t progress_ = 0;
   bool linePerArea_ = false;
+  LineOrder order_ = LineOrder::InFileOrder();
   // The entries the next change moves the first area on by.
   int step_ = 1;
+  // Where StartAfter asked to start, and the order then.
   std::optional<int> startAfter_;
+  LineOrder startOrder_ = LineOrder::InFileOrder();
   bool takenSinceStart_ = false;
-  // The first area's entry on screen and the one before it, -1 for none.
-  int shownIndex_ = -1;
-  int shownBefore_ = -1;
+  // The first area's position on screen and the one before it, in the pass
+  // now running (the one before may lie in the pass before); none before
+  // anything is shown.
+  std::optional<std::int64_t> shown_;
+  std::optional<std::int64_t> shownBefore_;
   std::vector<AreaTexts> texts_ = std::vector<AreaTexts>(1);
 };
 

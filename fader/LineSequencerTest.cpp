@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,69 @@ TEST(LineSequencerTest, TheAreasTakeTheirLinesTogetherByMode) {
     EXPECT_EQ(pages, c.pages) << c.name;
     EXPECT_TRUE(rig.seq.TakenSinceStart());
   }
+}
+
+// Shuffled, a pass shows every line once; the sequence carries a pass on
+// over its wraps, and a sequence started after a position of a stored pass
+// goes on in that pass.
+TEST(LineSequencerTest, AShuffledOrderShowsEveryLineOnceAPassAndResumesInThePass) {
+  const std::vector<std::string> seven{"0", "1", "2", "3", "4", "5", "6"};
+  Rig rig(seven);
+  rig.fadeStep = 100;
+  rig.seq.SetOrder(LineOrder::Shuffled(99));
+  rig.SetActive(true);
+  rig.StartAfter(-1);
+  std::vector<std::string> shown;
+  for (int i = 0; i < 14; ++i) {
+    rig.Tick();
+    shown.push_back(rig.seq.CurrentText());
+  }
+  const std::set<std::string> firstPass(shown.begin(), shown.begin() + 7);
+  const std::set<std::string> secondPass(shown.begin() + 7, shown.end());
+  EXPECT_EQ(firstPass.size(), 7u) << "every line once";
+  EXPECT_EQ(secondPass.size(), 7u);
+  EXPECT_NE(shown[6], shown[7]) << "no line twice across the passes";
+  EXPECT_NE(std::vector<std::string>(shown.begin(), shown.begin() + 7),
+            std::vector<std::string>(shown.begin() + 7, shown.end()))
+      << "a new order each pass";
+  EXPECT_NE(rig.seq.Order().Pass(), 99u) << "the order moved on to the pass now running";
+
+  // Closed after the third line of the first pass; resumed one before it.
+  Rig first(seven);
+  first.fadeStep = 100;
+  first.seq.SetOrder(LineOrder::Shuffled(99));
+  first.SetActive(true);
+  first.StartAfter(-1);
+  for (int i = 0; i < 3; ++i) first.Tick();
+  ASSERT_EQ(first.seq.LineIndex(), 2);
+  Rig next(seven);
+  next.fadeStep = 100;
+  next.seq.SetOrder(first.seq.Order());
+  next.SetActive(true);
+  next.StartAfter(first.seq.LineIndex() - 1);
+  std::vector<std::string> resumed;
+  for (int i = 0; i < 5; ++i) {
+    next.Tick();
+    resumed.push_back(next.seq.CurrentText());
+  }
+  EXPECT_EQ(resumed, std::vector<std::string>(shown.begin() + 2, shown.begin() + 7))
+      << "the line on screen, then the rest of the same pass";
+
+  // Areas of their own show consecutive entries of the order, into the
+  // next pass at its end.
+  Rig areas(seven);
+  areas.fadeStep = 100;
+  areas.seq.SetOrder(LineOrder::Shuffled(99));
+  areas.SetAreas(3, true);
+  areas.SetActive(true);
+  areas.StartAfter(-1);
+  std::vector<std::string> pages;
+  for (int i = 0; i < 3; ++i) {
+    areas.Tick();
+    for (const std::string& text : Page(areas.seq)) pages.push_back(text);
+  }
+  EXPECT_EQ(std::vector<std::string>(pages.begin(), pages.begin() + 9),
+            std::vector<std::string>(shown.begin(), shown.begin() + 9));
 }
 
 TEST(LineSequencerTest, AfterTheAreasChangeNoLineIsSkippedOrShownAgain) {

@@ -33,7 +33,9 @@ public:
   void SetPaused(bool value) { Apply(sequencer_.SetPaused(value, Loading())); }
   int LineIndex() const { return sequencer_.LineIndex(); }
   void SetLineIndex(int value) { Apply(sequencer_.SetLineIndex(value)); }
-  void StartAfter(int entry) { Apply(sequencer_.StartAfter(entry)); }
+  const fader::LineOrder& Order() const { return sequencer_.Order(); }
+  void SetOrder(fader::LineOrder order) { sequencer_.SetOrder(order); }
+  void StartAfter(int position) { Apply(sequencer_.StartAfter(position)); }
   bool TakenSinceStart() const { return sequencer_.TakenSinceStart(); }
   std::uint16_t LineDelay() const { return sequencer_.LineDelay(); }
   void SetLineDelay(std::uint16_t value) { Apply(sequencer_.SetLineDelay(value)); }

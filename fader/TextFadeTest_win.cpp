@@ -76,10 +76,22 @@ Pixels OnScreen(TTextFader& fader) {
   return Read(target);
 }
 
+// How high a text is laid out in the control's width and font.
+int LaidOutHeight(TTextFader& fader, const std::string& text, UINT flags) {
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  HDC dc = measure.Canvas().Handle();
+  SelectGuard font(dc, fader.Font().Handle());
+  const std::wstring wide = WideFromUtf8(text);
+  RECT r{0, 0, fader.Width(), 0};
+  ::DrawTextW(dc, wide.c_str(), -1, &r, flags | DT_CALCRECT);
+  return r.bottom;
+}
+
 // A line drawn straight with GDI as the control should: colour fill, then
 // the text in the control's font, measured, centred vertically with a
-// truncating division and clipped to its rectangle.
-Pixels DrawnDirectly(TTextFader& fader, const std::string& text, UINT flags) {
+// truncating division (or from the top) and clipped to its rectangle.
+Pixels DrawnDirectly(TTextFader& fader, const std::string& text, UINT flags, bool fromTop = false) {
   TBitmap target;
   target.SetSize(fader.Width(), fader.Height());
   HDC dc = target.Canvas().Handle();
@@ -92,7 +104,7 @@ Pixels DrawnDirectly(TTextFader& fader, const std::string& text, UINT flags) {
   const std::wstring wide = WideFromUtf8(text);
   RECT r{0, 0, fader.Width(), 0};
   ::DrawTextW(dc, wide.c_str(), -1, &r, flags | DT_CALCRECT);
-  const int top = (fader.Height() - r.bottom) / 2;
+  const int top = fromTop ? 0 : (fader.Height() - r.bottom) / 2;
   r = {0, top, fader.Width(), top + r.bottom};
   ::DrawTextW(dc, wide.c_str(), -1, &r, flags);
   return Read(target);
@@ -321,7 +333,6 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"wrapped", TAlignment::taCenter, true, "A line far too wide for a control this narrow", kCentred},
         LayoutCase{"two lines", TAlignment::taRightJustify, true, "one\r\ntwo lines",
                    DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX},
-        LayoutCase{"taller than the control", TAlignment::taCenter, true, "1\r\n2\r\n3\r\n4\r\n5", kCentred},
         LayoutCase{"tab and ampersand", TAlignment::taLeftJustify, false, "A&B\tC&&D",
                    DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX},
         // Text beyond the code page is measured, wrapped and placed as GDI
@@ -338,6 +349,22 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return name;
     });
+
+// A text taller than the control shows its start from the first row, as
+// many rows as fit whole, the last one ending in the cut mark.
+TEST_F(FaderTest, ATextTallerThanTheControlShowsFromItsFirstRowEndingInTheCutMark) {
+  const std::vector<std::string> rows{"1", "2", "3", "4", "5"};
+  std::string shown;
+  for (std::size_t count = rows.size() - 1; count > 0 && shown.empty(); --count) {
+    std::string start;
+    for (std::size_t i = 0; i < count; ++i) start += (i ? "\r\n" : "") + rows[i];
+    start += "\u2026";
+    if (LaidOutHeight(*fader, start, kCentred) <= fader->Height()) shown = start;
+  }
+  ASSERT_FALSE(shown.empty());
+  fader->SetFrameState(100, "", "1\r\n2\r\n3\r\n4\r\n5");
+  EXPECT_EQ(PaintedFrame(*fader), DrawnDirectly(*fader, shown, kCentred, true)) << shown;
+}
 
 TEST_F(FaderTest, TransitionFramesBlendTheTwoRestingFramesExactly) {
   fader->SetFrameState(100, "", "Incoming text");

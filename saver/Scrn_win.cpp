@@ -1,6 +1,7 @@
 #include "saver/Scrn.h"
 
 #include <charconv>
+#include <random>
 #include <utility>
 
 #include "platform/Scaling.h"
@@ -27,6 +28,8 @@ public:
   std::string fileName;
   std::int32_t startIndex = 0;
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
+  settings::LineOrder order = settings::LineOrder::FileOrder;
+  std::optional<std::uint32_t> shufflePass;
   std::optional<std::int32_t> points;
 
   void Filename(const std::string& v) override { fileName = v; }
@@ -48,7 +51,9 @@ public:
   void FadeStep(std::int32_t v) override { fader_.FadeStep = settings::FadeStepForControl(v); }
   void LineDelay(std::int32_t v) override { fader_.SetLineDelay(settings::LineDelayForControl(v)); }
   void LineIndex(std::int32_t v) override { startIndex = v; }
+  void ShufflePass(std::uint32_t v) override { shufflePass = v; }
   void Monitors(settings::MonitorMode v) override { monitors = v; }
+  void Order(settings::LineOrder v) override { order = v; }
 
 private:
   TFormScrn& form_;
@@ -171,6 +176,11 @@ TFormScrn::StoredStart TFormScrn::ApplySettings(int pixelsPerInch) {
   settings::LoadForSaver(settings::KeyPath(), stored);
   monitorMode_ = stored.monitors;
   fontPoints_ = stored.points;
+  // Shuffled, the run goes on in the pass the last one showed, or begins a
+  // pass of its own.
+  TextFader1->SetOrder(stored.order == settings::LineOrder::Shuffled
+                           ? fader::LineOrder::Shuffled(stored.shufflePass.value_or(std::random_device{}()))
+                           : fader::LineOrder::InFileOrder());
   return {stored.fileName, stored.startIndex};
 }
 
@@ -293,7 +303,11 @@ void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // Before the first line change nothing new has been on screen: the
   // stored index stays as it was read. Storing one before the start line
   // would move every early close one line further back.
-  if (TextFader1->TakenSinceStart()) settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex());
+  if (TextFader1->TakenSinceStart()) {
+    const fader::LineOrder& order = TextFader1->Order();
+    settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex(),
+                             order.IsShuffled() ? std::optional(order.Pass()) : std::nullopt);
+  }
   ShowCursorAgain();
   SetScreenSaverRunning(false);
 }

@@ -4,15 +4,17 @@
 # and one of 50 MB, and the frame timing of the x64 tree under Wine on a
 # 3840 x 2160 screen of its own, then the processor time of the real module
 # fading on screens of 3840 x 2160 and 1920 x 1080, and on three monitors of
-# 1920 x 1080, each with a line of its own.
+# 1920 x 1080, each with a line of its own; then the X11 program and
+# XScreenSaver's fontglide on a 3840 x 2160 screen.
 # Ends with the two start-to-cover lines, the ratio lines "tile/memcpy: R",
 # "paragraph/memcpy: R", "utf8/ascii load: R", "utf8 lines/file: R",
 # "blend/memcpy: R", "frame/memcpy: R", "tick/full: R", with what a line
 # change to the longest line the fader does not cut costs, and fails when
 # one misses its goal, when the 50 MB file's screen is covered more than
 # 500 ms after the 1 KB file's, when the saver takes 5 % of a core or more at
-# 3840 x 2160 with a line delay of 1 s, or when the blend runs another kernel
-# than the fastest one the processor is listed for.
+# 3840 x 2160 with a line delay of 1 s (the X11 program with the X server
+# counted too), or when the blend runs another kernel than the fastest one
+# the processor is listed for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
@@ -22,6 +24,7 @@ module=$(realpath out/x64/glimmerline.scr)
 cmake -S . -B "$build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
   -DGLIMMERLINE_BENCHMARKS=ON >/dev/null
 cmake --build "$build/bench" -j "$jobs" --target benchmarks | tee "$build/bench/benchmarks.log"
+cmake --build "$build/bench" -j "$jobs" --target glimmerline glimmerline_frame_count >/dev/null
 
 state="$build/bench/wine"
 trap 'tests/harness/wine-teardown.sh "$state"' EXIT
@@ -88,6 +91,46 @@ cpu_share() {  # label line-delay [monitors-setting]
   rm -rf "$state/xinerama"
 } | tee "$build/bench/cpu.log"
 
+# The X11 program beside XScreenSaver's own text hack, fontglide, each alone
+# on a 3840 x 2160 Xvfb screen of its own, drawing in the root window: the
+# processor time of the hack and of the X server together over 20 seconds,
+# in percent of a core, and per frame put on the screen (X RECORD counts
+# them: glimmerline's shared-memory images, fontglide's buffer swaps).
+linux_share() {  # label command...
+  local label=$1 dir=$build/bench/linux number root hack server counter
+  shift
+  mkdir -p "$dir"
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+  server=$!
+  for _ in $(seq 50); do [ -s "$dir/display" ] && break; sleep 0.1; done
+  number=$(cat "$dir/display")
+  DISPLAY=:$number XDG_STATE_HOME=$dir/state "$@" &
+  hack=$!
+  sleep 3  # started, the file read, the first line on its way
+  root=$(DISPLAY=:$number xwininfo -root | awk '/Window id/ { print $4 }')
+  DISPLAY=:$number "$build/bench/x11/glimmerline_frame_count" 20 "$root" >"$dir/frames" &
+  counter=$!
+  local s0 x0 t0 s1 x1 t1
+  s0=$(ticks "$hack"); x0=$(ticks "$server"); t0=$(date +%s.%N)
+  wait "$counter"
+  s1=$(ticks "$hack"); x1=$(ticks "$server"); t1=$(date +%s.%N)
+  kill "$hack"
+  wait "$hack" 2>/dev/null || true
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  awk -v s="$((s1 - s0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v label="$label" \
+    -v frames="$(sed -n 's/^frames //p' "$dir/frames")" \
+    'BEGIN { t = t1 - t0; cpu = (s + x) / hz
+            printf "%s: %.1f %% of a core with the X server (the hack %.1f %%, the X server %.1f %%), %d frames, %.2f ms of processor time a frame\n",
+                   label, 100 * cpu / t, 100 * s / hz / t, 100 * x / hz / t, frames, frames ? 1000 * cpu / frames : 0 }'
+}
+{
+  linux_share "glimmerline at 3840 x 2160, line delay 1 s" "$build/bench/x11/glimmerline" --root --file "$lines" \
+    --font "Sans 28" --fade-delay 1 --fade-step 1 --line-delay 1
+  linux_share "fontglide at 3840 x 2160" /usr/libexec/xscreensaver/fontglide --root
+} | tee "$build/bench/linux.log"
+
 tile=$(grep '^tile/memcpy:' "$build/bench/frame.log" | tail -n 1)
 paragraph=$(grep '^paragraph/memcpy:' "$build/bench/frame.log" | tail -n 1)
 blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)
@@ -97,6 +140,7 @@ uncut=$(grep '^longest uncut line' "$build/bench/frame.log" | tail -n 1)
 kernel=$(sed -n 's/^blend kernel: //p' "$build/bench/frame.log" | tail -n 1)
 saver=$(sed -n 's/^processor time at 3840 x 2160, line delay 1 s: saver \([0-9.]*\) %.*/\1/p' "$build/bench/cpu.log")
 monitors=$(sed -n 's/^processor time on three .*line delay 1 s: saver \([0-9.]*\) %.*/\1/p' "$build/bench/cpu.log")
+linux=$(sed -n 's/^glimmerline at 3840 x 2160, line delay 1 s: \([0-9.]*\) %.*/\1/p' "$build/bench/linux.log")
 # The fastest kernel the processor is listed for, asked apart from the
 # timing program, which asks the processor itself.
 listed=plain
@@ -131,11 +175,15 @@ awk -v p="${saver:-100}" 'BEGIN { exit !(p >= 5) }' &&
   { echo "bench: the saver takes ${saver:-an unknown} % of a core at 3840 x 2160, not under 5 %" >&2; status=1; }
 awk -v p="${monitors:-100}" 'BEGIN { exit !(p >= 5) }' &&
   { echo "bench: the saver takes ${monitors:-an unknown} % of a core on three monitors, not under 5 %" >&2; status=1; }
+awk -v p="${linux:-100}" 'BEGIN { exit !(p >= 5) }' &&
+  { echo "bench: glimmerline takes ${linux:-an unknown} % of a core with the X server at 3840 x 2160, not under 5 %" >&2
+    status=1; }
 [ "$kernel" = "$listed" ] ||
   { echo "bench: the blend runs the ${kernel:-unknown} kernel, the processor is listed for $listed" >&2; status=1; }
 echo
 grep '^start to covered screen' "$build/bench/cover.log"
 cat "$build/bench/cpu.log"
+cat "$build/bench/linux.log"
 echo "$tile"
 echo "$paragraph"
 echo "$load"

@@ -9,8 +9,11 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei xvfb x11-utils imagemagick
   nsis git openssl python3-yaml p7zip-full unicode-data
-  # The tests' folder whose reads wait, standing in for a share that stops answering.
-  fuse3 python3-fusepy
+  # The X11 program: Pango, Cairo, gdk-pixbuf, Xlib with MIT-SHM and XRandR;
+  # its tests (XScreenSaver itself, fontglide and X RECORD for the benchmark, a FUSE
+  # folder whose reads stall, xmllint); dpkg-shlibdeps for its package.
+  pkg-config libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libx11-dev libxext-dev libxrandr-dev
+  xscreensaver xscreensaver-data xscreensaver-data-extra fuse3 python3-fusepy libxml2-utils dpkg-dev libxtst-dev
 )
 # The release is signed with osslsigncode 2.9, which Debian 12 has in
 # bookworm-backports (its own is 2.5): it signs with a key on a token without

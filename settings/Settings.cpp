@@ -37,15 +37,17 @@ MonitorMode MonitorModeFromStored(std::int32_t stored) {
   }
 }
 
+LineOrder LineOrderFromStored(std::int32_t stored) {
+  return stored == static_cast<std::int32_t>(LineOrder::Shuffled) ? LineOrder::Shuffled : LineOrder::FileOrder;
+}
+
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex) {
   return controlLineIndex <= 0 ? -1 : controlLineIndex - 1;
 }
 
 std::int32_t ResolveStartIndex(std::int32_t stored, std::int32_t lineCount) {
-  std::int32_t index = stored;
-  if (index < 0) index = lineCount - 1;
-  if (index >= lineCount) index = lineCount - 1;
-  return index;
+  if (stored < 0) return -1;
+  return std::min(stored, lineCount - 1);
 }
 
 }  // namespace settings

@@ -22,6 +22,8 @@ inline constexpr char kFadeStep[] = "FadeStep";
 inline constexpr char kLineDelay[] = "LineDelay";
 inline constexpr char kLineIndex[] = "LineIndex";
 inline constexpr char kMonitors[] = "Monitors";
+inline constexpr char kOrder[] = "Order";
+inline constexpr char kShufflePass[] = "ShufflePass";
 
 // Which monitors show text; the numbers are what the registry holds.
 enum class MonitorMode : std::int32_t {
@@ -32,6 +34,16 @@ enum class MonitorMode : std::int32_t {
 
 // A stored number that names no mode reads as the primary monitor alone.
 MonitorMode MonitorModeFromStored(std::int32_t stored);
+
+// The order in which the lines of the file show; the numbers are what the
+// registry holds.
+enum class LineOrder : std::int32_t {
+  FileOrder = 0,  // from the first line to the last, as before there was a choice
+  Shuffled = 1,   // each pass through the file in an order of its own
+};
+
+// A stored number that names no order reads as the file's order.
+LineOrder LineOrderFromStored(std::int32_t stored);
 
 // Takes each value the moment it has been read. What a receiver does with a
 // value (and with FontBold false, say) is its own affair.
@@ -51,12 +63,17 @@ public:
   virtual void LineDelay(std::int32_t seconds) = 0;
   // Called after the chain of values, however its reading went.
   virtual void Monitors(MonitorMode mode) = 0;
+  // Called after Monitors, in any case.
+  virtual void Order(LineOrder order) = 0;
 };
 
-// The saver window also takes the line index it resumes from.
+// The saver window also takes where it resumes: the line index and, when
+// the lines were shuffled, the pass they were shown in.
 class SaverSettingsReceiver : public SettingsReceiver {
 public:
   virtual void LineIndex(std::int32_t index) = 0;
+  // Called after LineIndex when the key holds a pass.
+  virtual void ShufflePass(std::uint32_t pass) = 0;
 };
 
 // What the settings dialog stores on Ok and Apply.
@@ -72,6 +89,7 @@ struct SettingsToSave {
   std::int32_t FadeStep = 0;
   std::int32_t LineDelay = 0;
   MonitorMode Monitors = MonitorMode::PrimaryOnly;
+  LineOrder Order = LineOrder::FileOrder;
 };
 
 // Monitors is read on its own, apart from the chain: a missing value, one of
@@ -84,6 +102,18 @@ MonitorMode ReadMonitorMode(const Registry& reg) {
     return MonitorModeFromStored(reg.ReadInteger(kMonitors));
   } catch (...) {
     return MonitorMode::PrimaryOnly;
+  }
+}
+
+// Order is read on its own in the same way: a missing value, one of another
+// type and a number that names no order all read as the file's order, and
+// none of them is a failure.
+template <class Registry>
+LineOrder ReadLineOrder(const Registry& reg) {
+  try {
+    return LineOrderFromStored(reg.ReadInteger(kOrder));
+  } catch (...) {
+    return LineOrder::FileOrder;
   }
 }
 
@@ -111,31 +141,37 @@ bool ReadChainedValues(const Registry& reg, SettingsReceiver& to) {
   }
 }
 
-// The dialog's read: the chain, then Monitors in any case. Says whether
-// the whole chain was read.
+// The dialog's read: the chain, then Monitors and Order in any case. Says
+// whether the whole chain was read.
 template <class Registry>
 bool ReadValues(const Registry& reg, SettingsReceiver& to) {
   const bool complete = ReadChainedValues(reg, to);
   to.Monitors(ReadMonitorMode(reg));
+  to.Order(ReadLineOrder(reg));
   return complete;
 }
 
-// The saver window's read: the chain, Monitors, then LineIndex.
+// The saver window's read: the chain, Monitors, Order, then LineIndex and,
+// apart from it (a missing one is no failure), ShufflePass.
 template <class Registry>
 bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
   if (!ReadValues(reg, static_cast<SettingsReceiver&>(to))) return false;
   try {
     to.LineIndex(reg.ReadInteger(kLineIndex));
-    return true;
   } catch (...) {
     return false;
   }
+  try {
+    to.ShufflePass(static_cast<std::uint32_t>(reg.ReadInteger(kShufflePass)));
+  } catch (...) {
+  }
+  return true;
 }
 
 // Writes every value in the dialog's order: the chain, LineIndex -1, then
-// the values read apart (Monitors); stops silently at the first write that
-// fails. The values an earlier version wrote come first, written as they
-// always were.
+// the values read apart (Monitors, Order); stops silently at the first
+// write that fails. The values an earlier version wrote come first, written
+// as they always were.
 template <class Registry>
 void WriteValues(Registry& reg, const SettingsToSave& s) {
   try {
@@ -151,6 +187,7 @@ void WriteValues(Registry& reg, const SettingsToSave& s) {
     reg.WriteInteger(kLineDelay, s.LineDelay);
     reg.WriteInteger(kLineIndex, -1);
     reg.WriteInteger(kMonitors, static_cast<std::int32_t>(s.Monitors));
+    reg.WriteInteger(kOrder, static_cast<std::int32_t>(s.Order));
   } catch (...) {
   }
 }
@@ -168,8 +205,9 @@ std::uint16_t LineDelayForControl(std::int32_t seconds);  // seconds x 1000
 // on screen, never below -1.
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex);
 
-// The index the saver window positions its control at: a negative index, or
-// one not below the line count, becomes the last line (-1 with no lines).
+// The line the saver window starts after: a negative index is before the
+// first line (-1), one not below the line count becomes the last line (-1
+// with no lines).
 std::int32_t ResolveStartIndex(std::int32_t stored, std::int32_t lineCount);
 
 }  // namespace settings

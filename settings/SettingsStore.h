@@ -4,6 +4,7 @@
 // failure of the registry ever leaves these routines.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "settings/Settings.h"
@@ -21,10 +22,12 @@ enum class ReadResult { KeyNotOpened, Complete, Stopped };
 
 // The dialog's read: the chain of values and those read apart.
 ReadResult LoadAll(const std::string& keyPath, SettingsReceiver& to);
-// The saver window's read: the dialog's values and the line index.
+// The saver window's read: the dialog's values and where to resume.
 ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to);
 
-// The saver window's write at close: LineIndexToStore(controlLineIndex).
-void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex);
+// The saver window's write at close: LineIndexToStore(controlLineIndex),
+// and with the lines shuffled the pass it is a position of.
+void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex,
+                    std::optional<std::uint32_t> shufflePass = std::nullopt);
 
 }  // namespace settings

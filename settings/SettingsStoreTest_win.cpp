@@ -25,7 +25,9 @@ public:
   void FadeStep(std::int32_t v) override { number["FadeStep"] = v; }
   void LineDelay(std::int32_t v) override { number["LineDelay"] = v; }
   void LineIndex(std::int32_t v) override { number["LineIndex"] = v; }
+  void ShufflePass(std::uint32_t v) override { number["ShufflePass"] = static_cast<std::int32_t>(v); }
   void Monitors(MonitorMode v) override { number["Monitors"] = static_cast<std::int32_t>(v); }
+  void Order(LineOrder v) override { number["Order"] = static_cast<std::int32_t>(v); }
   std::map<std::string, std::string> text;
   std::map<std::string, std::int32_t> number;
 };
@@ -43,7 +45,8 @@ protected:
   void SetUp() override { TRegistry().DeleteKey(kKey); }
   void TearDown() override { TRegistry().DeleteKey(kKey); }
   static SettingsToSave Sample() {
-    return {"C:\\lines.txt", 0x123456, true, 0xFFFF00, false, "Arial", 24, 10, 50, 3, MonitorMode::SameLine};
+    return {"C:\\lines.txt", 0x123456, true, 0xFFFF00, false, "Arial", 24, 10, 50, 3, MonitorMode::SameLine,
+            LineOrder::Shuffled};
   }
 };
 
@@ -59,7 +62,7 @@ TEST_F(SettingsStoreTest, SaveAllRewritesTheWholeKey) {
   SaveAll(kKey, Sample());
 
   for (const char* name : {kColor, kFontBold, kFontColor, kFontItalic, kFontSize, kFadeDelay, kFadeStep,
-                           kLineDelay, kLineIndex, kMonitors})
+                           kLineDelay, kLineIndex, kMonitors, kOrder})
     EXPECT_EQ(TypeOf(name), static_cast<DWORD>(REG_DWORD)) << name;
   EXPECT_EQ(TypeOf(kFilename), static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(TypeOf(kFontName), static_cast<DWORD>(REG_SZ));
@@ -74,48 +77,57 @@ TEST_F(SettingsStoreTest, SaveAllRewritesTheWholeKey) {
   EXPECT_EQ(r.number["FontBold"], 1);
   EXPECT_EQ(r.number["LineIndex"], -1);
   EXPECT_EQ(r.number["Monitors"], 1);
+  EXPECT_EQ(r.number["Order"], 1);
 }
 
-TEST_F(SettingsStoreTest, MonitorsOfAnotherTypeOrOutOfRangeReadsAsThePrimaryAloneWithoutStoppingTheRead) {
-  const auto store = [](DWORD type, const void* data, DWORD size) {
+// Monitors reads as the primary alone, Order as the file's order.
+TEST_F(SettingsStoreTest, MonitorsAndOrderOfAnotherTypeOrOutOfRangeReadAsTheFirstChoiceWithoutStoppingTheRead) {
+  const auto store = [](const char* name, DWORD type, const void* data, DWORD size) {
     SaveAll(kKey, Sample());
     HKEY key = nullptr;
     ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     RegKey owned(key);
-    ::RegSetValueExA(key, kMonitors, 0, type, static_cast<const BYTE*>(data), size);
+    ::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
   };
   const DWORD three = 3;
   const unsigned long long wide = 2;
   const char text[] = "2";
-  for (auto [type, data, size] : {std::tuple<DWORD, const void*, DWORD>{REG_DWORD, &three, sizeof three},
-                                  {REG_QWORD, &wide, sizeof wide},
-                                  {REG_SZ, text, sizeof text}}) {
-    store(type, data, size);
+  for (const char* name : {kMonitors, kOrder}) {
+    for (auto [type, data, size] : {std::tuple<DWORD, const void*, DWORD>{REG_DWORD, &three, sizeof three},
+                                    {REG_QWORD, &wide, sizeof wide},
+                                    {REG_SZ, text, sizeof text}}) {
+      store(name, type, data, size);
+      Recorder r;
+      EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete) << name << ' ' << type;
+      EXPECT_EQ(r.number[name], 0) << name << ' ' << type;
+      EXPECT_EQ(r.number["LineIndex"], -1) << name << ' ' << type;
+      Recorder dialog;
+      EXPECT_EQ(LoadAll(kKey, dialog), ReadResult::Complete) << name << ' ' << type;
+    }
+  }
+  // Keys earlier versions wrote: without Order, and without Monitors too.
+  // Complete, each value missing at its first choice, the others as stored.
+  for (bool withMonitors : {true, false}) {
+    SaveAll(kKey, Sample());
+    {
+      HKEY key = nullptr;
+      ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+      RegKey owned(key);
+      ::RegDeleteValueA(key, kOrder);
+      if (!withMonitors) ::RegDeleteValueA(key, kMonitors);
+    }
     Recorder r;
-    EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete) << type;
-    EXPECT_EQ(r.number["Monitors"], 0) << type;
-    EXPECT_EQ(r.number["LineIndex"], -1) << type;
-    Recorder dialog;
-    EXPECT_EQ(LoadAll(kKey, dialog), ReadResult::Complete) << type;
+    EXPECT_EQ(LoadAll(kKey, r), ReadResult::Complete) << withMonitors;
+    EXPECT_EQ(r.number["Monitors"], withMonitors ? 1 : 0);
+    EXPECT_EQ(r.number["Order"], 0) << withMonitors;
   }
-  // A key an earlier version wrote: complete, the primary alone.
-  SaveAll(kKey, Sample());
-  {
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    RegKey owned(key);
-    ::RegDeleteValueA(key, kMonitors);
-  }
-  Recorder r;
-  EXPECT_EQ(LoadAll(kKey, r), ReadResult::Complete);
-  EXPECT_EQ(r.number["Monitors"], 0);
 }
 
 TEST_F(SettingsStoreTest, NoKeyReadsOnlyTheFileNameAndLeavesAnEmptyKey) {
   Recorder r;
   EXPECT_EQ(LoadAll(kKey, r), ReadResult::Stopped);
   EXPECT_EQ(r.text, (std::map<std::string, std::string>{{"Filename", ""}}));
-  EXPECT_EQ(r.number, (std::map<std::string, std::int32_t>{{"Monitors", 0}}));
+  EXPECT_EQ(r.number, (std::map<std::string, std::int32_t>{{"Monitors", 0}, {"Order", 0}}));
   HKEY key = nullptr;
   ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
   RegKey owned(key);
@@ -154,6 +166,19 @@ TEST_F(SettingsStoreTest, StoreLineIndexTouchesNothingElse) {
   StoreLineIndex(kKey, 0);
   EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete);
   EXPECT_EQ(r.number["LineIndex"], -1);
+  EXPECT_EQ(r.number.count("ShufflePass"), 0u) << "no pass without a shuffled order";
+
+  // Shuffled, the pass is stored beside the position, as a DWORD.
+  StoreLineIndex(kKey, 3, 0xFEDCBA98u);
+  Recorder shuffled;
+  EXPECT_EQ(LoadForSaver(kKey, shuffled), ReadResult::Complete);
+  EXPECT_EQ(shuffled.number["LineIndex"], 2);
+  EXPECT_EQ(static_cast<std::uint32_t>(shuffled.number["ShufflePass"]), 0xFEDCBA98u);
+  EXPECT_EQ(TypeOf(kShufflePass), static_cast<DWORD>(REG_DWORD));
+  SaveAll(kKey, Sample());
+  Recorder saved;
+  EXPECT_EQ(LoadForSaver(kKey, saved), ReadResult::Complete);
+  EXPECT_EQ(saved.number.count("ShufflePass"), 0u) << "the dialog's save starts a new pass";
 }
 
 }  // namespace

@@ -35,12 +35,14 @@ ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to) {
   return ReadValues(reg, to) ? ReadResult::Complete : ReadResult::Stopped;
 }
 
-void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex) {
+void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex,
+                    std::optional<std::uint32_t> shufflePass) {
   const std::int32_t value = LineIndexToStore(controlLineIndex);
   TRegistry reg;
   if (!reg.OpenKey(keyPath, true)) return;
   try {
     reg.WriteInteger(kLineIndex, value);
+    if (shufflePass) reg.WriteInteger(kShufflePass, static_cast<std::int32_t>(*shufflePass));
   } catch (const ERegistryException&) {
   }
 }

@@ -62,7 +62,9 @@ public:
   void FadeStep(std::int32_t v) override { Add("FadeStep=" + std::to_string(v)); }
   void LineDelay(std::int32_t v) override { Add("LineDelay=" + std::to_string(v)); }
   void Monitors(MonitorMode v) override { Add("Monitors=" + std::to_string(static_cast<int>(v))); }
+  void Order(LineOrder v) override { Add("Order=" + std::to_string(static_cast<int>(v))); }
   void LineIndex(std::int32_t v) override { Add("LineIndex=" + std::to_string(v)); }
+  void ShufflePass(std::uint32_t v) override { Add("ShufflePass=" + std::to_string(v)); }
   std::vector<std::string> got;
 
 private:
@@ -74,7 +76,8 @@ FakeRegistry CompleteKey() {
   reg.values = {{kFilename, std::string("C:\\t.txt")}, {kColor, 255},      {kFontName, std::string("Arial")},
                 {kFontBold, 0},                         {kFontColor, 65280}, {kFontItalic, 1},
                 {kFontSize, 30},                        {kFadeDelay, 20},    {kFadeStep, 5},
-                {kLineDelay, 4},                        {kLineIndex, 3},     {kMonitors, 2}};
+                {kLineDelay, 4},                        {kLineIndex, 3},     {kMonitors, 2},
+                {kOrder, 1}};
   return reg;
 }
 
@@ -92,11 +95,22 @@ TEST(ReadValuesTest, ReadsEveryValueInOrder) {
   FakeRegistry reg = CompleteKey();
   Recorder saver;
   EXPECT_TRUE(ReadValues(reg, saver));
-  EXPECT_EQ(saver.got, Then(kChain, {"Monitors=2", "LineIndex=3"}));
+  EXPECT_EQ(saver.got, Then(kChain, {"Monitors=2", "Order=1", "LineIndex=3"}));
 
   Recorder dialog;
   EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
-  EXPECT_EQ(dialog.got, Then(kChain, {"Monitors=2"})) << "the dialog never reads LineIndex";
+  EXPECT_EQ(dialog.got, Then(kChain, {"Monitors=2", "Order=1"})) << "the dialog never reads LineIndex";
+
+  // The pass of a shuffled order comes with the line index; one of another
+  // type is as good as none.
+  reg.values[kShufflePass] = static_cast<std::int32_t>(0x80000001u);
+  Recorder withPass;
+  EXPECT_TRUE(ReadValues(reg, withPass));
+  EXPECT_EQ(withPass.got, Then(kChain, {"Monitors=2", "Order=1", "LineIndex=3", "ShufflePass=2147483649"}));
+  reg.values[kShufflePass] = std::string("7");
+  Recorder wrongType;
+  EXPECT_TRUE(ReadValues(reg, wrongType));
+  EXPECT_EQ(wrongType.got, saver.got);
 }
 
 // Every value in reading order, and how many values come before it.
@@ -114,9 +128,10 @@ TEST_P(StopAtValueTest, AWrongTypeStopsTheReadAtThatValue) {
     reg.values[name] = wrong;
     Recorder r;
     EXPECT_FALSE(ReadValues(reg, r)) << name;
-    // Monitors is no part of the chain: it is read whatever stopped it.
+    // Monitors and Order are no part of the chain: they are read whatever stopped it.
     std::vector<std::string> expected(kChain.begin(), kChain.begin() + std::min(at, static_cast<int>(kChain.size())));
     expected.push_back("Monitors=2");
+    expected.push_back("Order=1");
     EXPECT_EQ(r.got, expected) << name;
   }
 }
@@ -133,7 +148,7 @@ TEST(ReadValuesTest, MissingOrEmptyTextIsNoFailure) {
       reg.values.erase(kFontName);
     Recorder r;
     EXPECT_TRUE(ReadValues(reg, r));
-    std::vector<std::string> expected = Then(kChain, {"Monitors=2", "LineIndex=3"});
+    std::vector<std::string> expected = Then(kChain, {"Monitors=2", "Order=1", "LineIndex=3"});
     expected[0] = "Filename=";
     expected.erase(expected.begin() + 2);  // an empty face leaves the font as it was
     EXPECT_EQ(r.got, expected);
@@ -144,46 +159,60 @@ TEST(ReadValuesTest, AnEmptyKeyGivesOnlyTheEmptyFileName) {
   FakeRegistry reg;
   Recorder r;
   EXPECT_FALSE(ReadValues(reg, r));
-  EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=", "Monitors=0"}));
+  EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=", "Monitors=0", "Order=0"}));
 }
 
-TEST(ReadValuesTest, MonitorsReadsAsThePrimaryAloneUnlessItNamesAMode) {
+// Monitors reads as the primary alone unless it names a mode, Order as the
+// file's order unless it is 1; neither ever fails.
+TEST(ReadValuesTest, TheValuesReadApartReadAsTheFirstChoiceUnlessTheyNameAnother) {
+  using Stored = std::optional<FakeRegistry::Value>;
   const struct {
-    std::optional<FakeRegistry::Value> stored;
+    Stored monitors, order;
     MonitorMode mode;
+    LineOrder lineOrder;
   } cases[] = {
-      {std::nullopt, MonitorMode::PrimaryOnly},  // a key an earlier version wrote
-      {0, MonitorMode::PrimaryOnly},
-      {1, MonitorMode::SameLine},
-      {2, MonitorMode::OwnLine},
-      {3, MonitorMode::PrimaryOnly},
-      {-1, MonitorMode::PrimaryOnly},
-      {INT32_MIN, MonitorMode::PrimaryOnly},
-      {std::string("2"), MonitorMode::PrimaryOnly},
-      {FakeRegistry::Other{}, MonitorMode::PrimaryOnly},
+      {std::nullopt, std::nullopt, MonitorMode::PrimaryOnly, LineOrder::FileOrder},  // the first version's key
+      {2, std::nullopt, MonitorMode::OwnLine, LineOrder::FileOrder},  // a key of the version before Order
+      {0, 0, MonitorMode::PrimaryOnly, LineOrder::FileOrder},
+      {1, 1, MonitorMode::SameLine, LineOrder::Shuffled},
+      {2, 2, MonitorMode::OwnLine, LineOrder::FileOrder},
+      {3, 3, MonitorMode::PrimaryOnly, LineOrder::FileOrder},
+      {-1, -1, MonitorMode::PrimaryOnly, LineOrder::FileOrder},
+      {INT32_MIN, INT32_MIN, MonitorMode::PrimaryOnly, LineOrder::FileOrder},
+      {std::string("2"), std::string("1"), MonitorMode::PrimaryOnly, LineOrder::FileOrder},
+      {FakeRegistry::Other{}, FakeRegistry::Other{}, MonitorMode::PrimaryOnly, LineOrder::FileOrder},
   };
   for (const auto& c : cases) {
     FakeRegistry reg = CompleteKey();
-    if (c.stored)
-      reg.values[kMonitors] = *c.stored;
-    else
-      reg.values.erase(kMonitors);
+    for (auto [name, stored] : {std::pair{kMonitors, c.monitors}, std::pair{kOrder, c.order}}) {
+      if (stored)
+        reg.values[name] = *stored;
+      else
+        reg.values.erase(name);
+    }
     EXPECT_EQ(ReadMonitorMode(reg), c.mode);
-    Recorder r;
-    EXPECT_TRUE(ReadValues(reg, r)) << "never a failure, so Apply's state does not depend on it";
-    EXPECT_EQ(r.got.at(10), "Monitors=" + std::to_string(static_cast<int>(c.mode)));
+    EXPECT_EQ(ReadLineOrder(reg), c.lineOrder);
+    const std::string monitors = "Monitors=" + std::to_string(static_cast<int>(c.mode));
+    const std::string order = "Order=" + std::to_string(static_cast<int>(c.lineOrder));
+    Recorder saver;
+    EXPECT_TRUE(ReadValues(reg, saver)) << "never a failure, so Apply's state does not depend on them";
+    EXPECT_EQ(saver.got, Then(kChain, {monitors, order, "LineIndex=3"}));
+    Recorder dialog;
+    EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
+    EXPECT_EQ(dialog.got, Then(kChain, {monitors, order}));
   }
 }
 
-TEST(WriteValuesTest, WritesTheChainInOrderThenLineIndexMinusOneThenMonitors) {
+TEST(WriteValuesTest, WritesTheChainInOrderThenLineIndexMinusOneThenMonitorsThenOrder) {
   FakeRegistry reg;
-  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine};
+  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine, LineOrder::Shuffled};
   WriteValues(reg, s);
   EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kColor, kFontBold, kFontColor, kFontItalic,
                                                   kFontName, kFontSize, kFadeDelay, kFadeStep, kLineDelay,
-                                                  kLineIndex, kMonitors}));
+                                                  kLineIndex, kMonitors, kOrder}));
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kLineIndex]), -1);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kMonitors]), 2);
+  EXPECT_EQ(std::get<std::int32_t>(reg.values[kOrder]), 1);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kFontBold]), 1);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kFadeDelay]), -5) << "stored as entered";
 }
@@ -231,12 +260,12 @@ TEST(LineIndexTest, StoredIndexIsOneBeforeTheLineShownButNeverBelowMinusOne) {
 }
 
 TEST(LineIndexTest, StartIndexOutsideTheFileBecomesTheLastLine) {
-  EXPECT_EQ(ResolveStartIndex(-1, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(-1, 10), -1) << "before the first line";
   EXPECT_EQ(ResolveStartIndex(3, 10), 3);
   EXPECT_EQ(ResolveStartIndex(9, 10), 9);
   EXPECT_EQ(ResolveStartIndex(10, 10), 9);
   EXPECT_EQ(ResolveStartIndex(50, 10), 9);
-  EXPECT_EQ(ResolveStartIndex(INT32_MIN, 10), 9);
+  EXPECT_EQ(ResolveStartIndex(INT32_MIN, 10), -1);
   EXPECT_EQ(ResolveStartIndex(0, 0), -1);
   EXPECT_EQ(ResolveStartIndex(-1, 0), -1);
 }

@@ -127,6 +127,60 @@ TEST_F(SaverTest, ResumesAfterTheStoredLineAndStoresTheLineOnScreen) {
   }
 }
 
+// Shuffled: the lines of a pass come each once, in an order of the pass's
+// own; closed in the middle of the pass, the next run shows the line that
+// was on screen and then the rest of the same pass.
+TEST_F(SaverTest, ShuffledEveryLineShowsOnceAPassAndTheNextRunCarriesOnThePass) {
+  std::string six;
+  for (int k = 0; k < 6; ++k) six += RowsLine(k + 1) + "\r\n";
+  const std::string file = WriteTempFile("six.txt", six);
+  auto settings = Settings(file, 100, 2, -1);
+  settings.push_back({"Order", std::int32_t{1}});
+  StoreSettings(settings);
+  // The lines shown one after another: each change is told by other rows.
+  const auto nextLines = [&](int count, int shown) {
+    std::vector<int> lines;
+    while (static_cast<int>(lines.size()) < count) {
+      int rows = 0;
+      if (!WaitUntil(
+              [&] {
+                rows = ShownLineRows(5s);
+                return rows > 0 && rows != shown;
+              },
+              10s))
+        break;
+      lines.push_back(shown = rows);
+    }
+    return lines;
+  };
+  std::vector<int> pass;
+  {
+    ModuleProcess saver("/s");
+    Start(saver);
+    pass = nextLines(3, 0);
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(saver.WaitForExit(10s));
+  }
+  ASSERT_EQ(pass.size(), 3u);
+  std::int32_t stored = 0;
+  ASSERT_TRUE(ReadStoredInteger("LineIndex", stored));
+  EXPECT_EQ(stored, 1) << "one before the third position of the pass";
+  std::int32_t key = 0;
+  EXPECT_TRUE(ReadStoredInteger("ShufflePass", key)) << "the pass is stored beside it";
+  {
+    ModuleProcess saver("/s");
+    Start(saver);
+    EXPECT_EQ(ShownLineRows(10s), pass.back()) << "the line on screen when the last run closed";
+    const std::vector<int> rest = nextLines(3, pass.back());
+    pass.insert(pass.end(), rest.begin(), rest.end());
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(saver.WaitForExit(10s));
+  }
+  const std::set<int> lines(pass.begin(), pass.end());
+  EXPECT_EQ(lines.size(), 6u) << "every line once in the pass";
+  EXPECT_EQ(pass.size(), 6u);
+}
+
 // A file deep in folders, its path about 300 characters long, more than the
 // 260 that programs unaware of long paths may open.
 class DeepFile {

@@ -81,6 +81,7 @@ StoredKey CompleteKey(const std::string& fileName = "C:\\lines.txt") {
       {settings::kFontSize, Number(13)},      {settings::kFadeDelay, Number(70000)},
       {settings::kFadeStep, Number(-3)},      {settings::kLineDelay, Number(66)},
       {settings::kLineIndex, Number(-1)},     {settings::kMonitors, Number(2)},
+      {settings::kOrder, Number(1)},
   };
 }
 
@@ -106,12 +107,16 @@ public:
   HWND Window() const { return window_; }
   HWND Button(const char* caption) const { return FindChild(window_, "Button", caption); }
   std::vector<HWND> SpinEdits() const { return ChildWindows(window_, "Edit"); }
-  HWND Monitors() const {
+  // The lists below the timings, in the order of the windows: Monitors, then Order.
+  HWND List(std::size_t row) const {
     const std::vector<HWND> lists = ChildWindows(window_, "ComboBox");
-    return lists.size() == 1 ? lists.front() : nullptr;
+    return lists.size() == 2 ? lists.at(row) : nullptr;
   }
-  // The item the list of monitors shows, -1 for none.
-  int MonitorsChoice() const { return static_cast<int>(::SendMessageA(Monitors(), CB_GETCURSEL, 0, 0)); }
+  HWND Monitors() const { return List(0); }
+  HWND Order() const { return List(1); }
+  // The item a list shows, -1 for none.
+  static int Choice(HWND list) { return static_cast<int>(::SendMessageA(list, CB_GETCURSEL, 0, 0)); }
+  int MonitorsChoice() const { return Choice(Monitors()); }
   std::vector<std::string> SpinTexts() const {
     std::vector<std::string> texts;
     for (HWND edit : SpinEdits()) texts.push_back(WindowText(edit));
@@ -156,6 +161,7 @@ TEST_F(SettingsDialogTest, WithoutAKeyShowsTheStartValuesWithApplyOnAndLeavesAnE
                            {settings::kFontSize, Number(24)},        {settings::kFadeDelay, Number(10)},
                            {settings::kFadeStep, Number(50)},        {settings::kLineDelay, Number(3)},
                            {settings::kLineIndex, Number(-1)},       {settings::kMonitors, Number(0)},
+                           {settings::kOrder, Number(0)},
                        }));
   EXPECT_TRUE(dialog.Module().Running());
 }
@@ -232,7 +238,7 @@ TEST_F(SettingsDialogTest, ApplyStoresSpinTextAsTypedAndTextThatIsNoNumberAsZero
     EXPECT_TRUE(dialog.ApplyEnabled()) << "any change of the text turns Apply on";
     ASSERT_TRUE(dialog.Apply());
     const StoredKey key = ReadKey();
-    EXPECT_EQ(key.size(), 12u);
+    EXPECT_EQ(key.size(), 13u);
     EXPECT_EQ(key.at(settings::kFadeDelay), Number(c.stored[0])) << c.fadeDelay;
     EXPECT_EQ(key.at(settings::kFadeStep), Number(c.stored[1])) << c.fadeStep;
     EXPECT_EQ(key.at(settings::kLineDelay), Number(c.stored[2])) << c.lineDelay;
@@ -598,13 +604,14 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   const std::vector<HWND> order = {dialog.Button("Cancel"), dialog.Button("&Test"),  dialog.Button("Fo&nt"),
                                    dialog.Button("&Background"), dialog.Button("&File"), dialog.Button("&Apply"),
                                    dialog.Button("A&bout"), edits.at(0), edits.at(1), edits.at(2),
-                                   dialog.Monitors(), ok};
+                                   dialog.Monitors(), dialog.Order(), ok};
   for (HWND next : order) {
     PressKey(VK_TAB);
     EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(window) == next; }, 5s)) << WindowText(next);
     // Enter clicks the focused button, or Ok when no button has the focus:
     // that one alone shows the default frame.
-    const bool isButton = std::find(edits.begin(), edits.end(), next) == edits.end() && next != dialog.Monitors();
+    const bool isButton = std::find(edits.begin(), edits.end(), next) == edits.end() && next != dialog.Monitors() &&
+                          next != dialog.Order();
     const HWND framed = isButton ? next : ok;
     const auto framedButtons = [&] {
       std::vector<HWND> found;
@@ -617,8 +624,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   }
 
   // In a spin edit: the Up and Down keys step; a label's accelerator leads nowhere.
-  PressKeyWith(VK_SHIFT, VK_TAB);
-  PressKeyWith(VK_SHIFT, VK_TAB);
+  for (int i = 0; i < 3; ++i) PressKeyWith(VK_SHIFT, VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edits.at(2); }, 5s));
   PressKey(VK_UP);
   PressKey(VK_UP);
@@ -651,7 +657,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("&Apply"); }, 5s));
   PressKey(VK_SPACE);
   ASSERT_TRUE(WaitUntil([&] { return !again.ApplyEnabled(); }, 5s));
-  EXPECT_EQ(ReadKey().size(), 12u);
+  EXPECT_EQ(ReadKey().size(), 13u);
   EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("A&bout"); }, 5s));
   HWND edit = again.SpinEdits().at(0);
   PressKey(VK_TAB);
@@ -662,75 +668,123 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   EXPECT_EQ(ReadKey().at(settings::kFadeDelay), Number(9));
 }
 
-TEST_F(SettingsDialogTest, TheListOfMonitorsShowsTheStoredModeAndItsChoiceIsSavedLikeEveryOther) {
+// The lists below the timings: each shows its stored choice, its label's
+// accelerator leads to it, and its choice is saved like every other setting.
+TEST_F(SettingsDialogTest, TheListsShowTheStoredChoiceAndTheirChoiceIsSavedLikeEveryOther) {
+  // What is stored for each list and the item it shows: anything that
+  // names no item shows the first, and Apply stays off.
   struct Case {
-    std::optional<StoredValue> stored;
-    int shown;
+    std::optional<StoredValue> monitors;
+    int monitorsShown;
+    std::optional<StoredValue> order;
+    int orderShown;
   };
-  // A key of an earlier version has no Monitors value: the primary alone,
-  // and Apply stays off.
-  for (const Case& c : {Case{std::nullopt, 0}, Case{Number(0), 0}, Case{Number(1), 1}, Case{Number(2), 2},
-                        Case{Number(3), 0}, Case{Number(-1), 0}, Case{Text("2"), 0}}) {
+  for (const Case& c : {
+           Case{std::nullopt, 0, std::nullopt, 0},  // a key of the first version
+           Case{Number(2), 2, std::nullopt, 0},     // a key of the version before Order
+           Case{Number(0), 0, Number(2), 0},
+           Case{Number(1), 1, Number(1), 1},
+           Case{Number(3), 0, Number(-1), 0},
+           Case{Number(-1), 0, Text("1"), 0},
+           Case{Text("2"), 0, Number(0), 0},
+       }) {
     StoredKey stored = CompleteKey();
     stored.erase(settings::kMonitors);
-    if (c.stored) stored[settings::kMonitors] = *c.stored;
+    stored.erase(settings::kOrder);
+    if (c.monitors) stored[settings::kMonitors] = *c.monitors;
+    if (c.order) stored[settings::kOrder] = *c.order;
     WriteKey(stored);
     SettingsDialog dialog;
     ASSERT_TRUE(dialog.Window());
-    EXPECT_EQ(dialog.MonitorsChoice(), c.shown);
-    EXPECT_FALSE(dialog.ApplyEnabled()) << "Monitors does not decide Apply's state";
+    EXPECT_EQ(dialog.MonitorsChoice(), c.monitorsShown);
+    EXPECT_EQ(SettingsDialog::Choice(dialog.Order()), c.orderShown);
+    EXPECT_FALSE(dialog.ApplyEnabled()) << "neither value decides Apply's state";
   }
 
-  WriteKey(CompleteKey());  // a line of its own on each monitor
-  SettingsDialog dialog;
-  ASSERT_TRUE(dialog.Window());
-  HWND list = dialog.Monitors();
-  std::vector<std::string> items;
-  for (int i = 0; i < ::SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
-    // Wide: Wine hands another process's list item to the ANSI call wide.
-    wchar_t text[128] = {};
-    ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back(Utf8FromWide(text));
+  // A choice by the keyboard, and the item it leads to.
+  struct Step {
+    WORD key;
+    int choice;
+  };
+  struct Row {
+    const char* value;
+    std::size_t list;
+    WORD accelerator;
+    std::vector<std::string> items;
+    int stored;  // CompleteKey's choice
+    // From CompleteKey's choice: one that Apply stores, one that Cancel
+    // forgets, and one that Ok stores in a new dialog.
+    Step applied, cancelled, ok;
+  };
+  const Row rows[] = {
+      {settings::kMonitors,
+       0,
+       'M',
+       {"Primary monitor only", "Same line on every monitor", "A line of its own on each monitor"},
+       2,
+       {VK_UP, 1},
+       {VK_DOWN, 2},
+       {VK_UP, 0}},
+      {settings::kOrder,
+       1,
+       'O',
+       {"In file order", "Shuffled"},
+       1,
+       {VK_UP, 0},
+       {VK_DOWN, 1},
+       {VK_DOWN, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    WriteKey(CompleteKey());
+    SettingsDialog dialog;
+    ASSERT_TRUE(dialog.Window());
+    HWND list = dialog.List(row.list);
+    EXPECT_EQ(SettingsDialog::Choice(list), row.stored);
+    std::vector<std::string> items;
+    for (int i = 0; i < ::SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+      // Wide: Wine hands another process's list item to the ANSI call wide.
+      wchar_t text[128] = {};
+      ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      items.push_back(Utf8FromWide(text));
+    }
+    EXPECT_EQ(items, row.items);
+
+    // The label's accelerator leads to the list; a choice by the keyboard
+    // turns Apply on, and Apply stores it.
+    const auto choose = [&row](SettingsDialog& d, const Step& step) {
+      HWND l = d.List(row.list);
+      PressKeyWith(VK_MENU, row.accelerator);
+      ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(d.Window()) == l; }, 5s));
+      PressKey(step.key);
+      ASSERT_TRUE(WaitUntil([&] { return SettingsDialog::Choice(l) == step.choice; }, 5s));
+    };
+    ::SetForegroundWindow(dialog.Window());
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == dialog.Button("Ok"); }, 10s));
+    choose(dialog, row.applied);
+    EXPECT_TRUE(WaitUntil([&] { return dialog.ApplyEnabled(); }, 5s));
+    ASSERT_TRUE(dialog.Apply());
+    StoredKey expected = CompleteKey();
+    expected[row.value] = Number(row.applied.choice);
+    EXPECT_EQ(ReadKey(), expected);
+
+    // Cancel forgets a choice; Ok stores one.
+    choose(dialog, row.cancelled);
+    PostClick(dialog.Button("Cancel"));
+    ASSERT_TRUE(dialog.Module().WaitForExit(10s));
+    EXPECT_EQ(ReadKey(), expected);
+
+    SettingsDialog again;
+    ASSERT_TRUE(again.Window());
+    EXPECT_EQ(SettingsDialog::Choice(again.List(row.list)), row.applied.choice);
+    ::SetForegroundWindow(again.Window());
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("Ok"); }, 10s));
+    choose(again, row.ok);
+    PostClick(again.Button("Ok"));
+    ASSERT_TRUE(again.Module().WaitForExit(10s));
+    expected[row.value] = Number(row.ok.choice);
+    EXPECT_EQ(ReadKey(), expected);
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"Primary monitor only", "Same line on every monitor",
-                                             "A line of its own on each monitor"}));
-
-  // The label's accelerator leads to the list; a choice by the keyboard
-  // turns Apply on, and Apply stores it.
-  ::SetForegroundWindow(dialog.Window());
-  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == dialog.Button("Ok"); }, 10s));
-  PressKeyWith(VK_MENU, 'M');
-  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == list; }, 5s));
-  PressKey(VK_UP);
-  ASSERT_TRUE(WaitUntil([&] { return dialog.MonitorsChoice() == 1; }, 5s));
-  EXPECT_TRUE(WaitUntil([&] { return dialog.ApplyEnabled(); }, 5s));
-  ASSERT_TRUE(dialog.Apply());
-  StoredKey expected = CompleteKey();
-  expected[settings::kMonitors] = Number(1);
-  EXPECT_EQ(ReadKey(), expected);
-
-  // Cancel forgets a choice; Ok stores one.
-  PressKeyWith(VK_MENU, 'M');
-  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(dialog.Window()) == list; }, 5s));
-  PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return dialog.MonitorsChoice() == 2; }, 5s));
-  PostClick(dialog.Button("Cancel"));
-  ASSERT_TRUE(dialog.Module().WaitForExit(10s));
-  EXPECT_EQ(ReadKey(), expected);
-
-  SettingsDialog again;
-  ASSERT_TRUE(again.Window());
-  EXPECT_EQ(again.MonitorsChoice(), 1);
-  ::SetForegroundWindow(again.Window());
-  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("Ok"); }, 10s));
-  PressKeyWith(VK_MENU, 'M');
-  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Monitors(); }, 5s));
-  PressKey(VK_UP);
-  ASSERT_TRUE(WaitUntil([&] { return again.MonitorsChoice() == 0; }, 5s));
-  PostClick(again.Button("Ok"));
-  ASSERT_TRUE(again.Module().WaitForExit(10s));
-  expected[settings::kMonitors] = Number(0);
-  EXPECT_EQ(ReadKey(), expected);
 }
 
 struct Placed {
@@ -762,7 +816,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(WindowText(window), "Glimmerline Screen Saver");
   const SIZE client = ClientSize(window);
   EXPECT_EQ(client.cx, 323);
-  EXPECT_EQ(client.cy, 186) << "one row more than the first design";
+  EXPECT_EQ(client.cy, 218) << "two rows more than the first design";
   const LONG style = ::GetWindowLongA(window, GWL_STYLE);
   EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << "a fixed dialog frame";
@@ -781,16 +835,23 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
                            {"Button", "A&bout", At(16, 112, 75, 25), false},
                            {"TPanel", "", At(97, 16, 129, 121), false},
                            {"Static", "&Monitors", At(16, 150, 0, 0), true},
+                           {"Static", "&Order", At(16, 182, 0, 0), true},
                        });
-  // The list of monitors across the panel's and the right buttons' columns,
-  // on the line of the row's centre, as high as its font makes it.
-  HWND monitors = dialog.Monitors();
-  ASSERT_TRUE(monitors);
-  const RECT list = RectInParent(monitors);
-  EXPECT_EQ(list.left, 97);
-  EXPECT_EQ(list.right, 307);
-  EXPECT_NEAR(list.top + list.bottom, 2 * 146 + 21, 1);
-  EXPECT_EQ(WindowText(::GetWindow(monitors, GW_HWNDPREV)), "&Monitors") << "the name screen readers give it";
+  // Each list across the panel's and the right buttons' columns, on the
+  // line of its row's centre, as high as its font makes it.
+  const struct {
+    HWND list;
+    int top;
+    const char* label;
+  } lists[] = {{dialog.Monitors(), 146, "&Monitors"}, {dialog.Order(), 178, "&Order"}};
+  for (const auto& l : lists) {
+    ASSERT_TRUE(l.list) << l.label;
+    const RECT list = RectInParent(l.list);
+    EXPECT_EQ(list.left, 97) << l.label;
+    EXPECT_EQ(list.right, 307) << l.label;
+    EXPECT_NEAR(list.top + list.bottom, 2 * l.top + 21, 1) << l.label;
+    EXPECT_EQ(WindowText(::GetWindow(l.list, GW_HWNDPREV)), l.label) << "the name screen readers give it";
+  }
   HWND panel = FindChild(window, "TPanel", "");
   ExpectLayout(panel, {
                           {"Static", "Fade &Delay", At(8, 21, 54, 13), true},
@@ -819,7 +880,8 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   for (HWND child : ChildWindows(window))
     if (::GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) tabStops.push_back(WindowText(child));
   EXPECT_EQ(tabStops, (std::vector<std::string>{"Ok", "Cancel", "&Test", "Fo&nt", "&Background", "&File", "&Apply",
-                                                 "A&bout", "10", "50", "3", "Primary monitor only"}));
+                                                 "A&bout", "10", "50", "3", "Primary monitor only",
+                                                 "In file order"}));
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Ok")), IDOK);
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Cancel")), IDCANCEL);
   EXPECT_EQ(::GetWindowLongA(dialog.Button("Ok"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);

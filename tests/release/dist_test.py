@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """`make dist` as a release is made, in two fresh clones of the checked-out
-commit at different paths, built one after the other: the first unsigned
-and checked out with CR LF line ends, the second signed with a throwaway key
-and with package manifests and the project's address. Then the first clone's
-build is signed with the same key in a second step, which must give the
-second clone's files byte for byte, and once more, time-stamped by a
-time-stamp authority of the test's own on the loopback address, which must
-give the same files but for their signatures.
+commit at different paths: the first builds unsigned, checked out with CR LF
+line ends; the second packs the modules that the test run built in SOURCE
+(the same commit built a second time, in another folder), signed with a
+throwaway key and with package manifests and the project's address. Then
+the first clone's build is signed with the same key in a second step, which
+must give the second clone's files byte for byte, and once more,
+time-stamped by a time-stamp authority of the test's own on the loopback
+address, which must give the same files but for their signatures. When
+SOURCE has changes that are not committed, its modules are not those of the
+commit, and the second clone builds its own.
 
-usage: dist_test.py build SOURCE WORK          the keys, the two clones and their `make dist`, the second steps
+usage: dist_test.py build SOURCE WORK X64 X86  the keys, the two clones, their releases and the second steps
        dist_test.py reproducible WORK          the signed releases agree byte for byte, the time-stamped one but for
                                                its signatures, with no build paths or link times
        dist_test.py contents WORK VERSION      the files, their names and checksums, the zip's entries, the licence
@@ -141,7 +144,22 @@ def run_logged(command, cwd, env, log, what):
         fail(f"{what} failed (log: {log})")
 
 
-def build(source, work):
+def pack_built_modules(clone, modules, env, release_url, project_url, what):
+    """The packing half of `make dist` in `clone`, of the modules given by
+    architecture: its build folder holds them as the building half leaves
+    them, and the 64-bit tree that makes the setup is configured, not built."""
+    build = os.path.join(clone, "build", "dist")
+    for arch, module in modules.items():
+        os.makedirs(os.path.join(build, arch, "out"))
+        shutil.copyfile(module, os.path.join(build, arch, "out", "glimmerline.scr"))
+    subprocess.run(["cmake", "-S", ".", "-B", os.path.join(build, "x64"), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DGLIMMERLINE_TESTS=OFF", "-DCMAKE_TOOLCHAIN_FILE=cmake/Toolchain-mingw-x86_64.cmake",
+                    "-DGLIMMERLINE_OUT_DIR=" + os.path.join(build, "x64", "out")],
+                   cwd=clone, env=env, check=True, capture_output=True)
+    run_logged(["scripts/dist_pack.sh", "build/dist", "dist", release_url, project_url], clone, env, clone + ".log", what)
+
+
+def build(source, work, x64_module, x86_module):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "key"))
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "30",
@@ -151,9 +169,13 @@ def build(source, work):
                    check=True, capture_output=True)
     commit = subprocess.run(["git", "-C", source, "rev-parse", "--short", "HEAD"], check=True,
                             capture_output=True, text=True).stdout.strip()
-    if subprocess.run(["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
-                      check=True, capture_output=True, text=True).stdout:
+    committed = not subprocess.run(["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
+                                   check=True, capture_output=True, text=True).stdout
+    if not committed:
         print(f"note: the clones build commit {commit}, not the changes in {source} that are not committed")
+    for module in (x64_module, x86_module):
+        if not os.path.isfile(module):
+            fail(f"{module} is missing: build both modules first (make x64 x86)")
     # The clones take their time stamps from the commit, and their jobs from
     # their own make, not from whatever runs this test.
     env = {k: v for k, v in os.environ.items()
@@ -165,8 +187,12 @@ def build(source, work):
                     unsigned], check=True)
     subprocess.run(["git", "clone", "-q", source, signed], check=True)
     run_logged(["make", "dist", "JOBS=2"], unsigned, env, unsigned + ".log", f"make dist of {commit} in {unsigned}")
-    run_logged(["make", "dist", "JOBS=2", "RELEASE_URL=" + RELEASE_URL, "PROJECT_URL=" + PROJECT_URL], signed,
-               {**env, **signing_env(work)}, signed + ".log", f"make dist of {commit}, signed, in {signed}")
+    if committed:
+        pack_built_modules(signed, {"x64": x64_module, "x86": x86_module}, {**env, **signing_env(work)},
+                           RELEASE_URL, PROJECT_URL, f"the modules built in {source} packed, signed, in {signed}")
+    else:
+        run_logged(["make", "dist", "JOBS=2", "RELEASE_URL=" + RELEASE_URL, "PROJECT_URL=" + PROJECT_URL], signed,
+                   {**env, **signing_env(work)}, signed + ".log", f"make dist of {commit}, signed, in {signed}")
     # The unsigned build, signed afterwards; and once more, time-stamped.
     run_logged(["scripts/dist_pack.sh", "build/dist", os.path.join(work, SIGNED_AGAIN), RELEASE_URL, PROJECT_URL],
                unsigned, {**env, **signing_env(work)}, os.path.join(work, SIGNED_AGAIN + ".log"),

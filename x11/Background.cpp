@@ -1,0 +1,143 @@
+#include "x11/Background.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "x11/GObjectOwner.h"
+
+namespace x11 {
+
+namespace {
+
+struct CairoRelease {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using CairoOwner = std::unique_ptr<cairo_t, CairoRelease>;
+
+// gdk-pixbuf's rows (red, green, blue and perhaps alpha, not premultiplied)
+// as a Cairo picture (native 32-bit pixels, alpha premultiplied).
+SurfaceOwner SurfaceOf(GdkPixbuf* pixbuf) {
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3)
+    throw std::runtime_error("the picture has a pixel format that cannot be shown");
+  SurfaceOwner surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("the picture is too large");
+  const guint8* from = gdk_pixbuf_read_pixels(pixbuf);
+  const int fromStride = gdk_pixbuf_get_rowstride(pixbuf);
+  unsigned char* to = cairo_image_surface_get_data(surface.get());
+  const int toStride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < height; ++y) {
+    const guint8* p = from + static_cast<std::ptrdiff_t>(y) * fromStride;
+    auto* q = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y) * toStride);
+    for (int x = 0; x < width; ++x, p += channels) {
+      const std::uint32_t a = alpha ? p[3] : 255;
+      const auto premultiplied = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      q[x] = a << 24 | premultiplied(p[0]) << 16 | premultiplied(p[1]) << 8 | premultiplied(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+fader::Box BoxOf(const TRect& r) { return {{r.Left, r.Right}, {r.Top, r.Bottom}}; }
+
+fader::Box Meet(const fader::Box& a, const fader::Box& b) {
+  const fader::Box m{{std::max(a.columns.first, b.columns.first), std::min(a.columns.end, b.columns.end)},
+                     {std::max(a.rows.first, b.rows.first), std::min(a.rows.end, b.rows.end)}};
+  return m.Empty() ? fader::Box{} : m;
+}
+
+}  // namespace
+
+Picture::Picture(SurfaceOwner surface)
+    : surface_(std::move(surface)),
+      width_(cairo_image_surface_get_width(surface_.get())),
+      height_(cairo_image_surface_get_height(surface_.get())) {}
+
+std::shared_ptr<const Picture> DecodePicture(const std::string& bytes) {
+  const GObjectOwner<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  GError* error = nullptr;
+  const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
+                                               bytes.size(), &error);
+  // Closing is needed in any case; its error matters only after a good write.
+  GError* closeError = nullptr;
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
+  if (!written || !closed) {
+    const std::string why = error ? error->message : closeError ? closeError->message : "unknown format";
+    if (error) g_error_free(error);
+    if (closeError) g_error_free(closeError);
+    throw std::runtime_error(why);
+  }
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!pixbuf) throw std::runtime_error("no picture in the file");
+  // Turned the way its camera says, as every viewer shows it.
+  const GObjectOwner<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+  return std::make_shared<const Picture>(SurfaceOf(upright ? upright.get() : pixbuf));
+}
+
+BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const Picture> picture, PictureMode mode)
+    : colour_(colour), picture_(std::move(picture)), mode_(mode) {}
+
+void BackgroundPainter::Paint(const PixelBuffer& into, TPoint origin, const fader::Box& clip) const {
+  if (clip.Empty()) return;
+  const fader::Box local{{clip.columns.first - origin.X, clip.columns.end - origin.X},
+                         {clip.rows.first - origin.Y, clip.rows.end - origin.Y}};
+  into.Fill(local, colour_);
+  if (!picture_) return;
+  const CairoOwner cr(cairo_create(into.Surface()));
+  cairo_translate(cr.get(), -origin.X, -origin.Y);
+  for (const TRect& box : boxes_) {
+    const fader::Box part = Meet(BoxOf(box), clip);
+    if (part.Empty()) continue;
+    cairo_save(cr.get());
+    cairo_rectangle(cr.get(), part.columns.first, part.rows.first, part.columns.Length(), part.rows.Length());
+    cairo_clip(cr.get());
+    switch (mode_) {
+      case PictureMode::tiled:
+        cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left, box.Top);
+        cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_REPEAT);
+        break;
+      case PictureMode::stretched:
+        cairo_set_source_surface(cr.get(), Stretched(box.Width(), box.Height()), box.Left, box.Top);
+        break;
+      case PictureMode::centred:
+        // Truncating toward zero: a larger picture starts left of and above
+        // the monitor, whose edges cut it.
+        cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left + (box.Width() - picture_->Width()) / 2,
+                                 box.Top + (box.Height() - picture_->Height()) / 2);
+        break;
+    }
+    cairo_paint(cr.get());
+    cairo_restore(cr.get());
+  }
+  cairo_surface_flush(into.Surface());
+}
+
+cairo_surface_t* BackgroundPainter::Stretched(int width, int height) const {
+  // Scaled once for each size of monitor, then copied like any picture:
+  // scaling every frame's part would cost far more, and a part scaled on its
+  // own could differ by a shade from the same part of the whole.
+  for (const auto& [size, surface] : stretched_)
+    if (size.X == width && size.Y == height) return surface.get();
+  SurfaceOwner scaled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  const CairoOwner cr(cairo_create(scaled.get()));
+  cairo_scale(cr.get(), static_cast<double>(width) / picture_->Width(),
+              static_cast<double>(height) / picture_->Height());
+  cairo_set_source_surface(cr.get(), picture_->Surface(), 0, 0);
+  // Padding rather than transparency beyond the edges: the border pixels
+  // stay as full as the rest.
+  cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr.get());
+  cairo_surface_flush(scaled.get());
+  stretched_.emplace_back(TPoint{width, height}, std::move(scaled));
+  return stretched_.back().second.get();
+}
+
+}  // namespace x11

@@ -1,0 +1,30 @@
+#include "x11/DueTimer.h"
+
+namespace x11 {
+
+void DueTimer::Apply(const fader::TimerOrder& order, Instant at) {
+  if (order.enabled && *order.enabled != enabled_) {
+    enabled_ = *order.enabled;
+    countdownStart_ = at;
+  }
+  if (order.interval) SetInterval(*order.interval, at);
+}
+
+void DueTimer::SetInterval(unsigned milliseconds, Instant at) {
+  if (milliseconds == interval_) return;
+  interval_ = milliseconds;
+  countdownStart_ = at;
+}
+
+std::optional<Instant> DueTimer::Due() const {
+  if (!enabled_) return std::nullopt;
+  return countdownStart_ + std::chrono::milliseconds(interval_);
+}
+
+Instant DueTimer::TakeTick(Instant now) {
+  const Instant due = countdownStart_ + std::chrono::milliseconds(interval_);
+  countdownStart_ = now - due > kMostLateness ? now : due;
+  return countdownStart_;
+}
+
+}  // namespace x11

@@ -1,0 +1,47 @@
+// The line sequencer's timer as instants on the monotonic clock rather than
+// waits from whenever the loop got round to it: each countdown starts at
+// the instant its order was given, and a tick's orders are given at the
+// instant the tick was due. So processes that start from the same instant
+// with the same settings tick at the same instants, however long each takes
+// to draw, and the loop sleeps exactly until the next one.
+#pragma once
+#include <chrono>
+#include <optional>
+
+#include "fader/LineSequencer.h"
+
+namespace x11 {
+
+using Clock = std::chrono::steady_clock;
+using Instant = Clock::time_point;
+
+// A tick may come this late before the timer gives up on the instants it
+// missed (a process stopped for a while, a screen far too large to draw in
+// time) and counts on from the tick itself instead of catching up.
+inline constexpr std::chrono::milliseconds kMostLateness{1000};
+
+class DueTimer {
+public:
+  // Carries out an order given at `at`. As the sequencer asks: an equal
+  // interval, or enabling an enabled timer, changes nothing (a countdown
+  // in progress goes on); a new interval, or enabling, counts it afresh.
+  void Apply(const fader::TimerOrder& order, Instant at);
+  void SetInterval(unsigned milliseconds, Instant at);
+
+  bool Enabled() const { return enabled_; }
+  unsigned Interval() const { return interval_; }
+  // When the next tick is due; nothing while disabled.
+  std::optional<Instant> Due() const;
+
+  // Takes the tick that is due at or before `now` and says at which instant
+  // it counts: when it was due, or, when that was more than kMostLateness
+  // ago, `now`. The next countdown of the same interval starts there.
+  Instant TakeTick(Instant now);
+
+private:
+  bool enabled_ = false;
+  unsigned interval_ = 1000;
+  Instant countdownStart_{};
+};
+
+}  // namespace x11

@@ -1,0 +1,94 @@
+#include "x11/DueTimer.h"
+
+#include <gtest/gtest.h>
+
+namespace x11 {
+namespace {
+
+using std::chrono::milliseconds;
+
+const Instant kStart = Instant{} + std::chrono::hours(1);
+
+TEST(DueTimer, CountsEachOrderFromTheInstantItWasGiven) {
+  DueTimer timer;
+  EXPECT_FALSE(timer.Due());
+  timer.Apply({true, 5}, kStart);
+  EXPECT_EQ(timer.Due(), kStart + milliseconds(5));
+  // The same interval again goes on with the countdown; another one starts afresh.
+  timer.SetInterval(5, kStart + milliseconds(3));
+  EXPECT_EQ(timer.Due(), kStart + milliseconds(5));
+  timer.SetInterval(3000, kStart + milliseconds(4));
+  EXPECT_EQ(timer.Due(), kStart + milliseconds(3004));
+  // Enabling an enabled timer changes nothing; enabling a stopped one counts afresh.
+  timer.Apply({true, std::nullopt}, kStart + milliseconds(100));
+  EXPECT_EQ(timer.Due(), kStart + milliseconds(3004));
+  timer.Apply({false, std::nullopt}, kStart + milliseconds(200));
+  EXPECT_FALSE(timer.Due());
+  timer.Apply({true, std::nullopt}, kStart + milliseconds(300));
+  EXPECT_EQ(timer.Due(), kStart + milliseconds(3300));
+}
+
+TEST(DueTimer, LateTicksCountWhenTheyWereDueSoTheInstantsNeverDrift) {
+  DueTimer timer;
+  timer.Apply({true, 30}, kStart);
+  // Taken 12 ms late each time (drawing takes long): the next is still due
+  // 30 ms after the last was due.
+  for (int tick = 1; tick <= 100; ++tick) {
+    const Instant due = kStart + milliseconds(30 * tick);
+    ASSERT_EQ(timer.Due(), due);
+    EXPECT_EQ(timer.TakeTick(due + milliseconds(12)), due);
+  }
+}
+
+TEST(DueTimer, ATickMuchTooLateCountsFromWhenItIsTaken) {
+  DueTimer timer;
+  timer.Apply({true, 30}, kStart);
+  const Instant late = kStart + milliseconds(30) + kMostLateness + milliseconds(1);
+  EXPECT_EQ(timer.TakeTick(late), late);
+  EXPECT_EQ(timer.Due(), late + milliseconds(30));
+  // Just within the bound it still catches up.
+  const Instant due = late + milliseconds(30);
+  EXPECT_EQ(timer.TakeTick(due + kMostLateness), due);
+}
+
+TEST(DueTimer, TwoProcessesWithTheSameStartTickTogether) {
+  // Two sequencers of the same settings, one drawing fast and one slowly,
+  // given the same orders from the same start: their ticks fall on the same
+  // instants, so their lines change together.
+  std::vector<std::string> lines = {"a", "b", "c"};
+  TStringList list;
+  for (const auto& l : lines) list.Add(l);
+  struct Process {
+    fader::LineSequencer sequencer;
+    DueTimer timer;
+    milliseconds drawing;
+    std::vector<Instant> changes;
+  };
+  Process fast{fader::LineSequencer(list), {}, milliseconds(1), {}};
+  Process slow{fader::LineSequencer(list), {}, milliseconds(17), {}};
+  for (Process* p : {&fast, &slow}) {
+    const auto apply = [&](const fader::Answer& a, Instant at) {
+      p->timer.Apply(a.timer, at);
+      if (a.intervalAfterPaint) p->timer.SetInterval(*a.intervalAfterPaint, at);
+    };
+    apply(p->sequencer.SetActive(true, false), kStart);
+    apply(p->sequencer.SetFadeDelay(20), kStart);
+    apply(p->sequencer.SetLineDelay(500), kStart);
+    apply(p->sequencer.StartAfter(2), kStart);
+    for (int i = 0; i < 40; ++i) {
+      const Instant now = *p->timer.Due() + p->drawing;
+      const Instant at = p->timer.TakeTick(now);
+      // A tick at rest takes the next line.
+      const bool takesALine = p->sequencer.AtRest();
+      apply(p->sequencer.Tick(25, 0), at);
+      if (takesALine) p->changes.push_back(at);
+    }
+  }
+  ASSERT_GE(fast.changes.size(), 3u);
+  EXPECT_EQ(fast.changes.front(), kStart + milliseconds(500));
+  EXPECT_EQ(std::vector<Instant>(slow.changes.begin(), slow.changes.begin() + 3),
+            std::vector<Instant>(fast.changes.begin(), fast.changes.begin() + 3));
+}
+
+}  // namespace
+}  // namespace x11

@@ -1,0 +1,136 @@
+#include "x11/FileReading.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace x11 {
+
+namespace {
+
+// The child sends the file in frames: a 32-bit length and that many bytes;
+// a length of 0 ends the file, a negative one is -errno and ends it too.
+constexpr std::size_t kFrameBytes = 64 * 1024;
+
+// Writes all of `size` bytes, as the child may (async-signal-safe calls
+// only). False when the reader has gone.
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t put = ::write(fd, bytes, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// `frame` holds a length and kFrameBytes bytes; it is made before the fork,
+// as the child of a threaded process must not allocate.
+[[noreturn]] void SendFile(const char* path, int out, char* frame) {
+  // What the parent blocked or ignored for itself does not hold here: the
+  // child ends on SIGTERM and when its reader is gone.
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
+  const int in = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    const std::int32_t failed = -errno;
+    WriteAll(out, &failed, sizeof failed);
+    ::_exit(0);
+  }
+  for (;;) {
+    const ssize_t got = ::read(in, frame + sizeof(std::int32_t), kFrameBytes);
+    if (got < 0 && errno == EINTR) continue;
+    const std::int32_t length = got < 0 ? -errno : static_cast<std::int32_t>(got);
+    std::memcpy(frame, &length, sizeof length);
+    if (!WriteAll(out, frame, sizeof length + static_cast<std::size_t>(length > 0 ? length : 0)) || length <= 0)
+      ::_exit(0);
+  }
+}
+
+bool ReadAll(int fd, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t got = ::read(fd, bytes, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+FileRead ReadFileInChild(const std::string& path) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {{}, errno};
+  UniqueFd in(ends[0]);
+  UniqueFd out(ends[1]);
+  std::vector<char> frame(sizeof(std::int32_t) + kFrameBytes);
+  const pid_t child = ::fork();
+  if (child < 0) return {{}, errno};
+  if (child == 0) {
+    // Nothing of the parent's stays open here but the pipe: a child left
+    // behind by a stalled read must not hold the X connection open.
+    const int keep = out.Get();
+    if (keep > 0) ::close_range(0, static_cast<unsigned>(keep) - 1, 0);
+    ::close_range(static_cast<unsigned>(keep) + 1, ~0u, 0);
+    SendFile(path.c_str(), keep, frame.data());
+  }
+  out.Reset();
+  frame = {};
+  FileRead read;
+  bool childDone = true;  // it has sent its last frame, or died
+  try {
+    for (;;) {
+      std::int32_t length = 0;
+      if (!ReadAll(in.Get(), &length, sizeof length)) {
+        read.error = EIO;  // the child died before it could say
+        break;
+      }
+      if (length <= 0) {
+        read.error = -length;
+        break;
+      }
+      if (read.bytes.size() + static_cast<std::size_t>(length) > kLargestFile) {
+        read.error = EFBIG;
+        childDone = false;
+        break;
+      }
+      const std::size_t at = read.bytes.size();
+      read.bytes.resize(at + static_cast<std::size_t>(length));
+      if (!ReadAll(in.Get(), read.bytes.data() + at, static_cast<std::size_t>(length))) {
+        read.error = EIO;
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    read.error = ENOMEM;
+    childDone = false;
+  }
+  in.Reset();
+  if (childDone) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  } else {
+    // It may be in the middle of a read that stalls: end it when it can,
+    // without waiting for that here.
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, WNOHANG);
+  }
+  if (read.error != 0) read.bytes.clear();
+  return read;
+}
+
+}  // namespace x11

@@ -1,0 +1,325 @@
+#include "x11/Hack.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "settings/Settings.h"
+#include "x11/Composition.h"
+#include "x11/DueTimer.h"
+#include "x11/FileReading.h"
+#include "x11/Loading.h"
+#include "x11/XDisplay.h"
+
+namespace x11 {
+
+namespace {
+
+// How long the end may wait for the state file (a home on a share that
+// stalls must not keep the program from ending).
+constexpr std::chrono::milliseconds kStoreWait{2000};
+
+void Warn(const std::string& message) { std::cerr << "glimmerline: " << message << '\n'; }
+
+// What times the lines: processes with the same take the same run's start.
+std::uint64_t Fingerprint(const std::string& key, const Options& o) {
+  const std::string text = key + '\0' + std::to_string(o.fadeDelay) + '\0' + std::to_string(o.fadeStep) + '\0' +
+                           std::to_string(o.lineDelay) + '\0' +
+                           std::to_string(static_cast<int>(o.monitors)) + '\0' +
+                           std::to_string(static_cast<int>(o.order));
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  return hash;
+}
+
+std::int64_t UnixNanosecondsNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// An instant of the real-time clock on the monotonic one, which the loop
+// sleeps by.
+Instant InstantOf(std::int64_t unixNanoseconds) {
+  const std::int64_t ago = UnixNanosecondsNow() - unixNanoseconds;
+  return Clock::now() - std::chrono::nanoseconds(ago);
+}
+
+std::string WorkingDirectory() {
+  std::string path(4096, '\0');
+  if (!::getcwd(path.data(), path.size())) return "/";
+  path.resize(std::char_traits<char>::length(path.c_str()));
+  return path;
+}
+
+// Signals that end the program arrive as readable data here, at whatever
+// point the loop is; every thread made after this blocks them, so they
+// never interrupt the errands. A blocked signal is queued even where the
+// parent left it ignored (a background job's SIGINT), so it still arrives.
+UniqueFd EndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGINT);
+  sigaddset(&ending, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  // A server that drops the connection is Xlib's to report, not a signal's.
+  signal(SIGPIPE, SIG_IGN);
+  UniqueFd fd(::signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (!fd) throw std::system_error(errno, std::generic_category(), "signalfd");
+  return fd;
+}
+
+class Hack {
+public:
+  Hack(const Options& options, Display* display, UniqueFd signals);
+  int Run();
+
+private:
+  enum class Wake { nothing, end };
+
+  void Place();
+  void Apply(const fader::Answer& answer, Instant at);
+  Wake HandleEvent(const XEvent& event);
+  void TakeLoaded(Loaded loaded);
+  void StartLines();
+  void StorePosition();
+
+  const Options& options_;
+  Display* display_;
+  UniqueFd signals_;
+  std::string positionKey_;
+  std::string stateDirectory_;
+  Errand<Loaded> loading_;
+  bool loaded_ = false;
+  TargetWindow window_;
+  TextFont font_;
+  BackgroundPainter background_;
+  Presenter presenter_;
+  Composition composition_;
+  DueTimer timer_;
+  Instant runStart_;
+  // The lines and the stored position, until a text area shows them: a
+  // window with none (another monitor than the primary, say) runs no
+  // sequence and sleeps.
+  std::unique_ptr<TStringList> waitingLines_;
+  std::int32_t storedIndex_ = -1;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+Rgb ColourOption(Display* display, std::string_view option, const std::string& text) {
+  return ResolveColour(option, text, [display](const std::string& name) { return LookUpColour(display, name); });
+}
+
+SequenceSettings SequenceOf(const Options& o) {
+  // Through the settings' own conversions, as the Windows saver's values go
+  // into its control.
+  return {settings::FadeDelayForControl(o.fadeDelay), settings::FadeStepForControl(o.fadeStep),
+          settings::LineDelayForControl(o.lineDelay), o.monitors};
+}
+
+std::function<Loaded()> LoadingOf(LoadRequest request) {
+  return [request = std::move(request)] { return Load(request); };
+}
+
+Hack::Hack(const Options& options, Display* display, UniqueFd signals)
+    : options_(options),
+      display_(display),
+      signals_(std::move(signals)),
+      positionKey_(options.file.empty() ? std::string() : PositionKey(options.file, WorkingDirectory())),
+      stateDirectory_(StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
+      // Reading starts before anything else; the ending signals are blocked
+      // for its thread already.
+      loading_(LoadingOf({options.file, positionKey_, options.background, stateDirectory_,
+                          RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options)}})),
+      window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
+      font_(options.font, PixelsPerInch(display)),
+      background_(ColourOption(display, "color", options.color), nullptr, options.backgroundMode),
+      presenter_(display, window_.Id(), window_.VisualOf(), window_.Depth()),
+      composition_(font_, ColourOption(display, "font-color", options.fontColor), background_, presenter_,
+                   SequenceOf(options)),
+      runStart_(Clock::now()) {}
+
+void Hack::Place() {
+  const TRect where = window_.Geometry();
+  width_ = where.Width();
+  height_ = where.Height();
+  const Placement placement =
+      PlaceAreas(where, window_.AmongMonitors() ? QueryMonitors(display_) : std::vector<Monitor>{}, options_.monitors);
+  background_.SetPictureBoxes(placement.monitors);
+  Apply(composition_.Place(width_, height_, placement), Clock::now());
+  StartLines();
+  composition_.Paint();
+}
+
+void Hack::StartLines() {
+  if (!waitingLines_ || !composition_.ShowsText()) return;
+  for (const fader::Answer& answer : composition_.Start(std::move(waitingLines_), storedIndex_))
+    Apply(answer, runStart_);
+}
+
+void Hack::Apply(const fader::Answer& answer, Instant at) {
+  timer_.Apply(answer.timer, at);
+  if (answer.invalidate || answer.paintNow) composition_.Paint();
+  if (answer.intervalAfterPaint) timer_.SetInterval(*answer.intervalAfterPaint, at);
+}
+
+Hack::Wake Hack::HandleEvent(const XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.window == window_.Id() && event.xexpose.count == 0) {
+        composition_.Exposed();
+        composition_.Paint();
+      }
+      return Wake::nothing;
+    case ConfigureNotify:
+      if (event.xconfigure.window == window_.Id() &&
+          (event.xconfigure.width != width_ || event.xconfigure.height != height_ || window_.AmongMonitors()))
+        Place();
+      return Wake::nothing;
+    case DestroyNotify:
+      return event.xdestroywindow.window == window_.Id() ? Wake::end : Wake::nothing;
+    case ClientMessage:
+      return window_.Own() && static_cast<Atom>(event.xclient.data.l[0]) == window_.DeleteWindow() ? Wake::end
+                                                                                                  : Wake::nothing;
+    case KeyPress: {
+      XKeyEvent key = event.xkey;
+      const KeySym symbol = XLookupKeysym(&key, 0);
+      return window_.Own() && (symbol == XK_q || symbol == XK_Escape) ? Wake::end : Wake::nothing;
+    }
+    default:
+      return Wake::nothing;
+  }
+}
+
+void Hack::TakeLoaded(Loaded loaded) {
+  loaded_ = true;
+  if (!loaded.stateProblem.empty()) Warn("the position is not kept: " + loaded.stateProblem);
+  if (!loaded.pictureProblem.empty()) Warn("the background picture cannot be shown: " + loaded.pictureProblem);
+  if (loaded.picture) {
+    background_.SetPicture(std::move(loaded.picture));
+    composition_.Exposed();
+  }
+  if (!loaded.lines) {
+    Warn(loaded.fileProblem);
+    composition_.ShowMessage(loaded.fileProblem);
+    composition_.Paint();
+    return;
+  }
+  // Timed from the run's start, which every monitor's process shares.
+  runStart_ = InstantOf(loaded.beginning.startNanoseconds);
+  waitingLines_ = std::move(loaded.lines);
+  storedIndex_ = loaded.beginning.storedIndex;
+  StartLines();
+  composition_.Paint();
+}
+
+int Hack::Run() {
+  Place();
+  for (;;) {
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (HandleEvent(event) == Wake::end) {
+        StorePosition();
+        return 0;
+      }
+    }
+    XFlush(display_);
+    if (WindowWentAway(window_.Id())) {
+      StorePosition();
+      return 0;
+    }
+
+    pollfd watched[] = {{ConnectionNumber(display_), POLLIN, 0},
+                        {signals_.Get(), POLLIN, 0},
+                        {loaded_ ? -1 : loading_.ReadyFd(), POLLIN, 0}};
+    const std::optional<Instant> due = timer_.Due();
+    timespec wait{};
+    if (due) {
+      const auto left = std::max(std::chrono::nanoseconds(0), *due - Clock::now());
+      wait.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+      wait.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+    }
+    if (::ppoll(watched, 3, due ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
+      throw std::system_error(errno, std::generic_category(), "ppoll");
+
+    if (watched[1].revents & POLLIN) {
+      StorePosition();
+      return 0;
+    }
+    if (watched[2].revents & POLLIN)
+      if (std::optional<Loaded> loaded = loading_.Take()) TakeLoaded(std::move(*loaded));
+    if (const std::optional<Instant> tick = timer_.Due(); tick && *tick <= Clock::now()) {
+      const Instant at = timer_.TakeTick(Clock::now());
+      Apply(composition_.Tick(), at);
+    }
+  }
+}
+
+void Hack::StorePosition() {
+  const std::optional<std::int32_t> index = composition_.IndexToStore();
+  if (!index || positionKey_.empty() || stateDirectory_.empty()) return;
+  Errand<std::string> storing([directory = stateDirectory_, key = positionKey_, value = *index]() -> std::string {
+    try {
+      StateFile(directory).StorePosition(key, value);
+      return {};
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  });
+  pollfd done{storing.ReadyFd(), POLLIN, 0};
+  if (::poll(&done, 1, static_cast<int>(kStoreWait.count())) <= 0) {
+    Warn("the position was not stored: the state folder " + stateDirectory_ + " does not answer");
+    return;
+  }
+  if (const std::optional<std::string> problem = storing.Take(); problem && !problem->empty())
+    Warn("the position was not stored: " + *problem);
+}
+
+}  // namespace
+
+int RunHack(std::span<const std::string_view> arguments) {
+  Options options;
+  try {
+    options = ParseOptions(arguments);
+  } catch (const BadOption& e) {
+    Warn(e.what());
+    return 1;
+  }
+  if (options.help) {
+    std::cout << Usage();
+    return 0;
+  }
+  try {
+    // First of all: from here on an ending signal waits for the loop,
+    // which stores the position, rather than ending the program where it
+    // stands.
+    UniqueFd signals = EndingSignals();
+    const DisplayOwner display = OpenDisplay();
+    NoteProtocolErrors();
+    Hack hack(options, display.get(), std::move(signals));
+    return hack.Run();
+  } catch (const BadOption& e) {
+    Warn(e.what());
+  } catch (const std::exception& e) {
+    Warn(e.what());
+  }
+  return 1;
+}
+
+}  // namespace x11

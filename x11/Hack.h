@@ -1,0 +1,16 @@
+// The hack's driver: reads the command line, opens the window, starts the
+// reading errand and runs the loop, which sleeps in ppoll() until the X
+// connection, a signal, the errand or the sequencer's timer wants it, and
+// ends on SIGTERM, SIGINT, SIGHUP, its window's going away or (a window of
+// its own) its closing, storing the position first.
+#pragma once
+#include <span>
+#include <string_view>
+
+namespace x11 {
+
+// Runs the hack with `arguments` (without the program's name) and returns
+// the exit status: 0, or 1 after a message on stderr.
+int RunHack(std::span<const std::string_view> arguments);
+
+}  // namespace x11

@@ -1,0 +1,61 @@
+#include "x11/Loading.h"
+
+#include <cstring>
+#include <exception>
+
+#include "text/TextFile.h"
+#include "x11/CodePage1252.h"
+#include "x11/FileReading.h"
+
+namespace x11 {
+
+std::unique_ptr<TStringList> LinesOf(std::string bytes) {
+  auto lines = std::make_unique<TStringList>();
+  lines->SetText(DecodeTextFile(std::move(bytes), Utf8FromWindows1252));
+  return lines;
+}
+
+std::string FileProblem(const std::string& file, int error) {
+  std::string problem = "Please select a file in Settings.";
+  if (file.empty()) return problem + "\n(No text file is chosen.)";
+  return problem + "\n" + file + ": " + std::strerror(error);
+}
+
+Loaded Load(const LoadRequest& request) {
+  Loaded loaded;
+  loaded.beginning.startNanoseconds = request.mine.unixNanoseconds;
+  if (!request.stateDirectory.empty()) {
+    try {
+      loaded.beginning = StateFile(request.stateDirectory).BeginRun(request.positionKey, request.mine);
+    } catch (const std::exception& e) {
+      loaded.stateProblem = e.what();
+    }
+  } else {
+    loaded.stateProblem = "there is neither XDG_STATE_HOME nor HOME to keep the position in";
+  }
+  if (request.file.empty()) {
+    loaded.fileProblem = FileProblem(request.file, 0);
+  } else {
+    FileRead read = ReadFileInChild(request.file);
+    if (read.error == 0) {
+      try {
+        loaded.lines = LinesOf(std::move(read.bytes));
+      } catch (const std::bad_alloc&) {
+        read.error = ENOMEM;
+      }
+    }
+    if (read.error != 0) loaded.fileProblem = FileProblem(request.file, read.error);
+  }
+  if (!request.picture.empty()) {
+    FileRead read = ReadFileInChild(request.picture);
+    try {
+      if (read.error != 0) throw std::runtime_error(std::strerror(read.error));
+      loaded.picture = DecodePicture(read.bytes);
+    } catch (const std::exception& e) {
+      loaded.pictureProblem = request.picture + ": " + e.what();
+    }
+  }
+  return loaded;
+}
+
+}  // namespace x11

@@ -1,0 +1,80 @@
+#include "x11/Loading.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Entries(const TStringList& lines) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < lines.Count(); ++i) entries.push_back(lines[i]);
+  return entries;
+}
+
+TEST(Loading, ReadsEveryEncodingTheWindowsSaverReads) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one\r\ntwo\rthree\nfour", {"one", "two", "three", "four"}},
+      {"\xEF\xBB\xBFmarked \xC3\xA9\n", {"marked é"}},
+      {std::string("\xFF\xFEh\0i\0\n\0\xE9\0", 10), {"hi", "é"}},
+      {std::string("\xFE\xFF\0h\0i", 6), {"hi"}},
+      {"plain UTF-8 \xE2\x80\x9Cquoted\xE2\x80\x9D", {"plain UTF-8 “quoted”"}},
+      {"Windows \x93quoted\x94 \x80", {"Windows “quoted” €"}},
+      {std::string("before\0after", 12), {"before"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Entries(*LinesOf(c.bytes)), c.lines);
+}
+
+TEST(Loading, AFileThatCannotBeReadIsAMessageForTheScreen) {
+  EXPECT_EQ(FileProblem("", 0), "Please select a file in Settings.\n(No text file is chosen.)");
+  EXPECT_EQ(FileProblem("/home/a/gone.txt", ENOENT),
+            "Please select a file in Settings.\n/home/a/gone.txt: No such file or directory");
+}
+
+class LoadingFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "glimmerline-load-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    path_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(path_); }
+  fs::path path_;
+};
+
+TEST_F(LoadingFolder, LoadsTheLinesTheStateAndSaysWhatFailed) {
+  std::ofstream(path_ / "lines.txt") << "first\nsecond\n";
+  const std::string state = (path_ / "state").string();
+  StateFile(state).StorePosition("/key", 1);
+  Loaded loaded = Load({(path_ / "lines.txt").string(), "/key", (path_ / "no-picture.png").string(), state,
+                        RunStart{1234, 5}});
+  ASSERT_TRUE(loaded.lines);
+  EXPECT_EQ(Entries(*loaded.lines), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(loaded.fileProblem, "");
+  EXPECT_EQ(loaded.beginning.storedIndex, 1);
+  EXPECT_EQ(loaded.beginning.startNanoseconds, 1234);
+  EXPECT_EQ(loaded.stateProblem, "");
+  EXPECT_FALSE(loaded.picture);
+  EXPECT_NE(loaded.pictureProblem.find("no-picture.png: No such file or directory"), std::string::npos);
+
+  std::ofstream(path_ / "garbage.png") << "not a picture";
+  loaded = Load({(path_ / "gone.txt").string(), "/key", (path_ / "garbage.png").string(), "", RunStart{99, 5}});
+  EXPECT_FALSE(loaded.lines);
+  EXPECT_NE(loaded.fileProblem.find("gone.txt: No such file or directory"), std::string::npos);
+  EXPECT_EQ(loaded.beginning.storedIndex, -1);
+  EXPECT_EQ(loaded.beginning.startNanoseconds, 99);
+  EXPECT_NE(loaded.stateProblem, "");
+  EXPECT_FALSE(loaded.picture);
+  EXPECT_NE(loaded.pictureProblem.find("garbage.png: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace x11

@@ -1,0 +1,81 @@
+// What lasts from one run of the hack to the next, in
+// $XDG_STATE_HOME/glimmerline/state: for each text file the line index it
+// resumes from (the value the Windows saver keeps as LineIndex), and when
+// the latest run began, so that the processes XScreenSaver starts together,
+// one for each monitor, time their lines from the same instant. Every read
+// and write holds an exclusive lock (flock on a file beside it), and a write
+// replaces the whole file at once (a temporary file renamed over it).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace x11 {
+
+// When a run began, on the real-time clock, and a fingerprint of the
+// settings that time its lines.
+struct RunStart {
+  std::int64_t unixNanoseconds = 0;
+  std::uint64_t settings = 0;
+  friend bool operator==(const RunStart&, const RunStart&) = default;
+};
+
+struct StoredState {
+  // Most recently stored first; each file once.
+  std::vector<std::pair<std::string, std::int32_t>> positions;
+  std::optional<RunStart> latestRun;
+  friend bool operator==(const StoredState&, const StoredState&) = default;
+};
+
+// Positions kept for this many files; the least recently stored go first.
+inline constexpr std::size_t kMostPositions = 32;
+// A run of the same settings that began at most this long before another
+// is the same run, seen from another monitor's process.
+inline constexpr std::int64_t kSameRunNanoseconds = 5'000'000'000;
+
+// The state's text, and back. What cannot be read (a damaged line, another
+// version's) is left out, never an error.
+std::string FormatState(const StoredState& state);
+StoredState ParseState(std::string_view text);
+
+// $XDG_STATE_HOME/glimmerline when that is an absolute path (as the XDG
+// rules want), otherwise $HOME/.local/state/glimmerline; empty when there
+// is no home either. Either argument may be null.
+std::string StateDirectory(const char* xdgStateHome, const char* home);
+
+// The name a text file's position is kept under: its absolute path, tidied
+// without asking the file system (which might be a share that stalls).
+std::string PositionKey(std::string_view file, std::string_view workingDirectory);
+
+// What a run starts from.
+struct RunBeginning {
+  std::int32_t storedIndex = -1;  // -1: from the top
+  std::int64_t startNanoseconds = 0;
+};
+
+// The state folder. Its calls throw std::system_error when the folder or
+// the file cannot be made, locked, read or written.
+class StateFile {
+public:
+  explicit StateFile(std::string directory) : directory_(std::move(directory)) {}
+
+  // Under the lock: the index stored for `key`, and the run's start. A run
+  // with the same settings that began at most kSameRunNanoseconds before
+  // `mine` is joined (its start is taken); otherwise `mine` is recorded as
+  // the latest run and is the start.
+  RunBeginning BeginRun(const std::string& key, RunStart mine) const;
+
+  // Under the lock: `index` becomes the position of `key`, the most recent.
+  void StorePosition(const std::string& key, std::int32_t index) const;
+
+  const std::string& Directory() const { return directory_; }
+
+private:
+  std::string directory_;
+};
+
+}  // namespace x11

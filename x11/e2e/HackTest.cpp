@@ -1,0 +1,271 @@
+// The program in a window of its own and in a window the test makes: what
+// the screen shows, the fade against the reference blend, the position
+// stored at the end and taken up by the next run, a file that is missing.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "x11/e2e/XSession.h"
+
+namespace x11::e2e {
+namespace {
+
+constexpr std::uint32_t kNavy = 0x000080;
+constexpr std::uint32_t kGold = 0xFFD040;
+const TRect kOwnWindow = Bounds(0, 0, 800, 600);  // where a window of its own goes without a window manager
+
+class Hack : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<Xvfb>(1024, 768);
+    screen_ = std::make_unique<Screen>(server_->Name());
+  }
+  static void TearDownTestSuite() {
+    screen_.reset();
+    server_.reset();
+  }
+
+  void SetUp() override {
+    lines_ = (folder_.Path() / "lines.txt").string();
+    WriteFile(lines_, "Glimmer one\nThe second line\nA third\nAnd the fourth line\n");
+  }
+
+  std::unique_ptr<Process> Start(std::vector<std::string> options) {
+    options.insert(options.begin(), ProgramPath());
+    return std::make_unique<Process>(options,
+                                     std::vector<std::string>{"DISPLAY=" + server_->Name(),
+                                                              "XDG_STATE_HOME=" + StateHome().string()},
+                                     (folder_.Path() / "errors.txt").string());
+  }
+  std::filesystem::path StateHome() const { return folder_.Path() / "state"; }
+  std::vector<std::string> Look() const {
+    return {"--font", "Liberation Sans 28", "--color", "navy", "--font-color", "#ffd040"};
+  }
+  // Waits for the window of its own, and for nothing else on the screen.
+  void WaitForOwnWindow() {
+    ASSERT_TRUE(WaitUntil([] { return screen_->FindWindow("Glimmerline").has_value(); }, 5s));
+  }
+
+  static inline std::unique_ptr<Xvfb> server_;
+  static inline std::unique_ptr<Screen> screen_;
+  TemporaryFolder folder_;
+  std::string lines_;
+};
+
+bool AllOf(const Shot& shot, std::uint32_t colour) { return shot.Count(colour) == shot.pixels.size(); }
+
+// The index of the first frame from `from` on, not all `background`, that
+// stayed on screen at least `held`; -1 when there is none.
+int Resting(const std::vector<Seen>& seen, std::size_t from, std::chrono::milliseconds held, std::uint32_t background) {
+  for (std::size_t i = from; i < seen.size(); ++i)
+    if (seen[i].Held() >= held && !AllOf(seen[i].shot, background)) return static_cast<int>(i);
+  return -1;
+}
+
+// Every channel of every pixel lies between the background's and the
+// text's: the text in its colour, edges shaded toward the background.
+void ExpectOnlyTheTwoColours(const Shot& shot) {
+  for (const std::uint32_t p : shot.pixels)
+    for (int shift : {0, 8, 16}) {
+      const std::uint32_t c = p >> shift & 0xFF;
+      const std::uint32_t a = kNavy >> shift & 0xFF;
+      const std::uint32_t b = kGold >> shift & 0xFF;
+      ASSERT_TRUE(c >= std::min(a, b) && c <= std::max(a, b)) << std::hex << p;
+    }
+  EXPECT_GT(shot.Count(kGold), 100u);
+}
+
+// The frames between two at rest are the reference blend of them, each at
+// a step of the fade, in order.
+void ExpectExactFade(const std::vector<Seen>& seen, int from, int to) {
+  ASSERT_GE(to - from, 2) << "no frame of the fade was seen";
+  unsigned last = 0;
+  for (int i = from + 1; i < to; ++i) {
+    const std::optional<unsigned> progress = ProgressOf(seen[i].shot, seen[from].shot, seen[to].shot, {25, 50, 75});
+    ASSERT_TRUE(progress) << "frame " << i << " is no blend of the lines on either side";
+    EXPECT_GT(*progress, last);
+    last = *progress;
+  }
+}
+
+TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
+  std::vector<std::string> options = Look();
+  for (const char* o : {"--line-delay", "2", "--fade-delay", "250", "--fade-step", "25"}) options.push_back(o);
+  options.insert(options.end(), {"--file", lines_});
+  auto first = Start(options);
+  WaitForOwnWindow();
+  // Longer than a frame of a fade (250 ms), well short of a rest (2 s).
+  constexpr auto kRest = 600ms;
+  const std::vector<Seen> seen = Watch(
+      *screen_, kOwnWindow,
+      [&](const std::vector<Seen>& s) {
+        const int one = Resting(s, 0, kRest, kNavy);
+        return one >= 0 && Resting(s, one + 1, kRest, kNavy) >= 0;
+      },
+      20s);
+  const int one = Resting(seen, 0, kRest, kNavy);
+  ASSERT_GE(one, 0) << "no line came to rest";
+  const int two = Resting(seen, one + 1, kRest, kNavy);
+  ASSERT_GE(two, 0) << "no second line came to rest";
+  // Ended while the second line rests; on a busy machine the third may have
+  // begun to fade in: what is stored follows what was on screen.
+  const bool secondShown = screen_->Grab(kOwnWindow) == seen[two].shot;
+  const auto stop = first->End(SIGTERM, 5s);
+
+  // The first line at rest: centred in the area 41 pixels inside the
+  // window, in the two colours.
+  const Shot& line = seen[one].shot;
+  ExpectOnlyTheTwoColours(line);
+  const fader::Box ink = line.Inked(kNavy);
+  EXPECT_NEAR((ink.columns.first + ink.columns.end) / 2.0, 400, 3);
+  EXPECT_NEAR((ink.rows.first + ink.rows.end) / 2.0, 300, 8);
+  // From the background to the first line, then to the second, exactly.
+  int background = one - 1;
+  while (background >= 0 && !AllOf(seen[background].shot, kNavy)) --background;
+  ASSERT_GE(background, 0);
+  ExpectExactFade(seen, background, one);
+  ExpectExactFade(seen, one, two);
+
+  // SIGTERM ended it and stored one before the line on screen (or fading
+  // in).
+  EXPECT_EQ(stop, 0);
+  const std::optional<std::int32_t> stored = StoredPosition(StateHome(), lines_);
+  ASSERT_EQ(stored, secondShown ? 0 : 1);
+
+  // The next run starts with the line that was on screen; its window's
+  // closing ends it, and it rests in between without waking.
+  *(std::find(options.begin(), options.end(), "--line-delay") + 1) = "3";  // a longer rest
+  auto second = Start(options);
+  WaitForOwnWindow();
+  const std::vector<Seen> again = Watch(
+      *screen_, kOwnWindow, [&](const std::vector<Seen>& s) { return Resting(s, 0, kRest, kNavy) >= 0; }, 15s);
+  const int resumed = Resting(again, 0, kRest, kNavy);
+  ASSERT_GE(resumed, 0);
+  if (secondShown)
+    EXPECT_TRUE(again[resumed].shot == seen[two].shot) << "the next run did not show the same line first";
+  else
+    EXPECT_TRUE(again[resumed].shot != seen[one].shot && again[resumed].shot != seen[two].shot);
+  const long before = second->Wakeups();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LE(second->Wakeups() - before, 2) << "it woke while a line rested";
+
+  const std::optional<Window> window = screen_->FindWindow("Glimmerline");
+  ASSERT_TRUE(window);
+  const bool resting = screen_->Grab(kOwnWindow) == again[resumed].shot;
+  screen_->Close(*window);
+  EXPECT_EQ(second->End(0, 5s), 0);
+  EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
+  EXPECT_EQ(StoredPosition(StateHome(), lines_), resting ? *stored : *stored + 1);
+}
+
+TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
+  const TRect place = Bounds(600, 400, 400, 300);
+  const Shot outside = screen_->Grab(Bounds(0, 0, 600, 768));
+  const Window window = screen_->MakeWindow(place, 0x000000);
+  std::vector<std::string> options = Look();
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  options.insert(options.end(), {"--window-id", id, "--line-delay", "1", "--fade-step", "100", "--file", lines_});
+  auto hack = Start(options);
+  // The text, centred in the window.
+  fader::Box ink;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot shot = screen_->Grab(place);
+        ink = shot.Inked(kNavy);
+        return shot.Count(kGold) > 100;
+      },
+      5s));
+  EXPECT_NEAR((ink.columns.first + ink.columns.end) / 2.0, 200, 3);
+  EXPECT_NEAR((ink.rows.first + ink.rows.end) / 2.0, 150, 8);
+  EXPECT_TRUE(screen_->Grab(Bounds(0, 0, 600, 768)) == outside) << "it drew outside its window";
+  EXPECT_FALSE(screen_->FindWindow("Glimmerline")) << "it opened a window of its own";
+
+  // Narrower and shorter: the text moves to the new middle.
+  XResizeWindow(screen_->Get(), window, 300, 200);
+  XSync(screen_->Get(), False);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot shot = screen_->Grab(Bounds(600, 400, 300, 200));
+        ink = shot.Inked(kNavy);
+        return shot.Count(kGold) > 100 && std::abs((ink.columns.first + ink.columns.end) / 2 - 150) <= 3 &&
+               std::abs((ink.rows.first + ink.rows.end) / 2 - 100) <= 8;
+      },
+      5s));
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_TRUE(screen_->Exists(window)) << "the window was not its to destroy";
+  XDestroyWindow(screen_->Get(), window);
+  XSync(screen_->Get(), False);
+}
+
+TEST_F(Hack, AFileThatCannotBeReadIsAnsweredOnTheScreen) {
+  std::vector<std::string> options = Look();
+  const std::string missing = (folder_.Path() / "gone.txt").string();
+  options.insert(options.end(), {"--file", missing});
+  auto hack = Start(options);
+  WaitForOwnWindow();
+  // The message, in the text's colour, inside the text area; the program
+  // stays until it is ended.
+  fader::Box ink;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot shot = screen_->Grab(kOwnWindow);
+        ink = shot.Inked(kNavy);
+        return shot.Count(kGold) > 100;
+      },
+      5s));
+  EXPECT_GE(ink.columns.first, 41);
+  EXPECT_LE(ink.columns.end, 800 - 41);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(hack->Running());
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_FALSE(StoredPosition(StateHome(), missing));
+}
+
+TEST_F(Hack, ABackgroundPictureIsStretchedOverTheWindow) {
+  // Four quadrants of colour, 2 x 2 pixels.
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2);
+  const std::uint32_t quadrants[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      guint8* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + 3 * x;
+      p[0] = quadrants[y][x] >> 16 & 0xFF;
+      p[1] = quadrants[y][x] >> 8 & 0xFF;
+      p[2] = quadrants[y][x] & 0xFF;
+    }
+  const std::string picture = (folder_.Path() / "quadrants.png").string();
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf, picture.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  std::vector<std::string> options = Look();
+  options.insert(options.end(), {"--background", picture, "--background-mode", "stretched", "--file", lines_});
+  auto hack = Start(options);
+  WaitForOwnWindow();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot shot = screen_->Grab(kOwnWindow);
+        return shot.At(0, 0) == quadrants[0][0] && shot.At(799, 0) == quadrants[0][1] &&
+               shot.At(0, 599) == quadrants[1][0] && shot.At(799, 599) == quadrants[1][1];
+      },
+      5s));
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+}
+
+TEST_F(Hack, ABadOptionEndsItAtOnceWithAMessage) {
+  auto hack = Start({"--fade-step", "0", "--file", lines_});
+  EXPECT_EQ(hack->End(0, 5s), 1);
+  std::ifstream errors(folder_.Path() / "errors.txt");
+  std::string message;
+  std::getline(errors, message);
+  EXPECT_EQ(message, "glimmerline: --fade-step takes a whole number from 1 to 100, not \"0\"");
+  auto colour = Start({"--color", "no-such-colour", "--file", lines_});
+  EXPECT_EQ(colour->End(0, 5s), 1);
+  EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
+}
+
+}  // namespace
+}  // namespace x11::e2e

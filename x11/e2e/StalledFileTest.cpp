@@ -1,0 +1,109 @@
+// A text file on a share that stops answering: a FUSE folder of the test's
+// own whose reads wait a minute. The program must stay responsive: it
+// paints its window, and SIGTERM or the window's closing ends it at once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "x11/e2e/XSession.h"
+
+namespace x11::e2e {
+namespace {
+
+constexpr std::uint32_t kNavy = 0x000080;
+const TRect kOwnWindow = Bounds(0, 0, 800, 600);
+
+// Whether a process of `parent`'s (its reading child) is still alive.
+bool HasChild(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (name) state ppid ...: the name may hold spaces, so count from ")".
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    pid_t ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) return true;
+  }
+  return false;
+}
+
+class StalledFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse here";
+    mountPoint_ = folder_.Path() / "share";
+    std::filesystem::create_directory(mountPoint_);
+    const char* e2e = std::getenv("GLIMMERLINE_E2E");
+    ASSERT_NE(e2e, nullptr);
+    share_ = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/python3", std::string(e2e) + "/stallfs.py", mountPoint_.string(), "60"},
+        std::vector<std::string>{}, (folder_.Path() / "share-errors.txt").string());
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(mountPoint_ / "slow.txt"); }, 10s))
+        << "the FUSE folder did not come up";
+    server_ = std::make_unique<Xvfb>(1024, 768);
+    screen_ = std::make_unique<Screen>(server_->Name());
+  }
+
+  void TearDown() override {
+    screen_.reset();
+    server_.reset();
+    if (!share_) return;
+    // Lazily, as a read still waits in it; then the folder's process goes,
+    // and what still waits there fails at once.
+    Process unmount({"/usr/bin/fusermount3", "-u", "-z", mountPoint_.string()}, {});
+    unmount.End(0, 5s);
+    share_->End(SIGKILL, 5s);
+  }
+
+  std::unique_ptr<Process> StartOnTheShare() {
+    return std::make_unique<Process>(
+        std::vector<std::string>{ProgramPath(), "--color", "navy", "--file", (mountPoint_ / "slow.txt").string()},
+        std::vector<std::string>{"DISPLAY=" + server_->Name(), "XDG_STATE_HOME=" + (folder_.Path() / "state").string()});
+  }
+
+  // Started, its window up and painted while the read waits.
+  void ExpectResponsiveWhileTheReadWaits(Process& hack) {
+    ASSERT_TRUE(WaitUntil([&] { return screen_->FindWindow("Glimmerline").has_value(); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kOwnWindow).Count(kNavy) == 800u * 600u; }, 5s));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(hack.Running());
+    ASSERT_TRUE(HasChild(hack.Pid())) << "the file's read is not waiting";
+  }
+
+  TemporaryFolder folder_;
+  std::filesystem::path mountPoint_;
+  std::unique_ptr<Process> share_;
+  std::unique_ptr<Xvfb> server_;
+  std::unique_ptr<Screen> screen_;
+};
+
+TEST_F(StalledFile, SigtermEndsItAtOnce) {
+  auto hack = StartOnTheShare();
+  ExpectResponsiveWhileTheReadWaits(*hack);
+  const auto sent = std::chrono::steady_clock::now();
+  EXPECT_EQ(hack->End(SIGTERM, 10s), 0);
+  // At once, against a read that takes a minute (a fraction of a second
+  // here; the bound leaves room for a busy machine).
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+  EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
+}
+
+TEST_F(StalledFile, ClosingTheWindowEndsItAtOnce) {
+  auto hack = StartOnTheShare();
+  ExpectResponsiveWhileTheReadWaits(*hack);
+  const Window window = *screen_->FindWindow("Glimmerline");
+  const auto sent = std::chrono::steady_clock::now();
+  screen_->Close(window);
+  EXPECT_EQ(hack->End(0, 10s), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+}
+
+}  // namespace
+}  // namespace x11::e2e
