@@ -717,6 +717,26 @@ TEST(LineSequencerTest, ReplacedLinesGoOnAtTheSameIndexWrappedToTheNewCount) {
 // The texts of every area are decoded at the line change, so a fade under
 // way ends as it began, with the texts it had, and at its own pace; the new
 // entries show from the next change on, in every area.
+// Shuffled, the position in the pass is what goes on, wrapped: the next
+// change shows the entry the order puts at the position after it among the
+// new entries, in the same pass (clamped, it would begin the next pass,
+// whose first entry is never the last of this one).
+TEST(LineSequencerTest, ReplacedLinesInAShuffledOrderGoOnAtTheWrappedPosition) {
+  Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+  rig.fadeStep = 100;
+  rig.seq.SetOrder(LineOrder::Shuffled(7));
+  rig.SetLineIndex(6);
+  rig.SetActive(true);
+  rig.RunFor(5);
+  ASSERT_EQ(rig.seq.LineIndex(), 7);
+  const std::vector<std::string> entries = {"a", "b", "c"};
+  ReplaceLines(rig, entries);
+  EXPECT_EQ(rig.seq.LineIndex(), 1);
+  rig.RunFor(2000);
+  EXPECT_EQ(rig.seq.Order(), LineOrder::Shuffled(7)) << "the same pass";
+  EXPECT_EQ(rig.frames.back().current, entries[static_cast<std::size_t>(LineOrder::Shuffled(7).EntryAt(2, 3))]);
+}
+
 TEST(LineSequencerTest, ReplacedLinesNeverInterruptAFadeUnderWay) {
   Rig rig({"0", "1", "2", "3", "4", "5"});
   rig.fadeStep = 25;
