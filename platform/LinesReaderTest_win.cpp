@@ -191,13 +191,17 @@ struct StallingFolder {
   std::string mount;
   std::string backing;
 };
+// Nothing when it is not mounted (there is no FUSE without /dev/fuse).
 std::optional<StallingFolder> TheStallingFolder() {
   const char* state = std::getenv("GLIMMERLINE_STALLING_FOLDER");
   if (!state || !*state) return std::nullopt;
   std::string windows = std::string("Z:") + state;
   for (char& c : windows)
     if (c == '/') c = '\\';
-  return StallingFolder{windows + "\\mount\\", windows + "\\backing\\"};
+  const StallingFolder folder{windows + "\\mount\\", windows + "\\backing\\"};
+  if (::GetFileAttributesW(WideFromUtf8(folder.mount + ".mounted").c_str()) == INVALID_FILE_ATTRIBUTES)
+    return std::nullopt;
+  return folder;
 }
 
 // Wine reads a file on the calling thread and cannot cancel that read; a
@@ -205,7 +209,7 @@ std::optional<StallingFolder> TheStallingFolder() {
 // not wait for it. A read that answers late still brings the lines.
 TEST_F(LinesReaderTest, ItsEndNeverWaitsForAReadTheSystemCannotCancel) {
   const auto folder = TheStallingFolder();
-  if (!folder) GTEST_SKIP() << "GLIMMERLINE_STALLING_FOLDER names no stalling folder";
+  if (!folder) GTEST_SKIP() << "no stalling folder mounted at GLIMMERLINE_STALLING_FOLDER";
   Write(folder->backing + "reader.txt", "late\r\n");
   Write(folder->backing + "reader.txt.stall", "60000");
   std::optional<LinesReader> stalled;

@@ -42,7 +42,8 @@ public:
   // Every read it made wait answers now, so that no program is left in one.
   ~StallingFolder();
 
-  bool Available() const { return !mount_.empty(); }
+  // Mounted (there is no FUSE without /dev/fuse).
+  bool Available() const;
   // Writes a file behind the folder (edits it, when it exists); returns its
   // path in the folder.
   std::string Write(const std::string& name, const std::string& bytes);

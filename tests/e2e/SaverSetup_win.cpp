@@ -78,6 +78,10 @@ StallingFolder::~StallingFolder() {
   for (const std::string& name : stalled_) WriteFileBytes(backing_ + name + ".stall", "0");
 }
 
+bool StallingFolder::Available() const {
+  return !mount_.empty() && ::GetFileAttributesA((mount_ + ".mounted").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 std::string StallingFolder::Write(const std::string& name, const std::string& bytes) {
   WriteFileBytes(backing_ + name, bytes);
   return mount_ + name;

@@ -5,7 +5,9 @@
 #   stalling-folder.sh start STATE   mounts STATE/mount over STATE/backing
 #   stalling-folder.sh stop STATE    unmounts it and ends the filesystem
 # Start stops whatever an earlier run left, and stop is safe to run at any
-# time: a waiting read is ended by unmounting, never waited for.
+# time: a waiting read is ended by unmounting, never waited for. Mounted,
+# the folder shows the file .mounted; without /dev/fuse nothing is mounted,
+# and the tests that need the folder skip.
 set -u
 action=$1
 state=$2
@@ -38,6 +40,10 @@ case $action in
     stop
     rm -rf "$state/backing"
     mkdir -p "$state/backing" "$mount"
+    if [ ! -e /dev/fuse ]; then
+      echo "No /dev/fuse: the tests of a share that stops answering skip"
+      exit 0
+    fi
     /usr/bin/python3 "$here/stalling-folder.py" "$state/backing" "$mount" >"$state/log" 2>&1 </dev/null &
     echo $! >"$state/pid"
     i=0
@@ -51,6 +57,7 @@ case $action in
       fi
       sleep 0.1
     done
+    touch "$state/backing/.mounted"
     echo "Stalling folder at $mount"
     ;;
   stop)
