@@ -5,7 +5,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps native x64 x86 linux deb test test-native test-linux test-fuzz test-windows demo bench soak fuzz dist clean
+.PHONY: all deps native x64 x86 linux deb test test-native test-linux test-fuzz test-windows windows-tests demo bench \
+  soak fuzz dist clean
 
 all: x64 x86
 
@@ -49,8 +50,15 @@ deb: linux
 	scripts/deb.sh $(BUILD)/linux out/linux/glimmerline out/linux
 
 test-windows: x64 x86
+	$(MAKE) --no-print-directory windows-tests
+
+# The tests of both built modules. Those that share the Wine prefix's
+# screen take turns (their resource lock); the layouts of several
+# monitors and the setup have prefixes and screens of their own and run
+# beside them.
+windows-tests:
 	ctest --test-dir $(BUILD)/x86 --output-on-failure
-	ctest --test-dir $(BUILD)/x64 --output-on-failure
+	ctest --test-dir $(BUILD)/x64 --output-on-failure -j 2
 
 # A short fuzzing run of every fuzzer, as a regression check; `make fuzz` runs them longer.
 test-fuzz: deps
@@ -60,7 +68,11 @@ test-fuzz: deps
 	cmake --build $(BUILD)/fuzz-smoke -j $(JOBS)
 	ctest --test-dir $(BUILD)/fuzz-smoke --output-on-failure
 
-test: test-native test-fuzz test-windows
+# The Windows tests mostly wait on windows and screens: once both modules are
+# built, the native trees build and run beside them. Each part's output
+# shows when that part ends.
+test: x64 x86
+	$(MAKE) --no-print-directory -j 2 --output-sync=target windows-tests test-native test-fuzz
 
 # Only the module: the first picture should not wait for every test program.
 demo: deps
