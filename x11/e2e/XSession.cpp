@@ -291,8 +291,8 @@ std::optional<std::int32_t> StoredPosition(const std::filesystem::path& stateHom
   std::ifstream in(stateHome / "glimmerline" / "state");
   std::ostringstream text;
   text << in.rdbuf();
-  for (const auto& [key, index] : ParseState(text.str()).positions)
-    if (key == file) return index;
+  for (const auto& [key, position] : ParseState(text.str()).positions)
+    if (key == file) return position.index;
   return std::nullopt;
 }
 
