@@ -44,13 +44,13 @@ TEST(PangoText, TheFontsSizesAreInPixelsAtTheResolution) {
 
 TEST(PangoText, LaysOutCentredAndWrappedInTheWidth) {
   const TextFont font(kFont, 96);
-  const std::unique_ptr<LaidOutText> empty = font.LayOut("", 500);
+  const auto empty = font.LayOut("", 500);
   EXPECT_EQ(empty->width, 0);
   EXPECT_EQ(empty->height, 0);
-  const std::unique_ptr<LaidOutText> one = font.LayOut("A line of text", 500);
+  const auto one = font.LayOut("A line of text", 500);
   EXPECT_GT(one->width, 100);
   EXPECT_LT(one->width, 500);
-  const std::unique_ptr<LaidOutText> wrapped = font.LayOut("A line of text that is far too long for a narrow column", 200);
+  const auto wrapped = font.LayOut("A line of text that is far too long for a narrow column", 200);
   EXPECT_LE(wrapped->width, 200);
   EXPECT_GE(wrapped->height, 3 * one->height);
   // CR LF from an escape starts a new line.
@@ -64,7 +64,7 @@ TEST(PangoText, DrawsInItsColourCentredAndNothingOutsideTheClip) {
   PixelBuffer buffer;
   buffer.Resize(400, 100);
   buffer.Fill({{0, 400}, {0, 100}}, kBack);
-  const std::unique_ptr<LaidOutText> text = font.LayOut("Centred", 300);
+  const auto text = font.LayOut("Centred", 300);
   font.Draw(*text, buffer, 50, 20, {{0, 400}, {0, 100}}, kInk);
   const fader::Box inked = Inked(buffer);
   ASSERT_FALSE(inked.Empty());
@@ -100,7 +100,7 @@ TEST(PangoText, AWordWiderThanTheWidthIsCentredOverIt) {
   PixelBuffer buffer;
   buffer.Resize(400, 60);
   buffer.Fill({{0, 400}, {0, 60}}, kBack);
-  const std::unique_ptr<LaidOutText> text = font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 100);
+  const auto text = font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 100);
   font.Draw(*text, buffer, 150, 0, {{0, 400}, {0, 60}}, kInk);
   const fader::Box inked = Inked(buffer);
   EXPECT_LT(inked.columns.first, 150);
@@ -113,7 +113,7 @@ TEST(PangoText, RightToLeftTextIsCentredToo) {
   PixelBuffer buffer;
   buffer.Resize(400, 60);
   buffer.Fill({{0, 400}, {0, 60}}, kBack);
-  const std::unique_ptr<LaidOutText> text = font.LayOut("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 400);
+  const auto text = font.LayOut("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 400);
   font.Draw(*text, buffer, 0, 0, {{0, 400}, {0, 60}}, kInk);
   const fader::Box inked = Inked(buffer);
   ASSERT_FALSE(inked.Empty());
