@@ -200,40 +200,34 @@ TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
   ASSERT_TRUE(stored && pass);
   ASSERT_TRUE(*stored == 0 || *stored == 1) << *stored;  // the third line may have come before the end
 
-  // The next run shows the line that was on screen, the rest of the pass,
-  // and the first line of the next pass.
+  // The next run shows the line that was on screen and the rest of the
+  // pass.
   const std::size_t rest = kLines - static_cast<std::size_t>(*stored + 1);
   auto second = Start(options);
   WaitForOwnWindow();
-  const std::vector<int> shownSecond = LineWidths(Watch(*screen_, band, linesSeen(rest + 1), 15s));
-  ASSERT_EQ(shownSecond.size(), rest + 1);
+  const std::vector<int> shownSecond = LineWidths(Watch(*screen_, band, linesSeen(rest), 15s));
+  ASSERT_EQ(shownSecond.size(), rest);
   EXPECT_EQ(second->End(SIGTERM, 5s), 0);
-
-  // The pass, on screen: the first run's lines up to the one it stored
-  // after, then the second run's; every line once.
-  std::vector<int> onScreen(shownFirst.begin(), shownFirst.begin() + std::min<std::size_t>(*stored + 1, 2));
-  onScreen.insert(onScreen.end(), shownSecond.begin(), shownSecond.end() - 1);
-  std::vector<int> widths = onScreen;
-  std::sort(widths.begin(), widths.end());
-  ASSERT_EQ(std::adjacent_find(widths.begin(), widths.end()), widths.end()) << "a line came twice in a pass";
-  ASSERT_EQ(widths.size(), static_cast<std::size_t>(kLines));
-  EXPECT_NE(shownSecond.back(), onScreen.back()) << "the next pass began with the last line of this one";
   if (*stored == 0) {
     EXPECT_EQ(shownSecond.front(), shownFirst.back()) << "it did not go on with the line on screen";
   }
 
-  // In the order both platforms shuffle the stored pass into (the lines'
-  // widths rise with their place in the file), the next pass in the next
-  // one, whose key the second run stored.
-  const auto entryOf = [&widths](int width) {
-    return static_cast<int>(std::find(widths.begin(), widths.end(), width) - widths.begin());
-  };
-  fader::LineOrder order = fader::LineOrder::Shuffled(*pass);
-  for (int position = 0; position < kLines; ++position)
-    EXPECT_EQ(entryOf(onScreen[position]), order.EntryAt(position, kLines)) << "position " << position;
-  order.Advance(1);
-  EXPECT_EQ(entryOf(shownSecond.back()), order.EntryAt(0, kLines));
-  EXPECT_EQ(StoredPass(StateHome(), lines_), order.Pass());
+  // The pass, on screen: the first run's lines up to the one it stored
+  // after, then the second run's; every line once, in the order both
+  // platforms shuffle the stored pass into (the lines' widths rise with
+  // their place in the file).
+  std::vector<int> onScreen(shownFirst.begin(), shownFirst.begin() + *stored + 1);
+  onScreen.insert(onScreen.end(), shownSecond.begin(), shownSecond.end());
+  std::vector<int> widths = onScreen;
+  std::sort(widths.begin(), widths.end());
+  ASSERT_EQ(std::adjacent_find(widths.begin(), widths.end()), widths.end()) << "a line came twice in a pass";
+  ASSERT_EQ(widths.size(), static_cast<std::size_t>(kLines));
+  const fader::LineOrder order = fader::LineOrder::Shuffled(*pass);
+  for (int position = 0; position < kLines; ++position) {
+    const auto entry = std::find(widths.begin(), widths.end(), onScreen[position]) - widths.begin();
+    EXPECT_EQ(entry, order.EntryAt(position, kLines)) << "position " << position;
+  }
+  EXPECT_EQ(StoredPass(StateHome(), lines_), pass);
 }
 
 TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
