@@ -164,7 +164,7 @@ std::string FormatState(const StoredState& state) {
     char fingerprint[17] = {};
     std::to_chars(fingerprint, fingerprint + 16, state.latestRun->settings, 16);
     text += "run " + std::to_string(state.latestRun->unixNanoseconds) + " " + fingerprint;
-    if (state.latestRun->shufflePass) text += " " + std::to_string(*state.latestRun->shufflePass);
+    if (state.latestRun->shufflePass) text += ' ' + std::to_string(*state.latestRun->shufflePass);
     text += "\n";
   }
   // A pass goes on a line of its own after its position, which a version
