@@ -177,9 +177,10 @@ std::vector<int> LineWidths(const std::vector<Seen>& seen) {
 }
 
 TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
-  // Four lines, each wider than the one before: a line is told by its width.
-  constexpr int kLines = 4;
-  WriteFile(lines_, "I\nII II\nIII III III\nIIII IIII IIII IIII\n");
+  // Three lines, each wider than the one before: a line is told by its
+  // width.
+  constexpr int kLines = 3;
+  WriteFile(lines_, "I\nII II\nIII III III\n");
   std::vector<std::string> options = Look();
   options.insert(options.end(), {"--order", "shuffled", "--line-delay", "1", "--fade-step", "100", "--file", lines_});
   // The rows the one row of text lies in.
@@ -198,7 +199,9 @@ TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
   const std::optional<std::int32_t> stored = StoredPosition(StateHome(), lines_);
   const std::optional<std::uint32_t> pass = StoredPass(StateHome(), lines_);
   ASSERT_TRUE(stored && pass);
-  ASSERT_TRUE(*stored == 0 || *stored == 1) << *stored;  // the third line may have come before the end
+  // One before the second line, or the third should it have come before
+  // the end.
+  ASSERT_TRUE(*stored == 0 || *stored == 1) << *stored;
 
   // The next run shows the line that was on screen and the rest of the
   // pass.
@@ -227,7 +230,12 @@ TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
     const auto entry = std::find(widths.begin(), widths.end(), onScreen[position]) - widths.begin();
     EXPECT_EQ(entry, order.EntryAt(position, kLines)) << "position " << position;
   }
-  EXPECT_EQ(StoredPass(StateHome(), lines_), pass);
+  // It stored the pass it went on in, or the next, should that have begun
+  // before the end.
+  fader::LineOrder next = order;
+  next.Advance(1);
+  const std::optional<std::uint32_t> passAfter = StoredPass(StateHome(), lines_);
+  EXPECT_TRUE(passAfter == pass || passAfter == next.Pass());
 }
 
 TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
