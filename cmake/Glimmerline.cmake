@@ -94,12 +94,15 @@ function(glimmer_fuzzer name)
   add_test(NAME fuzz.${name} COMMAND ${name} -runs=${GLIMMERLINE_FUZZ_RUNS} -max_len=4096 -seed=1)
 endfunction()
 
-# glimmer_wine_test(<name> SOURCES src... [LIBS lib...] [RESOURCES rc...] [E2E])
+# glimmer_wine_test(<name> SOURCES src... [LIBS lib...] [RESOURCES rc...] [E2E] [STALLING])
 # A GoogleTest executable for Windows, run under the build tree's Wine
 # prefix on the harness's Xvfb display. E2E tests drive the real module,
-# whose Windows path they find in GLIMMERLINE_SCR.
+# whose Windows path they find in GLIMMERLINE_SCR. STALLING tests get the
+# build tree's folder whose reads wait (tests/harness/stalling-folder.sh), a
+# stand-in for a network share that stops answering, in
+# GLIMMERLINE_STALLING_FOLDER.
 function(glimmer_wine_test name)
-  cmake_parse_arguments(T "E2E" "" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(T "E2E;STALLING" "" "SOURCES;LIBS;RESOURCES" ${ARGN})
   if(NOT WIN32 OR NOT GLIMMERLINE_TESTS)
     return()
   endif()
@@ -115,5 +118,10 @@ function(glimmer_wine_test name)
     add_dependencies(${name} glimmerline)
     set_tests_properties(wine.${name} PROPERTIES
       ENVIRONMENT "GLIMMERLINE_SCR=Z:$<TARGET_FILE:glimmerline>")
+  endif()
+  if(T_STALLING)
+    set_property(TEST wine.${name} APPEND PROPERTY FIXTURES_REQUIRED stalling)
+    set_property(TEST wine.${name} APPEND PROPERTY
+      ENVIRONMENT "GLIMMERLINE_STALLING_FOLDER=${CMAKE_BINARY_DIR}/stalling")
   endif()
 endfunction()

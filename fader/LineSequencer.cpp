@@ -148,6 +148,12 @@ Answer LineSequencer::LinesChanged() {
   return answer;
 }
 
+Answer LineSequencer::ReplacingLines(int count) {
+  // Not through MoveTo: the timer's countdown goes on untouched.
+  lineIndex_ = lineIndex_ < 0 || count <= 0 ? -1 : lineIndex_ % count;
+  return {};
+}
+
 int LineSequencer::AdvanceLine(TBorderWidth repeatCount, Answer& answer) {
   const int count = lines_.Count();
   // In 64 bits: an index near the largest int plus a step must not wrap.

@@ -141,6 +141,13 @@ public:
 
   // Change notice of the lines: keeps LineIndex inside the list.
   Answer LinesChanged();
+  // The list is about to take other entries altogether, `count` of them
+  // (its file was edited while it shows): the index goes on where it is,
+  // wrapped to the new count rather than clamped, so the next change shows
+  // the entry after it in the new entries. The texts on screen, a
+  // transition under way and the timer's countdown stay as they are. Called
+  // before the list changes, whose change notice then finds the index inside.
+  Answer ReplacingLines(int count);
 
   // One tick of the timer: at rest every area takes its next entry
   // (wrapping at the end, which completes a pass and begins the next pass of

@@ -668,6 +668,101 @@ TEST(LineSequencerTest, AfterTheAreasChangeNoLineIsSkippedOrShownAgain) {
   EXPECT_EQ(Page(early.seq), (std::vector<std::string>{"8", "9", "10"}));
 }
 
+// Other entries altogether, as a file edited while it shows gives them: the
+// rig replaces its list as the control does, the sequencer first.
+void ReplaceLines(Rig& rig, const std::vector<std::string>& entries) {
+  rig.Apply(rig.seq.ReplacingLines(static_cast<int>(entries.size())));
+  rig.lines.SetStrings(entries);
+}
+
+TEST(LineSequencerTest, ReplacedLinesGoOnAtTheSameIndexWrappedToTheNewCount) {
+  const struct {
+    const char* name;
+    int index;
+    std::vector<std::string> entries;
+    int wrapped;
+    std::string next;
+  } cases[] = {
+      {"fewer: wrapped, where a change of the list clamps to 2", 7, {"x", "y", "z"}, 1, "z"},
+      {"as many", 7, {"a", "b", "c", "d", "e", "f", "g", "h", "i"}, 7, "i"},
+      {"more", 4, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}, 4, "f"},
+      {"the index on the last of the new entries", 5, {"x", "y", "z"}, 2, "x"},
+      {"none", 7, {}, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+    rig.fadeStep = 100;
+    rig.SetLineIndex(c.index - 1);
+    rig.SetActive(true);
+    rig.RunFor(5);
+    ASSERT_EQ(rig.seq.LineIndex(), c.index);
+    const std::size_t frames = rig.frames.size();
+    const long due = rig.timer.Due();
+
+    ReplaceLines(rig, c.entries);
+    EXPECT_EQ(rig.seq.LineIndex(), c.wrapped);
+    EXPECT_EQ(rig.frames.size(), frames) << "nothing painted";
+    EXPECT_EQ(rig.invalidations, 0);
+    EXPECT_EQ(rig.timer.Due(), due) << "the countdown to the next change goes on";
+    EXPECT_EQ(rig.seq.CurrentText(), std::to_string(c.index)) << "the screen keeps its text";
+    EXPECT_EQ(rig.seq.PassCount(), 0);
+
+    rig.RunUntil(due);
+    EXPECT_EQ(rig.frames.back().current, c.next);
+    EXPECT_EQ(rig.frames.back().previous, std::to_string(c.index));
+  }
+}
+
+// The texts of every area are decoded at the line change, so a fade under
+// way ends as it began, with the texts it had, and at its own pace; the new
+// entries show from the next change on, in every area.
+// Shuffled, the position in the pass is what goes on, wrapped: the next
+// change shows the entry the order puts at the position after it among the
+// new entries, in the same pass (clamped, it would begin the next pass,
+// whose first entry is never the last of this one).
+TEST(LineSequencerTest, ReplacedLinesInAShuffledOrderGoOnAtTheWrappedPosition) {
+  Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+  rig.fadeStep = 100;
+  rig.seq.SetOrder(LineOrder::Shuffled(7));
+  rig.SetLineIndex(6);
+  rig.SetActive(true);
+  rig.RunFor(5);
+  ASSERT_EQ(rig.seq.LineIndex(), 7);
+  const std::vector<std::string> entries = {"a", "b", "c"};
+  ReplaceLines(rig, entries);
+  EXPECT_EQ(rig.seq.LineIndex(), 1);
+  rig.RunFor(2000);
+  EXPECT_EQ(rig.seq.Order(), LineOrder::Shuffled(7)) << "the same pass";
+  EXPECT_EQ(rig.frames.back().current, entries[static_cast<std::size_t>(LineOrder::Shuffled(7).EntryAt(2, 3))]);
+}
+
+TEST(LineSequencerTest, ReplacedLinesNeverInterruptAFadeUnderWay) {
+  Rig rig({"0", "1", "2", "3", "4", "5"});
+  rig.fadeStep = 25;
+  rig.SetAreas(2, true);
+  rig.SetLineIndex(1);
+  rig.SetActive(true);
+  // The first change at 5 ms shows 3 and 4 and ends at 95; the second,
+  // at 2095, fades to 5 and 0 in steps 30 ms apart.
+  rig.RunUntil(2095 + 2 * 30);
+  ASSERT_EQ(rig.seq.Progress(), 75);
+  ASSERT_EQ(Page(rig.seq), (std::vector<std::string>{"5", "0"}));
+  ASSERT_EQ(rig.seq.FrameOf(1).previous, "4");
+
+  ReplaceLines(rig, {"a", "b", "c", "d"});
+  EXPECT_EQ(rig.seq.Progress(), 75);
+  EXPECT_EQ(rig.timer.Interval(), 30u);
+  EXPECT_EQ(rig.seq.FrameOf(1).previous, "4");
+  EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"5", "0"}));
+
+  rig.RunUntil(2095 + 3 * 30);
+  EXPECT_EQ(rig.frames.back(), (Frame{2185, 100, "3", "5"})) << "the fade ends on its own texts";
+  EXPECT_EQ(rig.completions.size(), 2u);
+  rig.RunUntil(2185 + 2000);
+  EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"d", "a"})) << "5 wrapped to four entries is 1; two on, 3";
+}
+
 TEST(PassCounterTest, StopsAtTheLargestIntInsteadOfOverflowing) {
   PassCounter passes(INT32_MAX - 2);
   for (int i = 0; i < 4; ++i) passes.Count();

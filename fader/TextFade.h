@@ -70,6 +70,10 @@ public:
   TStringList& Lines() { return lines_; }
   const TStringList& Lines() const { return lines_; }
   void SetLines(const TStringList& value);
+  // Takes other entries altogether (the file was edited): the sequence goes
+  // on at the same index, wrapped to their count, and what is on screen
+  // stays until the next change.
+  void ReplaceLines(std::vector<std::string> entries);
   // Whether a form definition must hold Lines: only when they differ from
   // the banner (an empty list does).
   bool LinesStored() const;

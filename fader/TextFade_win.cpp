@@ -65,4 +65,9 @@ std::vector<TTextArea*> TTextFader::TextAreas() {
 
 void TTextFader::SetLines(const TStringList& value) { lines_.Assign(value); }
 
+void TTextFader::ReplaceLines(std::vector<std::string> entries) {
+  Apply(sequencer_.ReplacingLines(static_cast<int>(entries.size())));
+  lines_.SetStrings(std::move(entries));
+}
+
 bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText; }

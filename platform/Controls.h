@@ -292,6 +292,9 @@ protected:
   // The brush of the control's colour, for WM_CTLCOLOR* and erasing.
   HBRUSH ColorBrush() const;
 
+  // Destroys the window, and those of the windowed children, now rather
+  // than when the control is freed.
+  void DestroyHandle();
   // Rectangle of the window in its parent's client area (or on the screen).
   void UpdateBoundsFromWindow();
   // How much wider and higher the window is than its client area: measured
@@ -303,7 +306,6 @@ private:
   friend class TControl;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
-  void DestroyHandle();
   void CreateChildHandles();
   void HandFocusOn();
   void NotifyChildrenColor();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/LinesReader.h"
 #include "platform/Power.h"
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -56,6 +57,8 @@ public:
   // The desktop changed: a monitor added or removed, or one of them given
   // another resolution or place.
   TNotifyEvent OnDisplayChange;
+  // A LinesReader of this form's window has a result to take.
+  TNotifyEvent OnLinesRead;
 
   // Canvas bound to the window's context while OnPaint runs.
   TCanvas& Canvas() { return canvas_; }
@@ -93,6 +96,7 @@ private:
   LRESULT WMActivate(UINT state, bool minimized, HWND other);
   LRESULT WMClose();
   LRESULT WMDisplayChange();
+  LRESULT CMLinesRead();
   LRESULT WMDpiChanged(int pixelsPerInch, const RECT* suggested);
   LRESULT WMPowerBroadcast(UINT event, const POWERBROADCAST_SETTING* setting);
   // The dialog keys ask for a control (`given`) or the next or previous

@@ -247,6 +247,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return WMPowerBroadcast(static_cast<UINT>(wParam), reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
     case WM_DISPLAYCHANGE:
       return WMDisplayChange();
+    case CM_LINESREAD:
+      return CMLinesRead();
     case WM_NEXTDLGCTL:
       return WMNextDlgCtl(LOWORD(lParam) != 0, reinterpret_cast<HWND>(wParam), wParam != 0);
     default:
@@ -306,6 +308,11 @@ void TForm::FocusControlInside() {
 
 LRESULT TForm::WMDisplayChange() {
   if (OnDisplayChange) OnDisplayChange(this);
+  return 0;
+}
+
+LRESULT TForm::CMLinesRead() {
+  if (OnLinesRead) OnLinesRead(this);
   return 0;
 }
 

@@ -45,7 +45,8 @@ struct File {
 };
 }  // namespace handle_traits
 
-using KernelHandle = UniqueHandle<handle_traits::Simple<HANDLE, ::CloseHandle>>;  // mutexes, processes
+// Mutexes, processes, threads, events.
+using KernelHandle = UniqueHandle<handle_traits::Simple<HANDLE, ::CloseHandle>>;
 using FileHandle = UniqueHandle<handle_traits::File>;
 using RegKey = UniqueHandle<handle_traits::Simple<HKEY, ::RegCloseKey>>;
 using WindowHandle = UniqueHandle<handle_traits::Simple<HWND, ::DestroyWindow>>;

@@ -26,6 +26,11 @@ void TStringList::Assign(const TStringList& source) {
   Changed();
 }
 
+void TStringList::SetStrings(std::vector<std::string> items) {
+  items_ = std::move(items);
+  Changed();
+}
+
 std::string TStringList::Text() const {
   std::size_t size = 0;
   for (const auto& item : items_) size += item.size() + 2;

@@ -2,6 +2,8 @@
 // in which lists are filled from and written to files.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,30 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A file's size and last-write time (the system's file time): what tells
+// that it has been written to since.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t lastWrite = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// What a text file held when it was read: its lines, and its stamp as it
+// was opened (so that a write during the reading shows as a change later).
+struct TextFileLines {
+  std::vector<std::string> lines;
+  FileStamp stamp;
+};
+
+// Reads a whole text file (others may read it meanwhile, but not write),
+// decodes it as DecodeTextFile says and splits it as SplitLines does. Throws
+// EFileError when the file cannot be opened or read, or is too large for
+// memory.
+TextFileLines ReadTextFileLines(const std::string& fileName);
+// A file's stamp now, asked by its name without opening it for reading;
+// nothing when the system cannot tell (the file is gone, or out of reach).
+std::optional<FileStamp> StampOfFile(const std::string& fileName);
+
 class TStringList : public TObject {
 public:
   TStringList() = default;
@@ -29,6 +55,9 @@ public:
   void Clear();
   // Copies another list's entries; never shares or adopts it.
   void Assign(const TStringList& source);
+  // Takes these entries as they are, moved in rather than copied: a file's
+  // million lines change hands at no cost.
+  void SetStrings(std::vector<std::string> items);
 
   // Every entry followed by CR LF.
   std::string Text() const;
@@ -36,10 +65,9 @@ public:
   // end at the very end adds no empty entry; empty lines are entries.
   void SetText(std::string_view text);
 
-  // Reads a whole file (others may read it meanwhile, but not write),
-  // decodes it as DecodeTextFile says and takes its lines as SetText does.
-  // Throws EFileError when the file cannot be opened or read; the list is
-  // then unchanged.
+  // Takes the lines of a text file as ReadTextFileLines reads them. Throws
+  // EFileError when the file cannot be opened or read; the list is then
+  // unchanged.
   void LoadFromFile(const std::string& fileName);
 
   // Raised after every change.

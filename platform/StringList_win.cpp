@@ -10,17 +10,28 @@
 #include "text/TextFile.h"
 #include "text/WideText.h"
 
-void TStringList::LoadFromFile(const std::string& fileName) {
+namespace {
+
+std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+}  // namespace
+
+TextFileLines ReadTextFileLines(const std::string& fileName) {
   FileHandle file(::CreateFileW(WideFromUtf8(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) throw EFileError("Cannot open the file \"" + fileName + "\"");
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size)) throw EFileError("Cannot read the file \"" + fileName + "\"");
-  if (static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<std::size_t>::max() / 2)
+  // A device (NUL, a serial port) may have a size but no write time: it
+  // reads as it always did, and is never read again.
+  FILETIME written{};
+  ::GetFileTime(file.get(), nullptr, nullptr, &written);
+  const FileStamp stamp{static_cast<std::uint64_t>(size.QuadPart), Join(written.dwHighDateTime, written.dwLowDateTime)};
+  if (stamp.size > std::numeric_limits<std::size_t>::max() / 2)
     throw EFileError("The file \"" + fileName + "\" is too large");
   std::string text;
   try {
-    text.resize(static_cast<std::size_t>(size.QuadPart));
+    text.resize(static_cast<std::size_t>(stamp.size));
   } catch (const std::bad_alloc&) {
     throw EFileError("The file \"" + fileName + "\" is too large");
   }
@@ -34,13 +45,20 @@ void TStringList::LoadFromFile(const std::string& fileName) {
     done += read;
   }
   text.resize(done);
-  std::string decoded;
   try {
-    decoded = DecodeTextFile(std::move(text), Utf8FromCodePage);
+    return {SplitLines(DecodeTextFile(std::move(text), Utf8FromCodePage)), stamp};
   } catch (const std::bad_alloc&) {
     throw EFileError("The file \"" + fileName + "\" is too large");
   } catch (const std::length_error&) {
     throw EFileError("The file \"" + fileName + "\" is too large");
   }
-  SetText(decoded);
 }
+
+std::optional<FileStamp> StampOfFile(const std::string& fileName) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(WideFromUtf8(fileName).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return FileStamp{Join(data.nFileSizeHigh, data.nFileSizeLow),
+                   Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
+}
+
+void TStringList::LoadFromFile(const std::string& fileName) { SetStrings(ReadTextFileLines(fileName).lines); }

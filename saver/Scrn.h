@@ -1,21 +1,29 @@
 // The saver mode's window: covers the whole desktop, shows the text file's
 // lines on the primary monitor or on every monitor, and closes on any key, a
 // left click or a mouse move of more than 5 pixels, remembering the line.
+// The file is read off the window's thread, and read again when it changes.
 // While the display is switched off the lines rest.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fader/TextFade.h"
 #include "platform/Forms.h"
+#include "platform/LinesReader.h"
 #include "saver/TextAreas.h"
 #include "settings/Settings.h"
 
 class TFormScrn : public TForm {
 public:
   explicit TFormScrn(TComponent* owner);
+  // The window goes first, then the reader, whose end may wait a moment
+  // for a read the system holds.
+  ~TFormScrn() override;
 
   // The first text area in reading order; its sequence and timer drive
   // every area (TextFader1->TextAreas()).
@@ -25,6 +33,11 @@ public:
   // unless a test puts its own here before the window is shown.
   std::function<saver::Displays()> ReadDisplays;
 
+  // How often the file is looked at for a change while the saver runs:
+  // 30 seconds, unless the environment variable GLIMMERLINE_FILE_CHECK_MS
+  // (which only tests set) gives a number of milliseconds.
+  std::chrono::milliseconds FileCheckPeriod = LinesReader::kCheckEvery;
+
 private:
   void FormActivate(TObject* sender);
   void AnyMouseMove(TObject* sender, TShiftState shift, int x, int y);
@@ -33,6 +46,7 @@ private:
   void AnyClick(TObject* sender);
   void FormDisplayStateChange(TObject* sender, TDisplayState state);
   void FormDisplayChange(TObject* sender);
+  void FormLinesRead(TObject* sender);
 
   // The steps of FormActivate, in their order. The start the settings
   // store: the text file and the stored line index.
@@ -48,15 +62,23 @@ private:
   // The window's colour and font and the control's timings from the
   // settings; gives what the settings say about where to start.
   StoredStart ApplySettings(int pixelsPerInch);
-  // The lines of the file; on failure the message, and the program ends.
-  bool LoadLines(const std::string& fileName);
   // A text area on each monitor that shows text, in reading order.
   void LayOutAreas(const saver::Displays& displays);
-  // The first line change shows the line after the stored one in the
+  // Starts reading the stored file off the window's thread; the sequence
+  // rests until the lines come (FormLinesRead), and then starts after the
+  // stored index.
+  void ReadLines(const StoredStart& stored);
+  // Remembers the cursor's place and hides it while the saver runs.
+  void TakeCursor();
+
+  // What FormLinesRead does with the first lines (later ones replace them)
+  // and with a file that cannot be read. The first line change, one line
+  // delay after the lines come, shows the line after the stored one in the
   // first area.
-  void StartAfter(std::int32_t storedIndex);
-  // Remembers the cursor's place and hides it while the lines show.
-  void TakeCursor(bool loaded);
+  void StartWith(std::vector<std::string> lines);
+  // The message asking for a file, over the covered screen; then the
+  // program ends.
+  void AskForAFile();
 
   void HideCursor();
   void ShowCursorAgain();
@@ -65,6 +87,12 @@ private:
   void FitFont(TTextArea& area, int pixelsPerInch, int primaryPixelsPerInch);
 
   settings::MonitorMode monitorMode_ = settings::MonitorMode::PrimaryOnly;
+  // The stored line index, for the start once the lines have come.
+  std::int32_t storedIndex_ = 0;
+  // Reads the file, and again when it changes, until the window closes.
+  std::unique_ptr<LinesReader> reader_;
+  // The lines have come and the sequence runs: later lines replace them.
+  bool linesCame_ = false;
   // The stored font size; without one the window's font stays in pixels.
   std::optional<std::int32_t> fontPoints_;
 

@@ -1,11 +1,13 @@
 // The saver window in this process: what activation and closing do to the
-// cursor, the system's saver flag, the control and the settings key.
+// cursor, the system's saver flag, the control and the settings key, and how
+// the lines of the file come, and come again when it is edited.
 #include "saver/Scrn.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -126,6 +128,12 @@ protected:
     BOOL previous = FALSE;
     ::SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, &previous, 0);
   }
+  // Shows the window and handles its messages until the lines of the file
+  // have come (the sequence runs then); says whether they came.
+  static bool ShowUntilTheLinesCome(TApplication& application, TFormScrn& form) {
+    form.Show();
+    return RunMessages(application, 10000, [&] { return form.TextFader1->Active(); });
+  }
   // Whether the application has been told to end.
   static bool QuitPosted() {
     MSG msg;
@@ -140,20 +148,29 @@ TEST_F(ScrnTest, ActivationCoversTheScreenHidesTheCursorAndClosingUndoesIt) {
   auto* form = application.CreateForm<TFormScrn>();
   form->Show();
 
+  // All of it before the lines have come, which is no sooner than the
+  // window's queue is handled.
   EXPECT_EQ(form->BoundsRect(), Bounds(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
   EXPECT_EQ(form->TextFader1->BoundsRect(), Bounds(41, 41, ::GetSystemMetrics(SM_CXSCREEN) - 82,
                                                    ::GetSystemMetrics(SM_CYSCREEN) - 82));
-  EXPECT_EQ(form->TextFader1->Lines().Count(), 10);
-  EXPECT_EQ(form->TextFader1->LineIndex(), 3);
   EXPECT_EQ(form->TextFader1->Color(), clBlack) << "the control takes the window's colour";
   EXPECT_EQ(form->Font().Height(), FontHeightForPoints(20, PrimaryPixelsPerInch()))
       << "points in pixels of the primary monitor";
   EXPECT_EQ(CursorCount(), cursorBefore - 1);
   EXPECT_TRUE(SaverRunningFlag());
+  EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
+  EXPECT_FALSE(form->TextFader1->Active()) << "the sequence waits for the lines";
+
+  ASSERT_TRUE(RunMessages(application, 10000, [&] { return form->TextFader1->Active(); }));
+  EXPECT_EQ(form->TextFader1->Lines().Count(), 10);
+  EXPECT_EQ(form->TextFader1->LineIndex(), 3);
 
   // Activated again: every step runs again, but the cursor is hidden once.
   form->OnActivate(form);
   EXPECT_EQ(CursorCount(), cursorBefore - 1);
+  ASSERT_TRUE(RunMessages(application, 10000, [&] { return form->TextFader1->Active(); }));
+  EXPECT_EQ(form->TextFader1->Lines().Count(), 10);
+  EXPECT_EQ(form->TextFader1->LineIndex(), 3);
 
   form->Close();
   form->Close();  // a second trigger before the program ends
@@ -247,20 +264,73 @@ TEST_F(ScrnTest, AFileThatCannotBeLoadedAsksForOneAndEndsWithTheCursorShown) {
   {
     MessageBoxAnswerer answer;
     form->Show();
+    EXPECT_TRUE(SaverRunningFlag()) << "the screen is covered while the file is read";
+    EXPECT_TRUE(RunMessages(application, 10000, [&] { return application.Terminated(); }));
     EXPECT_EQ(answer.message, "Please select a file in Settings.");
   }
-  EXPECT_TRUE(QuitPosted());
   EXPECT_EQ(CursorCount(), cursorBefore);
   EXPECT_FALSE(SaverRunningFlag());
   EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
   EXPECT_EQ(form->TextFader1->LineIndex(), -1);
 }
 
+// Closed before the lines have come: a close before the first change, which
+// leaves the stored line alone; lines that come after it are neither shown
+// nor stored.
+TEST_F(ScrnTest, ClosedBeforeTheLinesComeNothingStartsAndNothingIsStored) {
+  StoreSettings(WriteFile("scrn-ten.txt", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"), 5, 10, 1);
+  TApplication application;
+  auto* form = application.CreateForm<TFormScrn>();
+  form->Show();
+  form->Close();
+  EXPECT_EQ(CursorCount(), cursorBefore);
+  EXPECT_FALSE(SaverRunningFlag());
+  RunMessages(application, 1500);
+  EXPECT_FALSE(form->TextFader1->Active());
+  EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
+  EXPECT_FALSE(form->TextFader1->TakenSinceStart());
+  form->Close();
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_EQ(StoredLineIndex(), 5);
+}
+
+// The file edited while the saver runs (looked at every 50 ms here): the
+// line on screen stays until the next change, which shows the line after
+// it in the new text; the text gone or unreadable changes nothing and shows
+// no message.
+TEST_F(ScrnTest, AnEditedFileShowsItsNewLinesFromTheNextChange) {
+  const std::string file = WriteFile("scrn-edited.txt", "0\r\n1\r\n2\r\n3\r\n4\r\n");
+  StoreSettings(file, 2, 10, 2);
+  TApplication application;
+  auto* form = application.CreateForm<TFormScrn>();
+  form->FileCheckPeriod = std::chrono::milliseconds(50);
+  TTextFader& fader = *form->TextFader1;
+  ASSERT_TRUE(ShowUntilTheLinesCome(application, *form));
+  ASSERT_TRUE(RunMessages(application, 5000, [&] { return fader.LineIndex() == 3 && fader.Progress() == 100; }));
+
+  WriteFile("scrn-edited.txt", "a\r\nb\r\n");
+  ASSERT_TRUE(RunMessages(application, 5000, [&] { return fader.Lines().Count() == 2; }));
+  EXPECT_EQ(fader.LineIndex(), 1) << "3 wrapped to two lines";
+  EXPECT_EQ(fader.CurrentText(), "3") << "the line on screen stays";
+  ASSERT_TRUE(RunMessages(application, 5000, [&] { return fader.CurrentText() == "a"; }));
+
+  ::DeleteFileA(file.c_str());
+  {
+    MessageBoxAnswerer answer;
+    RunMessages(application, 1000);
+    EXPECT_EQ(answer.message, "") << "no message mid-run";
+  }
+  EXPECT_EQ(fader.Lines().Count(), 2) << "a file gone leaves the lines as they are";
+  EXPECT_FALSE(application.Terminated());
+  form->Close();
+  EXPECT_TRUE(QuitPosted());
+}
+
 TEST_F(ScrnTest, ABinaryFileShowsWhatComesBeforeItsFirstNul) {
   StoreSettings(WriteFile("scrn-binary.txt", std::string("first\r\nsecond\0\x01\xFF\r\nthird", 22)), -1);
   TApplication application;
   auto* form = application.CreateForm<TFormScrn>();
-  form->Show();
+  ASSERT_TRUE(ShowUntilTheLinesCome(application, *form));
   ASSERT_EQ(form->TextFader1->Lines().Count(), 2);
   EXPECT_EQ(form->TextFader1->Lines()[1], "second");
   form->Close();

@@ -1,6 +1,8 @@
 #include "saver/Scrn.h"
 
+#include <charconv>
 #include <random>
+#include <utility>
 
 #include "platform/Scaling.h"
 #include "platform/StringList.h"
@@ -59,6 +61,19 @@ private:
   int pixelsPerInch_;
 };
 
+// Tests see an edit within a moment rather than half a minute: they set
+// GLIMMERLINE_FILE_CHECK_MS. Anything but a positive number of milliseconds
+// leaves the usual period.
+std::chrono::milliseconds FileCheckPeriodOfEnvironment() {
+  char value[16] = {};
+  const DWORD length = ::GetEnvironmentVariableA("GLIMMERLINE_FILE_CHECK_MS", value, sizeof value);
+  int milliseconds = 0;
+  if (length == 0 || length >= sizeof value) return LinesReader::kCheckEvery;
+  const auto [end, error] = std::from_chars(value, value + length, milliseconds);
+  if (error != std::errc() || end != value + length || milliseconds <= 0) return LinesReader::kCheckEvery;
+  return std::chrono::milliseconds(milliseconds);
+}
+
 saver::Displays SystemDisplays() {
   return {Bounds(TScreen::DesktopLeft(), TScreen::DesktopTop(), TScreen::DesktopWidth(), TScreen::DesktopHeight()),
           TScreen::Monitors()};
@@ -96,6 +111,7 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { AnyMouseMove(sender, shift, x, y); };
     OnDisplayStateChange = [this](TObject* sender, TDisplayState state) { FormDisplayStateChange(sender, state); };
     OnDisplayChange = [this](TObject* sender) { FormDisplayChange(sender); };
+    OnLinesRead = [this](TObject* sender) { FormLinesRead(sender); };
 
     TextFader1 = new TTextFader(this);
     TextFader1->Name = "TextFader1";
@@ -118,18 +134,26 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     };
   });
   ReadDisplays = SystemDisplays;
+  FileCheckPeriod = FileCheckPeriodOfEnvironment();
 }
 
-// Every step runs again should the window be activated again.
+TFormScrn::~TFormScrn() {
+  DestroyHandle();
+  reader_.reset();
+}
+
+// Every step runs again should the window be activated again. Nothing here
+// waits on the file: from its end on, the window's thread is free.
 void TFormScrn::FormActivate(TObject*) {
   AnnounceSaver();
   const saver::Displays displays = ReadDisplays();
   const int pixelsPerInch = CoverDesktop(displays);
   const StoredStart stored = ApplySettings(pixelsPerInch);
-  const bool loaded = LoadLines(stored.fileName);
   LayOutAreas(displays);
-  StartAfter(stored.startIndex);
-  TakeCursor(loaded);
+  // The screen is covered in the stored colour before the file is touched.
+  Repaint();
+  ReadLines(stored);
+  TakeCursor();
 }
 
 void TFormScrn::AnnounceSaver() {
@@ -158,19 +182,6 @@ TFormScrn::StoredStart TFormScrn::ApplySettings(int pixelsPerInch) {
                            ? fader::LineOrder::Shuffled(stored.shufflePass.value_or(std::random_device{}()))
                            : fader::LineOrder::InFileOrder());
   return {stored.fileName, stored.startIndex};
-}
-
-bool TFormScrn::LoadLines(const std::string& fileName) {
-  TextFader1->Lines().Clear();
-  try {
-    TextFader1->Lines().LoadFromFile(fileName);
-    return true;
-  } catch (const std::exception&) {
-    // Missing, unreadable or too large for memory: all the same to the user.
-  }
-  Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
-  Application->Terminate();
-  return false;
 }
 
 void TFormScrn::LayOutAreas(const saver::Displays& displays) {
@@ -206,21 +217,55 @@ void TFormScrn::FitFont(TTextArea& area, int pixelsPerInch, int primaryPixelsPer
   area.Font().SetHeight(FontHeightForPoints(*fontPoints_, pixelsPerInch));
 }
 
-void TFormScrn::StartAfter(std::int32_t storedIndex) {
-  TextFader1->StartAfter(settings::ResolveStartIndex(storedIndex, TextFader1->Lines().Count()));
+void TFormScrn::ReadLines(const StoredStart& stored) {
+  // Until the lines come the sequence rests and takes no line, so that a
+  // close before them stores nothing. An earlier reader (the window was
+  // activated again) goes first.
+  reader_.reset();
+  linesCame_ = false;
+  TextFader1->SetActive(false);
+  TextFader1->Lines().Clear();
+  storedIndex_ = stored.startIndex;
+  reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
 }
 
-void TFormScrn::TakeCursor(bool loaded) {
+void TFormScrn::TakeCursor() {
   POINT cursor{};
   ::GetCursorPos(&cursor);
   StartCursorPos = {cursor.x, cursor.y};
-  if (loaded) {
-    HideCursor();
+  HideCursor();
+}
+
+void TFormScrn::FormLinesRead(TObject*) {
+  // The message may come after the window closed, or from a reader that is
+  // gone: then nothing waits to be taken.
+  std::optional<LinesReader::Result> result = reader_ ? reader_->Take() : std::nullopt;
+  if (!result) return;
+  if (!result->read) {
+    AskForAFile();
+  } else if (linesCame_) {
+    TextFader1->ReplaceLines(std::move(result->lines));
   } else {
-    // The program ends without closing the window: leave the cursor shown
-    // and tell the system that no saver runs any more.
-    SetScreenSaverRunning(false);
+    StartWith(std::move(result->lines));
   }
+}
+
+void TFormScrn::StartWith(std::vector<std::string> lines) {
+  linesCame_ = true;
+  TextFader1->Lines().SetStrings(std::move(lines));
+  TextFader1->SetActive(true);
+  TextFader1->StartAfter(settings::ResolveStartIndex(storedIndex_, TextFader1->Lines().Count()));
+}
+
+void TFormScrn::AskForAFile() {
+  // Missing, a folder, a device, unreadable or too large for memory: all
+  // the same to the user. The program ends without closing the window: the
+  // cursor shows for the message, and the system hears that no saver runs
+  // any more.
+  ShowCursorAgain();
+  Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
+  Application->Terminate();
+  SetScreenSaverRunning(false);
 }
 
 void TFormScrn::AnyMouseMove(TObject*, TShiftState, int, int) {
@@ -253,6 +298,8 @@ void TFormScrn::FormDisplayChange(TObject*) {
 }
 
 void TFormScrn::FormClose(TObject*, TCloseAction&) {
+  // Lines that come after this are neither shown nor stored.
+  if (reader_) reader_->Stop();
   // Before the first line change nothing new has been on screen: the
   // stored index stays as it was read. Storing one before the start line
   // would move every early close one line further back.

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # make bench: the native benchmarks (Release), then the text-file load
-# timing and the frame timing of the x64 tree under Wine on a 3840 x 2160
-# screen of its own, then the processor time of the real module fading on
-# screens of 3840 x 2160 and 1920 x 1080, and on three monitors of
+# timing, the real module's start to a covered screen with a file of 1 KB
+# and one of 50 MB, and the frame timing of the x64 tree under Wine on a
+# 3840 x 2160 screen of its own, then the processor time of the real module
+# fading on screens of 3840 x 2160 and 1920 x 1080, and on three monitors of
 # 1920 x 1080, each with a line of its own; then the X11 program and
 # XScreenSaver's fontglide on a 3840 x 2160 screen.
-# Ends with the ratio lines "tile/memcpy: R", "paragraph/memcpy: R",
-# "utf8/ascii load: R", "utf8 lines/file: R", "blend/memcpy: R",
-# "frame/memcpy: R", "tick/full: R", with what a line change to the longest
-# line the fader does not cut costs, and fails when one misses its goal,
-# when the saver takes 5 % of a core or more at 3840 x 2160 with a line
-# delay of 1 s (the X11 program with the X server counted too), or when
-# the blend runs another kernel than the fastest one the processor is
-# listed for.
+# Ends with the two start-to-cover lines, the ratio lines "tile/memcpy: R",
+# "paragraph/memcpy: R", "utf8/ascii load: R", "utf8 lines/file: R",
+# "blend/memcpy: R", "frame/memcpy: R", "tick/full: R", with what a line
+# change to the longest line the fader does not cut costs, and fails when
+# one misses its goal, when the 50 MB file's screen is covered more than
+# 500 ms after the 1 KB file's, when the saver takes 5 % of a core or more at
+# 3840 x 2160 with a line delay of 1 s (the X11 program with the X server
+# counted too), or when the blend runs another kernel than the fastest one
+# the processor is listed for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
@@ -28,6 +30,8 @@ state="$build/bench/wine"
 trap 'tests/harness/wine-teardown.sh "$state"' EXIT
 tests/harness/wine-setup.sh "$state" 3840x2160x24
 tests/harness/wine-run.sh "$state" "$build/x64/saver/load_timing.exe" | tr -d '\r' | tee "$build/bench/load.log"
+tests/harness/wine-run.sh "$state" "$build/x64/saver/cover_timing.exe" "Z:${module//\//\\}" | tr -d '\r' |
+  tee "$build/bench/cover.log"
 tests/harness/wine-run.sh "$state" "$build/x64/fader/frame_timing.exe" | tr -d '\r' | tee "$build/bench/frame.log"
 
 # Processor time of the saver process, and of the X server and the Wine
@@ -144,12 +148,15 @@ for feature in sse2 ssse3 avx2; do
   grep -m 1 '^flags' /proc/cpuinfo | grep -qw "$feature" && listed=$feature
 done
 load=$(grep '^utf8/ascii load:' "$build/bench/load.log" | tail -n 1)
+cover=$(grep '^cover 50 MB - 1 KB:' "$build/bench/cover.log" | tail -n 1 | sed 's/ ms$//')
 held=$(grep '^utf8 lines/file:' "$build/bench/load.log" | tail -n 1)
 # The goals: a tiled background at most 2 times a copy of the frame, a
 # blend at most 1.5 times; a transition frame of one line at most 0.25
 # times, of a three-line paragraph at most 0.5 times. A UTF-8 file in
 # three scripts loads within 1.5 times the time of an ASCII one of the
-# same size, and its lines hold at most 2.5 times the file. A tick's frame
+# same size, and its lines hold at most 2.5 times the file. The screen is
+# covered as soon with a 50 MB file as with one of 1 KB, give or take
+# 500 ms of noise: the window never waits for the file. A tick's frame
 # costs at most 0.05 times a frame of the whole control. The saver's share
 # of a core at 3840 x 2160 (line delay 1 s), and on three monitors of
 # 1920 x 1080 with a line each, stays under 5 %.
@@ -159,6 +166,8 @@ miss "$tile" 2 && { echo "bench: tiling misses its goal of 2" >&2; status=1; }
 miss "$paragraph" 0.5 && { echo "bench: the paragraph's frame misses its goal of 0.5" >&2; status=1; }
 miss "$load" 1.5 && { echo "bench: the UTF-8 load misses its goal of 1.5" >&2; status=1; }
 miss "$held" 2.5 && { echo "bench: the UTF-8 lines miss their goal of 2.5" >&2; status=1; }
+miss "${cover:-cover: 100000}" 500 &&
+  { echo "bench: the screen is covered ${cover#*: } ms later with a 50 MB file than with 1 KB, not within 500" >&2; status=1; }
 miss "$blend" 1.5 && { echo "bench: the blend misses its goal of 1.5" >&2; status=1; }
 miss "$frame" 0.25 && { echo "bench: the frame misses its goal of 0.25" >&2; status=1; }
 miss "$tick" 0.05 && { echo "bench: a tick's frame misses its goal of 0.05 of the whole control's" >&2; status=1; }
@@ -172,6 +181,7 @@ awk -v p="${linux:-100}" 'BEGIN { exit !(p >= 5) }' &&
 [ "$kernel" = "$listed" ] ||
   { echo "bench: the blend runs the ${kernel:-unknown} kernel, the processor is listed for $listed" >&2; status=1; }
 echo
+grep '^start to covered screen' "$build/bench/cover.log"
 cat "$build/bench/cpu.log"
 cat "$build/bench/linux.log"
 echo "$tile"

@@ -1,5 +1,6 @@
 #include "tests/e2e/SaverSetup.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/Registry.h"
@@ -49,6 +50,46 @@ std::string WriteTempFile(const std::string& name, const std::string& bytes) {
   DWORD written = 0;
   ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   return path;
+}
+
+namespace {
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+  if (!file) throw std::runtime_error("cannot write " + path);
+  DWORD written = 0;
+  ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace
+
+StallingFolder::StallingFolder() {
+  const char* state = std::getenv("GLIMMERLINE_STALLING_FOLDER");
+  if (!state || !*state) return;
+  std::string folder = std::string("Z:") + state;
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  mount_ = folder + "\\mount\\";
+  backing_ = folder + "\\backing\\";
+}
+
+StallingFolder::~StallingFolder() {
+  for (const std::string& name : stalled_) WriteFileBytes(backing_ + name + ".stall", "0");
+}
+
+bool StallingFolder::Available() const {
+  return !mount_.empty() && ::GetFileAttributesA((mount_ + ".mounted").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string StallingFolder::Write(const std::string& name, const std::string& bytes) {
+  WriteFileBytes(backing_ + name, bytes);
+  return mount_ + name;
+}
+
+void StallingFolder::Stall(const std::string& name, std::chrono::milliseconds wait) {
+  WriteFileBytes(backing_ + name + ".stall", std::to_string(wait.count()));
+  stalled_.insert(name);
 }
 
 std::string RowsLine(int rows) {

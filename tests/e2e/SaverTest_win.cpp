@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/ScopeExit.h"
 #include "text/Unicode.h"
 #include "text/WideText.h"
 #include "tests/e2e/ModuleProcess.h"
@@ -537,6 +538,131 @@ TEST_F(SaverTest, ALineOfAMegabyteShowsAndAKeyClosesTheSaverInTheUsualTime) {
   std::printf("a line of a megabyte: closed %lld ms after the key\n", static_cast<long long>(closed.count()));
   // Under Wine hiding the window alone takes about 2 s.
   EXPECT_LT(closed, 10s);
+}
+
+// A text file on a share that stops answering (the stalling folder): the
+// window covers the screen at once and answers throughout the stall; a key
+// ends the saver within 2 seconds, before the read has returned; the line
+// stored stays as it was, also once the read returns later.
+TEST_F(SaverTest, DuringALongStallTheWindowAnswersAndAKeyEndsIt) {
+  StallingFolder share;
+  if (!share.Available()) GTEST_SKIP() << "no stalling folder";
+  const std::string file = share.Write("stalled.txt", TenLines());
+  share.Stall("stalled.txt", 60s);
+  StoreSettings(Settings(file, 100, 1, 6));
+  const auto started = std::chrono::steady_clock::now();
+  ModuleProcess saver("/s");
+  HWND window = Start(saver);
+  ASSERT_TRUE(WaitUntil([] { return ScreenShot().All(kScreen, kBackground); }, 10s)) << "covered while it reads";
+  const auto covered = std::chrono::steady_clock::now() - started;
+
+  // Messages sent to the window are answered all through the stall, and
+  // nothing but the colour shows.
+  DWORD slowest = 0;
+  for (int i = 0; i < 10; ++i) {
+    const DWORD sent = ::GetTickCount();
+    DWORD_PTR result = 0;
+    EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result), 0) << i;
+    slowest = std::max(slowest, ::GetTickCount() - sent);
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_TRUE(ScreenShot().All(kScreen, kBackground));
+  EXPECT_FALSE(saver.FindWindowOfClass("#32770")) << "no message while it reads";
+
+  const auto pressed = std::chrono::steady_clock::now();
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, 10s));
+  const auto gone = std::chrono::steady_clock::now() - pressed;
+  EXPECT_LT(gone, 2s);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+  const auto ended = std::chrono::steady_clock::now() - pressed;
+  EXPECT_EQ(saver.ExitCode(), 0u);
+  std::int32_t stored = 0;
+  ASSERT_TRUE(ReadStoredInteger("LineIndex", stored));
+  EXPECT_EQ(stored, 6) << "closed before the lines came: the stored line stays";
+
+  // The share answers the read the saver left behind: nothing is stored now.
+  share.Stall("stalled.txt", 0ms);
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ReadStoredInteger("LineIndex", stored));
+  EXPECT_EQ(stored, 6);
+  std::printf("a 60 s stall: screen covered %lld ms after the start; slowest answer %lu ms; "
+              "window gone %lld ms and process ended %lld ms after the key\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(covered).count()),
+              static_cast<unsigned long>(slowest),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(gone).count()),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ended).count()));
+}
+
+// The share answers after some seconds: the lines come then, and the
+// sequence starts as ever, one line delay later, after the stored line.
+TEST_F(SaverTest, AReadThatAnswersAfterSomeSecondsBringsTheLines) {
+  StallingFolder share;
+  if (!share.Available()) GTEST_SKIP() << "no stalling folder";
+  const std::string file = share.Write("late.txt", TenLines());
+  share.Stall("late.txt", 2500ms);
+  StoreSettings(Settings(file, 100, 1, 3));
+  const auto started = std::chrono::steady_clock::now();
+  ModuleProcess saver("/s");
+  Start(saver);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(ScreenShot().All(kScreen, kBackground)) << "still reading";
+  EXPECT_EQ(ShownLineRows(15s), 5) << "stored 3: the line with index 4 comes first";
+  const auto shown = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(shown, 3500ms) << "the stall, then one line delay";
+  std::printf("a 2.5 s stall and a 1 s line delay: first line %lld ms after the start\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+}
+
+// The file edited while the saver runs (looked at every 200 ms here, in
+// place of 30 s): its new lines show. An edit that the share then stalls
+// changes nothing: the lines go on, the window answers, and a key still
+// ends the saver at once.
+TEST_F(SaverTest, AFileEditedWhileTheSaverRunsShowsItsNewLines) {
+  StallingFolder share;
+  if (!share.Available()) GTEST_SKIP() << "no stalling folder";
+  ::SetEnvironmentVariableA("GLIMMERLINE_FILE_CHECK_MS", "200");
+  const ScopeExit usual([] { ::SetEnvironmentVariableA("GLIMMERLINE_FILE_CHECK_MS", nullptr); });
+  const std::string file = share.Write("edited.txt", RowsLine(1) + "\r\n" + RowsLine(2) + "\r\n");
+  StoreSettings(Settings(file, 100, 1, -1));
+  ModuleProcess saver("/s");
+  HWND window = Start(saver);
+  ASSERT_GT(ShownLineRows(10s), 0);
+
+  share.Write("edited.txt", RowsLine(7) + "\r\n" + RowsLine(8) + "\r\n" + RowsLine(9) + "\r\n");
+  int rows = 0;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        ScreenShot shot;
+        rows = InkBands(shot, kScreen, kBackground);
+        return rows >= 7;
+      },
+      10s))
+      << "a line of the new text shows";
+
+  share.Stall("edited.txt", 60s);
+  share.Write("edited.txt", RowsLine(3) + "\r\n");
+  std::set<int> seen;
+  WaitUntil(
+      [&] {
+        DWORD_PTR result = 0;
+        EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result), 0);
+        ScreenShot shot;
+        if (shot.Count(kScreen, kInk) > 0) seen.insert(InkBands(shot, kScreen, kBackground));
+        return false;
+      },
+      2500ms);
+  for (int band : seen) EXPECT_GE(band, 7) << "only the lines read last show";
+  EXPECT_GE(seen.size(), 2u) << "and they go on changing";
+  EXPECT_FALSE(saver.FindWindowOfClass("#32770")) << "no message mid-run";
+
+  const auto pressed = std::chrono::steady_clock::now();
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, 10s));
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s);
+  ASSERT_TRUE(saver.WaitForExit(10s));
 }
 
 }  // namespace
