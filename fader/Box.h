@@ -32,4 +32,12 @@ inline Box Cover(const Box& a, const Box& b) {
           {std::min(a.rows.first, b.rows.first), std::max(a.rows.end, b.rows.end)}};
 }
 
+// The part that lies in both; an empty box (all zero) when they do not
+// overlap or either is empty.
+inline Box Overlap(const Box& a, const Box& b) {
+  const Box both{{std::max(a.columns.first, b.columns.first), std::min(a.columns.end, b.columns.end)},
+                 {std::max(a.rows.first, b.rows.first), std::min(a.rows.end, b.rows.end)}};
+  return both.Empty() ? Box{} : both;
+}
+
 }  // namespace fader

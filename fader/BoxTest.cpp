@@ -14,5 +14,16 @@ TEST(BoxTest, CoverHoldsBothAndIgnoresEmptyBoxes) {
   EXPECT_EQ((Span{7, 3}).Length(), 0);
 }
 
+TEST(BoxTest, OverlapIsWhatBothHoldAndNothingElse) {
+  EXPECT_EQ(Overlap({{100, 200}, {10, 20}}, {{150, 300}, {15, 30}}), (Box{{150, 200}, {15, 20}}));
+  EXPECT_EQ(Overlap({{0, 50}, {0, 50}}, {{10, 20}, {30, 40}}), (Box{{10, 20}, {30, 40}})) << "one inside the other";
+  EXPECT_EQ(Overlap({{-30, 10}, {-5, 5}}, {{0, 800}, {0, 600}}), (Box{{0, 10}, {0, 5}})) << "cut at an edge";
+  // Apart, touching at an edge, or with an empty box: nothing, all zero.
+  EXPECT_EQ(Overlap({{0, 10}, {0, 10}}, {{20, 30}, {0, 10}}), Box{});
+  EXPECT_EQ(Overlap({{0, 10}, {0, 10}}, {{0, 10}, {10, 20}}), Box{});
+  EXPECT_EQ(Overlap({{0, 10}, {0, 10}}, {{5, 5}, {0, 10}}), Box{});
+  EXPECT_EQ(Overlap({}, {{1, 2}, {5, 8}}), Box{});
+}
+
 }  // namespace
 }  // namespace fader

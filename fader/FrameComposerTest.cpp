@@ -68,7 +68,7 @@ public:
     drawn.push_back({picture, clip, static_cast<const Block&>(*text.block).text});
     const int left = (text.rect.Right - text.rect.Left - text.block->width) / 2;
     const Box glyphs{{left, left + text.block->width}, {text.rect.Top, text.rect.Bottom}};
-    Fill(picture, Within(Within(glyphs, clip), text.ink), origin, colours.text);
+    Fill(picture, Overlap(Overlap(glyphs, clip), text.ink), origin, colours.text);
   }
 
   void Present(const Box& part) override { presented.push_back(part); }
@@ -96,11 +96,6 @@ private:
     int height = 0;
     std::vector<std::uint8_t> bytes;
   };
-  static Box Within(const Box& a, const Box& b) {
-    const Box box{{std::max(a.columns.first, b.columns.first), std::min(a.columns.end, b.columns.end)},
-                  {std::max(a.rows.first, b.rows.first), std::min(a.rows.end, b.rows.end)}};
-    return box.Empty() ? Box{} : box;
-  }
   void Fill(Picture picture, const Box& box, TPoint origin, std::uint32_t colour) {
     Buffer& b = buffers[picture];
     for (int y = box.rows.first; y < box.rows.end; ++y)

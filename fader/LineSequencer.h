@@ -52,7 +52,11 @@ private:
 // What the sequencer wants of its timer; a part left unset stays as it is.
 // The timer that carries it out must treat an equal value as no change (a
 // countdown in progress goes on), and a different one as a full new
-// countdown.
+// countdown. Sequencers in several processes that start from the same
+// instant (one per monitor) stay in step when their timers count each
+// countdown from the instant its order was given, and the orders of a
+// Tick's answer from the instant that tick was due rather than from when it
+// ran: a slow frame then never pushes the next one later.
 struct TimerOrder {
   std::optional<bool> enabled{};
   std::optional<unsigned> interval{};  // set after `enabled`

@@ -47,12 +47,6 @@ SurfaceOwner SurfaceOf(GdkPixbuf* pixbuf) {
 
 fader::Box BoxOf(const TRect& r) { return {{r.Left, r.Right}, {r.Top, r.Bottom}}; }
 
-fader::Box Meet(const fader::Box& a, const fader::Box& b) {
-  const fader::Box m{{std::max(a.columns.first, b.columns.first), std::min(a.columns.end, b.columns.end)},
-                     {std::max(a.rows.first, b.rows.first), std::min(a.rows.end, b.rows.end)}};
-  return m.Empty() ? fader::Box{} : m;
-}
-
 }  // namespace
 
 Picture::Picture(SurfaceOwner surface)
@@ -93,7 +87,7 @@ void BackgroundPainter::Paint(const PixelBuffer& into, TPoint origin, const fade
   const CairoOwner cr(cairo_create(into.Surface()));
   cairo_translate(cr.get(), -origin.X, -origin.Y);
   for (const TRect& box : boxes_) {
-    const fader::Box part = Meet(BoxOf(box), clip);
+    const fader::Box part = fader::Overlap(BoxOf(box), clip);
     if (part.Empty()) continue;
     cairo_save(cr.get());
     cairo_rectangle(cr.get(), part.columns.first, part.rows.first, part.columns.Length(), part.rows.Length());

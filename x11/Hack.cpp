@@ -11,14 +11,15 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "settings/Settings.h"
-#include "x11/Composition.h"
 #include "x11/DueTimer.h"
 #include "x11/FileReading.h"
 #include "x11/Loading.h"
+#include "x11/WindowAreas.h"
 #include "x11/XDisplay.h"
 
 namespace x11 {
@@ -43,6 +44,13 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
     hash *= 0x100000001b3u;
   }
   return hash;
+}
+
+// A shuffled run begins a pass of its own where none is stored and it
+// joins no run; in file order there is none.
+std::optional<std::uint32_t> PassOfItsOwn(const Options& o) {
+  if (o.order != LineOrder::shuffled) return std::nullopt;
+  return std::random_device{}();
 }
 
 std::int64_t UnixNanosecondsNow() {
@@ -109,14 +117,14 @@ private:
   TextFont font_;
   BackgroundPainter background_;
   Presenter presenter_;
-  Composition composition_;
+  WindowAreas areas_;
   DueTimer timer_;
   Instant runStart_;
-  // The lines and the stored position, until a text area shows them: a
+  // The lines and where they begin, until a text area shows them: a
   // window with none (another monitor than the primary, say) runs no
   // sequence and sleeps.
   std::unique_ptr<TStringList> waitingLines_;
-  std::int32_t storedIndex_ = -1;
+  RunBeginning beginning_;
   int width_ = 0;
   int height_ = 0;
 };
@@ -145,13 +153,13 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       // Reading starts before anything else; the ending signals are blocked
       // for its thread already.
       loading_(LoadingOf({options.file, positionKey_, options.background, stateDirectory_,
-                          RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options)}})),
+                          RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options), PassOfItsOwn(options)}})),
       window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
       font_(options.font, PixelsPerInch(display)),
       background_(ColourOption(display, "color", options.color), nullptr, options.backgroundMode),
       presenter_(display, window_.Id(), window_.VisualOf(), window_.Depth()),
-      composition_(font_, ColourOption(display, "font-color", options.fontColor), background_, presenter_,
-                   SequenceOf(options)),
+      areas_(font_, ColourOption(display, "font-color", options.fontColor), background_, presenter_,
+             SequenceOf(options)),
       runStart_(Clock::now()) {}
 
 void Hack::Place() {
@@ -161,20 +169,20 @@ void Hack::Place() {
   const Placement placement =
       PlaceAreas(where, window_.AmongMonitors() ? QueryMonitors(display_) : std::vector<Monitor>{}, options_.monitors);
   background_.SetPictureBoxes(placement.monitors);
-  Apply(composition_.Place(width_, height_, placement), Clock::now());
+  Apply(areas_.Place(width_, height_, placement), Clock::now());
   StartLines();
-  composition_.Paint();
+  areas_.Paint();
 }
 
 void Hack::StartLines() {
-  if (!waitingLines_ || !composition_.ShowsText()) return;
-  for (const fader::Answer& answer : composition_.Start(std::move(waitingLines_), storedIndex_))
+  if (!waitingLines_ || !areas_.ShowsText()) return;
+  for (const fader::Answer& answer : areas_.Start(std::move(waitingLines_), beginning_))
     Apply(answer, runStart_);
 }
 
 void Hack::Apply(const fader::Answer& answer, Instant at) {
   timer_.Apply(answer.timer, at);
-  if (answer.invalidate || answer.paintNow) composition_.Paint();
+  if (answer.invalidate || answer.paintNow) areas_.Paint();
   if (answer.intervalAfterPaint) timer_.SetInterval(*answer.intervalAfterPaint, at);
 }
 
@@ -182,8 +190,8 @@ Hack::Wake Hack::HandleEvent(const XEvent& event) {
   switch (event.type) {
     case Expose:
       if (event.xexpose.window == window_.Id() && event.xexpose.count == 0) {
-        composition_.Exposed();
-        composition_.Paint();
+        areas_.Exposed();
+        areas_.Paint();
       }
       return Wake::nothing;
     case ConfigureNotify:
@@ -212,20 +220,20 @@ void Hack::TakeLoaded(Loaded loaded) {
   if (!loaded.pictureProblem.empty()) Warn("the background picture cannot be shown: " + loaded.pictureProblem);
   if (loaded.picture) {
     background_.SetPicture(std::move(loaded.picture));
-    composition_.Exposed();
+    areas_.BackgroundChanged();
   }
   if (!loaded.lines) {
     Warn(loaded.fileProblem);
-    composition_.ShowMessage(loaded.fileProblem);
-    composition_.Paint();
+    areas_.ShowMessage(loaded.fileProblem);
+    areas_.Paint();
     return;
   }
   // Timed from the run's start, which every monitor's process shares.
   runStart_ = InstantOf(loaded.beginning.startNanoseconds);
   waitingLines_ = std::move(loaded.lines);
-  storedIndex_ = loaded.beginning.storedIndex;
+  beginning_ = loaded.beginning;
   StartLines();
-  composition_.Paint();
+  areas_.Paint();
 }
 
 int Hack::Run() {
@@ -266,15 +274,15 @@ int Hack::Run() {
       if (std::optional<Loaded> loaded = loading_.Take()) TakeLoaded(std::move(*loaded));
     if (const std::optional<Instant> tick = timer_.Due(); tick && *tick <= Clock::now()) {
       const Instant at = timer_.TakeTick(Clock::now());
-      Apply(composition_.Tick(), at);
+      Apply(areas_.Tick(), at);
     }
   }
 }
 
 void Hack::StorePosition() {
-  const std::optional<std::int32_t> index = composition_.IndexToStore();
-  if (!index || positionKey_.empty() || stateDirectory_.empty()) return;
-  Errand<std::string> storing([directory = stateDirectory_, key = positionKey_, value = *index]() -> std::string {
+  const std::optional<Position> position = areas_.PositionToStore();
+  if (!position || positionKey_.empty() || stateDirectory_.empty()) return;
+  Errand<std::string> storing([directory = stateDirectory_, key = positionKey_, value = *position]() -> std::string {
     try {
       StateFile(directory).StorePosition(key, value);
       return {};

@@ -23,7 +23,9 @@ std::string FileProblem(const std::string& file, int error) {
 
 Loaded Load(const LoadRequest& request) {
   Loaded loaded;
+  // Where nothing is kept, a run of its own: now, and a pass of its own.
   loaded.beginning.startNanoseconds = request.mine.unixNanoseconds;
+  loaded.beginning.shufflePass = request.mine.shufflePass;
   if (!request.stateDirectory.empty()) {
     try {
       loaded.beginning = StateFile(request.stateDirectory).BeginRun(request.positionKey, request.mine);

@@ -16,7 +16,7 @@ struct LoadRequest {
   std::string positionKey;     // the file's name in the state
   std::string picture;         // empty: none
   std::string stateDirectory;  // empty: nowhere to keep anything
-  RunStart mine;               // this process's start and settings
+  RunStart mine;               // this process's start, settings and (shuffled) a pass of its own
 };
 
 struct Loaded {

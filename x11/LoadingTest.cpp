@@ -53,24 +53,26 @@ protected:
 TEST_F(LoadingFolder, LoadsTheLinesTheStateAndSaysWhatFailed) {
   std::ofstream(path_ / "lines.txt") << "first\nsecond\n";
   const std::string state = (path_ / "state").string();
-  StateFile(state).StorePosition("/key", 1);
+  StateFile(state).StorePosition("/key", {1, std::nullopt});
   Loaded loaded = Load({(path_ / "lines.txt").string(), "/key", (path_ / "no-picture.png").string(), state,
-                        RunStart{1234, 5}});
+                        RunStart{1234, 5, std::nullopt}});
   ASSERT_TRUE(loaded.lines);
   EXPECT_EQ(Entries(*loaded.lines), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(loaded.fileProblem, "");
   EXPECT_EQ(loaded.beginning.storedIndex, 1);
   EXPECT_EQ(loaded.beginning.startNanoseconds, 1234);
+  EXPECT_FALSE(loaded.beginning.shufflePass) << "in file order";
   EXPECT_EQ(loaded.stateProblem, "");
   EXPECT_FALSE(loaded.picture);
   EXPECT_NE(loaded.pictureProblem.find("no-picture.png: No such file or directory"), std::string::npos);
 
   std::ofstream(path_ / "garbage.png") << "not a picture";
-  loaded = Load({(path_ / "gone.txt").string(), "/key", (path_ / "garbage.png").string(), "", RunStart{99, 5}});
+  loaded = Load({(path_ / "gone.txt").string(), "/key", (path_ / "garbage.png").string(), "", RunStart{99, 5, 77u}});
   EXPECT_FALSE(loaded.lines);
   EXPECT_NE(loaded.fileProblem.find("gone.txt: No such file or directory"), std::string::npos);
   EXPECT_EQ(loaded.beginning.storedIndex, -1);
   EXPECT_EQ(loaded.beginning.startNanoseconds, 99);
+  EXPECT_EQ(loaded.beginning.shufflePass, 77u) << "nowhere to keep it: a shuffled run's pass of its own";
   EXPECT_NE(loaded.stateProblem, "");
   EXPECT_FALSE(loaded.picture);
   EXPECT_NE(loaded.pictureProblem.find("garbage.png: "), std::string::npos);

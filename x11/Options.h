@@ -16,8 +16,8 @@ namespace x11 {
 // top-left corner, scaled to fill it exactly, or once in its middle.
 enum class PictureMode { tiled, stretched, centred };
 
-// In which order the lines come. Shuffled is accepted and, for now, shows
-// the lines in file order.
+// In which order the lines come: the file's, or shuffled anew for each pass
+// through them, as on Windows.
 enum class LineOrder { inFile, shuffled };
 
 struct Options {

@@ -41,10 +41,10 @@ TextFont::TextFont(const std::string& description, double pixelsPerInch)
   pango_font_metrics_unref(metrics);
 }
 
-LaidOutText TextFont::LayOut(std::string_view text, int width) const {
-  LaidOutText laidOut;
-  laidOut.layout_.reset(pango_layout_new(context_.get()), g_object_unref);
-  PangoLayout* layout = laidOut.layout_.get();
+std::unique_ptr<LaidOutText> TextFont::LayOut(std::string_view text, int width) const {
+  auto laidOut = std::make_unique<LaidOutText>();
+  laidOut->layout_.reset(pango_layout_new(context_.get()), g_object_unref);
+  PangoLayout* layout = laidOut->layout_.get();
   pango_layout_set_font_description(layout, font_.get());
   pango_layout_set_width(layout, std::max(width, 1) * PANGO_SCALE);
   // Between words only, as the Windows saver wraps: a word wider than the
@@ -55,8 +55,9 @@ LaidOutText TextFont::LayOut(std::string_view text, int width) const {
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   PangoRectangle logical{};
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  laidOut.width_ = text.empty() ? 0 : logical.width;
-  laidOut.height_ = text.empty() ? 0 : logical.height;
+  laidOut->width = text.empty() ? 0 : logical.width;
+  laidOut->height = text.empty() ? 0 : logical.height;
+  laidOut->across = fader::Across::centre;
   return laidOut;
 }
 

@@ -1,6 +1,6 @@
-// Text through Pango and Cairo, as a frame needs it: the font's sizes, a
-// UTF-8 text laid out in a given width (centred, wrapped at words, its
-// reading order taken from the text itself) with its logical size, and
+// Text through Pango and Cairo, as the frame core asks for it: the font's
+// sizes, a UTF-8 text laid out in a given width (centred, wrapped at words,
+// its reading order taken from the text itself) with its logical size, and
 // drawing such a text into a pixel buffer, nothing outside a clip box.
 // Shaping, bidirectional text and font fallback come from Pango and
 // fontconfig.
@@ -11,30 +11,19 @@
 #include <string>
 #include <string_view>
 
-#include "fader/TextLayout.h"
+#include "fader/FrameDevice.h"
 #include "x11/Colour.h"
 #include "x11/GObjectOwner.h"
 #include "x11/PixelBuffer.h"
 
 namespace x11 {
 
-struct FontSizes {
-  int rowHeight = 0;         // ascent and descent, in pixels
-  int averageCharWidth = 0;  // in pixels
-};
-
-// A text laid out: Pango's layout, kept to draw it again, and its logical
-// size: the width of its widest line and its height, in pixels.
-class LaidOutText {
-public:
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-
+// A text laid out: its logical size (the width of its widest line and its
+// height, in pixels) and Pango's layout, kept to draw it again.
+class LaidOutText : public fader::TextBlock {
 private:
   friend class TextFont;
   std::shared_ptr<PangoLayout> layout_;
-  int width_ = 0;
-  int height_ = 0;
 };
 
 class TextFont {
@@ -43,11 +32,12 @@ public:
   // points. Points become pixels at `pixelsPerInch`.
   TextFont(const std::string& description, double pixelsPerInch);
 
-  FontSizes Sizes() const { return sizes_; }
+  // The row height (ascent and descent) and the average character width.
+  fader::FontSizes Sizes() const { return sizes_; }
 
   // `text` laid out in `width` pixels: each line centred, wrapped between
   // words; a word wider than the width stays whole (and wider).
-  LaidOutText LayOut(std::string_view text, int width) const;
+  std::unique_ptr<LaidOutText> LayOut(std::string_view text, int width) const;
 
   // Draws `text` with the top-left corner of its layout box (the width it
   // was laid out in, its height) at (left, top) of `into`, in `colour`;
@@ -58,7 +48,7 @@ public:
 private:
   GObjectOwner<PangoContext> context_;
   std::unique_ptr<PangoFontDescription, void (*)(PangoFontDescription*)> font_;
-  FontSizes sizes_;
+  fader::FontSizes sizes_;
 };
 
 }  // namespace x11

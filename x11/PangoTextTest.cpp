@@ -30,8 +30,8 @@ fader::Box Inked(const PixelBuffer& b) {
 }
 
 TEST(PangoText, TheFontsSizesAreInPixelsAtTheResolution) {
-  const FontSizes at96 = TextFont(kFont, 96).Sizes();
-  const FontSizes at192 = TextFont(kFont, 192).Sizes();
+  const fader::FontSizes at96 = TextFont(kFont, 96).Sizes();
+  const fader::FontSizes at192 = TextFont(kFont, 192).Sizes();
   // 20 points at 96 dpi are 26.7 pixels of em; a row holds a little more.
   EXPECT_GE(at96.rowHeight, 26);
   EXPECT_LE(at96.rowHeight, 40);
@@ -44,19 +44,19 @@ TEST(PangoText, TheFontsSizesAreInPixelsAtTheResolution) {
 
 TEST(PangoText, LaysOutCentredAndWrappedInTheWidth) {
   const TextFont font(kFont, 96);
-  const LaidOutText empty = font.LayOut("", 500);
-  EXPECT_EQ(empty.Width(), 0);
-  EXPECT_EQ(empty.Height(), 0);
-  const LaidOutText one = font.LayOut("A line of text", 500);
-  EXPECT_GT(one.Width(), 100);
-  EXPECT_LT(one.Width(), 500);
-  const LaidOutText wrapped = font.LayOut("A line of text that is far too long for a narrow column", 200);
-  EXPECT_LE(wrapped.Width(), 200);
-  EXPECT_GE(wrapped.Height(), 3 * one.Height());
+  const auto empty = font.LayOut("", 500);
+  EXPECT_EQ(empty->width, 0);
+  EXPECT_EQ(empty->height, 0);
+  const auto one = font.LayOut("A line of text", 500);
+  EXPECT_GT(one->width, 100);
+  EXPECT_LT(one->width, 500);
+  const auto wrapped = font.LayOut("A line of text that is far too long for a narrow column", 200);
+  EXPECT_LE(wrapped->width, 200);
+  EXPECT_GE(wrapped->height, 3 * one->height);
   // CR LF from an escape starts a new line.
-  EXPECT_EQ(font.LayOut("two\r\nlines", 500).Height(), 2 * font.LayOut("two", 500).Height());
+  EXPECT_EQ(font.LayOut("two\r\nlines", 500)->height, 2 * font.LayOut("two", 500)->height);
   // A word wider than the width alone stays whole, as on Windows.
-  EXPECT_GT(font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 150).Width(), 150);
+  EXPECT_GT(font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 150)->width, 150);
 }
 
 TEST(PangoText, DrawsInItsColourCentredAndNothingOutsideTheClip) {
@@ -64,14 +64,14 @@ TEST(PangoText, DrawsInItsColourCentredAndNothingOutsideTheClip) {
   PixelBuffer buffer;
   buffer.Resize(400, 100);
   buffer.Fill({{0, 400}, {0, 100}}, kBack);
-  const LaidOutText text = font.LayOut("Centred", 300);
-  font.Draw(text, buffer, 50, 20, {{0, 400}, {0, 100}}, kInk);
+  const auto text = font.LayOut("Centred", 300);
+  font.Draw(*text, buffer, 50, 20, {{0, 400}, {0, 100}}, kInk);
   const fader::Box inked = Inked(buffer);
   ASSERT_FALSE(inked.Empty());
   // The middle of the ink is the middle of the layout box (50 + 300 / 2).
   EXPECT_NEAR((inked.columns.first + inked.columns.end) / 2.0, 200, 3);
   EXPECT_GE(inked.rows.first, 20);
-  EXPECT_LE(inked.rows.end, 20 + text.Height());
+  EXPECT_LE(inked.rows.end, 20 + text->height);
   // Full strokes in the font's colour exactly; edges are shades of it.
   bool full = false;
   for (int y = inked.rows.first; y < inked.rows.end; ++y)
@@ -86,7 +86,7 @@ TEST(PangoText, DrawsInItsColourCentredAndNothingOutsideTheClip) {
   clipped.Resize(400, 100);
   clipped.Fill({{0, 400}, {0, 100}}, kBack);
   const fader::Box clip{{150, 230}, {0, 100}};
-  font.Draw(text, clipped, 50, 20, clip, kInk);
+  font.Draw(*text, clipped, 50, 20, clip, kInk);
   const fader::Box clippedInk = Inked(clipped);
   EXPECT_GE(clippedInk.columns.first, 150);
   EXPECT_LE(clippedInk.columns.end, 230);
@@ -100,8 +100,8 @@ TEST(PangoText, AWordWiderThanTheWidthIsCentredOverIt) {
   PixelBuffer buffer;
   buffer.Resize(400, 60);
   buffer.Fill({{0, 400}, {0, 60}}, kBack);
-  const LaidOutText text = font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 100);
-  font.Draw(text, buffer, 150, 0, {{0, 400}, {0, 60}}, kInk);
+  const auto text = font.LayOut("Pneumonoultramicroscopicsilicovolcanoconiosis", 100);
+  font.Draw(*text, buffer, 150, 0, {{0, 400}, {0, 60}}, kInk);
   const fader::Box inked = Inked(buffer);
   EXPECT_LT(inked.columns.first, 150);
   EXPECT_GT(inked.columns.end, 250);
@@ -113,8 +113,8 @@ TEST(PangoText, RightToLeftTextIsCentredToo) {
   PixelBuffer buffer;
   buffer.Resize(400, 60);
   buffer.Fill({{0, 400}, {0, 60}}, kBack);
-  const LaidOutText text = font.LayOut("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 400);
-  font.Draw(text, buffer, 0, 0, {{0, 400}, {0, 60}}, kInk);
+  const auto text = font.LayOut("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 400);
+  font.Draw(*text, buffer, 0, 0, {{0, 400}, {0, 60}}, kInk);
   const fader::Box inked = Inked(buffer);
   ASSERT_FALSE(inked.Empty());
   EXPECT_NEAR((inked.columns.first + inked.columns.end) / 2.0, 200, 4);

@@ -163,16 +163,25 @@ std::string FormatState(const StoredState& state) {
   if (state.latestRun) {
     char fingerprint[17] = {};
     std::to_chars(fingerprint, fingerprint + 16, state.latestRun->settings, 16);
-    text += "run " + std::to_string(state.latestRun->unixNanoseconds) + " " + fingerprint + "\n";
+    text += "run " + std::to_string(state.latestRun->unixNanoseconds) + " " + fingerprint;
+    if (state.latestRun->shufflePass) text += ' ' + std::to_string(*state.latestRun->shufflePass);
+    text += "\n";
   }
-  for (const auto& [key, index] : state.positions)
-    text += "position " + std::to_string(index) + " " + Escaped(key) + "\n";
+  // A pass goes on a line of its own after its position, which a version
+  // that knows no passes reads as it always did.
+  for (const auto& [key, position] : state.positions) {
+    text += "position " + std::to_string(position.index) + " " + Escaped(key) + "\n";
+    if (position.shufflePass) text += "pass " + std::to_string(*position.shufflePass) + " " + Escaped(key) + "\n";
+  }
   return text;
 }
 
 StoredState ParseState(std::string_view text) {
   StoredState state;
   bool ours = false;
+  const auto entryOf = [&state](const std::string& key) {
+    return std::find_if(state.positions.begin(), state.positions.end(), [&](const auto& p) { return p.first == key; });
+  };
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view rest = text.substr(0, end);
@@ -186,14 +195,23 @@ StoredState ParseState(std::string_view text) {
     if (kind == "run") {
       const auto start = NumberOf<std::int64_t>(Word(rest));
       const auto settings = NumberOf<std::uint64_t>(Word(rest), 16);
-      if (start && settings && rest.empty()) state.latestRun = RunStart{*start, *settings};
+      const std::string_view passWord = Word(rest);
+      const auto pass = NumberOf<std::uint32_t>(passWord);
+      if (start && settings && rest.empty() && (passWord.empty() || pass))
+        state.latestRun = RunStart{*start, *settings, pass};
     } else if (kind == "position") {
       const auto index = NumberOf<std::int32_t>(Word(rest));
       const std::optional<std::string> key = Unescaped(rest);
-      const bool known = key && std::any_of(state.positions.begin(), state.positions.end(),
-                                            [&](const auto& p) { return p.first == *key; });
-      if (index && key && !key->empty() && !known && state.positions.size() < kMostPositions)
-        state.positions.emplace_back(*key, *index);
+      if (index && key && !key->empty() && entryOf(*key) == state.positions.end() &&
+          state.positions.size() < kMostPositions)
+        state.positions.emplace_back(*key, Position{*index, std::nullopt});
+    } else if (kind == "pass") {
+      // The pass of a position listed before it.
+      const auto pass = NumberOf<std::uint32_t>(Word(rest));
+      const std::optional<std::string> key = Unescaped(rest);
+      if (!pass || !key) continue;
+      if (const auto entry = entryOf(*key); entry != state.positions.end() && !entry->second.shufflePass)
+        entry->second.shufflePass = pass;
     }
   }
   return state;
@@ -211,31 +229,47 @@ std::string PositionKey(std::string_view file, std::string_view workingDirectory
   return path.lexically_normal().string();
 }
 
-RunBeginning StateFile::BeginRun(const std::string& key, RunStart mine) const {
+RunBeginning StateFile::BeginRun(const std::string& key, const RunStart& mine) const {
   const StateLock lock(directory_);
   StoredState state = ReadState(directory_);
-  RunBeginning beginning{-1, mine.unixNanoseconds};
-  for (const auto& [file, index] : state.positions)
-    if (file == key) beginning.storedIndex = index;
+  RunBeginning beginning{-1, mine.unixNanoseconds, std::nullopt};
+  std::optional<std::uint32_t> storedPass;
+  for (const auto& [file, position] : state.positions)
+    if (file == key) {
+      beginning.storedIndex = position.index;
+      storedPass = position.shufflePass;
+    }
+  // A shuffled run goes on in the stored pass, or begins one of its own.
+  if (mine.shufflePass) beginning.shufflePass = storedPass ? storedPass : mine.shufflePass;
+  // The fingerprint holds the order: a run of the same settings is shuffled
+  // when this one is, and its pass is the one every process of it takes.
   const std::optional<RunStart>& latest = state.latestRun;
   const bool sameRun = latest && latest->settings == mine.settings &&
                        mine.unixNanoseconds >= latest->unixNanoseconds &&
                        mine.unixNanoseconds - latest->unixNanoseconds <= kSameRunNanoseconds;
   if (sameRun) {
     beginning.startNanoseconds = latest->unixNanoseconds;
+    if (mine.shufflePass && latest->shufflePass) beginning.shufflePass = latest->shufflePass;
   } else {
-    state.latestRun = mine;
+    state.latestRun = RunStart{mine.unixNanoseconds, mine.settings, beginning.shufflePass};
     WriteState(directory_, state);
   }
   return beginning;
 }
 
-void StateFile::StorePosition(const std::string& key, std::int32_t index) const {
+void StateFile::StorePosition(const std::string& key, const Position& position) const {
   const StateLock lock(directory_);
   StoredState state = ReadState(directory_);
+  Position stored = position;
+  for (const auto& [file, before] : state.positions)
+    if (file == key && !stored.shufflePass) stored.shufflePass = before.shufflePass;
   std::erase_if(state.positions, [&](const auto& p) { return p.first == key; });
-  state.positions.insert(state.positions.begin(), {key, index});
+  state.positions.insert(state.positions.begin(), {key, stored});
   if (state.positions.size() > kMostPositions) state.positions.resize(kMostPositions);
+  // A run stores its position as it ends: a process that starts after that,
+  // however soon, begins a run of its own, from this position rather than
+  // in the ended run's pass.
+  state.latestRun.reset();
   WriteState(directory_, state);
 }
 

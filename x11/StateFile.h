@@ -1,9 +1,11 @@
 // What lasts from one run of the hack to the next, in
 // $XDG_STATE_HOME/glimmerline/state: for each text file the line index it
-// resumes from (the value the Windows saver keeps as LineIndex), and when
-// the latest run began, so that the processes XScreenSaver starts together,
-// one for each monitor, time their lines from the same instant. Every read
-// and write holds an exclusive lock (flock on a file beside it), and a write
+// resumes from (the value the Windows saver keeps as LineIndex) and, once a
+// shuffled run has stored one, the pass of the shuffled order it goes on in
+// (ShufflePass), and when the latest run began and in which pass, so that
+// the processes XScreenSaver starts together, one for each monitor, time
+// their lines from the same instant and shuffle them alike. Every read and
+// write holds an exclusive lock (flock on a file beside it), and a write
 // replaces the whole file at once (a temporary file renamed over it).
 #pragma once
 #include <cstddef>
@@ -16,17 +18,27 @@
 
 namespace x11 {
 
-// When a run began, on the real-time clock, and a fingerprint of the
-// settings that time its lines.
+// When a run began, on the real-time clock, a fingerprint of the settings
+// that time and order its lines, and for a shuffled run the pass its order
+// began in.
 struct RunStart {
   std::int64_t unixNanoseconds = 0;
   std::uint64_t settings = 0;
+  std::optional<std::uint32_t> shufflePass;
   friend bool operator==(const RunStart&, const RunStart&) = default;
+};
+
+// Where a file's lines go on: the stored LineIndex, and the pass of the
+// shuffled order a shuffled run stored beside it.
+struct Position {
+  std::int32_t index = -1;
+  std::optional<std::uint32_t> shufflePass;
+  friend bool operator==(const Position&, const Position&) = default;
 };
 
 struct StoredState {
   // Most recently stored first; each file once.
-  std::vector<std::pair<std::string, std::int32_t>> positions;
+  std::vector<std::pair<std::string, Position>> positions;
   std::optional<RunStart> latestRun;
   friend bool operator==(const StoredState&, const StoredState&) = default;
 };
@@ -55,6 +67,8 @@ std::string PositionKey(std::string_view file, std::string_view workingDirectory
 struct RunBeginning {
   std::int32_t storedIndex = -1;  // -1: from the top
   std::int64_t startNanoseconds = 0;
+  // The pass a shuffled run's order goes on in; none in file order.
+  std::optional<std::uint32_t> shufflePass;
 };
 
 // The state folder. Its calls throw std::system_error when the folder or
@@ -63,14 +77,20 @@ class StateFile {
 public:
   explicit StateFile(std::string directory) : directory_(std::move(directory)) {}
 
-  // Under the lock: the index stored for `key`, and the run's start. A run
-  // with the same settings that began at most kSameRunNanoseconds before
-  // `mine` is joined (its start is taken); otherwise `mine` is recorded as
-  // the latest run and is the start.
-  RunBeginning BeginRun(const std::string& key, RunStart mine) const;
+  // Under the lock: the index stored for `key`, the run's start and, for a
+  // shuffled run (`mine` has a pass, one of its own), its pass. A run with
+  // the same settings that began at most kSameRunNanoseconds before `mine`
+  // is joined: its start and its pass are taken. Otherwise this is a run of
+  // its own, recorded as the latest: it starts at `mine`'s instant, and a
+  // shuffled one goes on in the pass stored for `key`, or where none is,
+  // begins `mine`'s.
+  RunBeginning BeginRun(const std::string& key, const RunStart& mine) const;
 
-  // Under the lock: `index` becomes the position of `key`, the most recent.
-  void StorePosition(const std::string& key, std::int32_t index) const;
+  // Under the lock: `position` becomes the position of `key`, the most
+  // recent. A position without a pass (a run in file order) leaves the pass
+  // stored for `key` as it was, as the Windows saver leaves ShufflePass.
+  // The latest run has ended then: none joins it any more.
+  void StorePosition(const std::string& key, const Position& position) const;
 
   const std::string& Directory() const { return directory_; }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "fader/LineOrder.h"
 #include "x11/e2e/XSession.h"
 
 namespace x11::e2e {
@@ -161,6 +162,80 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   EXPECT_EQ(second->End(0, 5s), 0);
   EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
   EXPECT_EQ(StoredPosition(StateHome(), lines_), resting ? *stored : *stored + 1);
+}
+
+// The widths of the lines in what was seen, in order: each frame that holds
+// text over the background and differs from the one before (a line change
+// at a fade step of 100 shows no frame between two lines). A window not
+// painted yet holds no navy.
+std::vector<int> LineWidths(const std::vector<Seen>& seen) {
+  std::vector<int> widths;
+  for (const Seen& s : seen)
+    if (s.shot.Count(kNavy) > s.shot.pixels.size() / 2 && !AllOf(s.shot, kNavy))
+      widths.push_back(s.shot.Inked(kNavy).columns.Length());
+  return widths;
+}
+
+TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
+  // Three lines, each wider than the one before: a line is told by its
+  // width.
+  constexpr int kLines = 3;
+  WriteFile(lines_, "I\nII II\nIII III III\n");
+  std::vector<std::string> options = Look();
+  options.insert(options.end(), {"--order", "shuffled", "--line-delay", "1", "--fade-step", "100", "--file", lines_});
+  // The rows the one row of text lies in.
+  const TRect band = Bounds(0, 240, 800, 120);
+  const auto linesSeen = [](std::size_t count) {
+    return [count](const std::vector<Seen>& s) { return LineWidths(s).size() >= count; };
+  };
+
+  // The first run, ended on its second line.
+  auto first = Start(options);
+  WaitForOwnWindow();
+  const std::vector<int> shownFirst = LineWidths(Watch(*screen_, band, linesSeen(2), 10s));
+  ASSERT_EQ(shownFirst.size(), 2u);
+  EXPECT_EQ(first->End(SIGTERM, 5s), 0);
+  // It stored one before the line on screen, and the pass it began.
+  const std::optional<std::int32_t> stored = StoredPosition(StateHome(), lines_);
+  const std::optional<std::uint32_t> pass = StoredPass(StateHome(), lines_);
+  ASSERT_TRUE(stored && pass);
+  // One before the second line, or the third should it have come before
+  // the end.
+  ASSERT_TRUE(*stored == 0 || *stored == 1) << *stored;
+
+  // The next run shows the line that was on screen and the rest of the
+  // pass.
+  const std::size_t rest = kLines - static_cast<std::size_t>(*stored + 1);
+  auto second = Start(options);
+  WaitForOwnWindow();
+  const std::vector<int> shownSecond = LineWidths(Watch(*screen_, band, linesSeen(rest), 15s));
+  ASSERT_EQ(shownSecond.size(), rest);
+  EXPECT_EQ(second->End(SIGTERM, 5s), 0);
+  if (*stored == 0) {
+    EXPECT_EQ(shownSecond.front(), shownFirst.back()) << "it did not go on with the line on screen";
+  }
+
+  // The pass, on screen: the first run's lines up to the one it stored
+  // after, then the second run's; every line once, in the order both
+  // platforms shuffle the stored pass into (the lines' widths rise with
+  // their place in the file).
+  std::vector<int> onScreen(shownFirst.begin(), shownFirst.begin() + *stored + 1);
+  onScreen.insert(onScreen.end(), shownSecond.begin(), shownSecond.end());
+  std::vector<int> widths = onScreen;
+  std::sort(widths.begin(), widths.end());
+  ASSERT_EQ(std::adjacent_find(widths.begin(), widths.end()), widths.end()) << "a line came twice in a pass";
+  ASSERT_EQ(widths.size(), static_cast<std::size_t>(kLines));
+  const fader::LineOrder order = fader::LineOrder::Shuffled(*pass);
+  for (int position = 0; position < kLines; ++position) {
+    const auto entry = std::find(widths.begin(), widths.end(), onScreen[position]) - widths.begin();
+    EXPECT_EQ(entry, order.EntryAt(position, kLines)) << "position " << position;
+  }
+  // It stored the pass it went on in, or the next, should that have begun
+  // before the end.
+  fader::LineOrder next = order;
+  next.Advance(1);
+  const std::optional<std::uint32_t> passAfter = StoredPass(StateHome(), lines_);
+  EXPECT_TRUE(passAfter == pass || passAfter == next.Pass());
 }
 
 TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {

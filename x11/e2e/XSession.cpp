@@ -287,13 +287,27 @@ std::string ProgramPath() {
   return program;
 }
 
-std::optional<std::int32_t> StoredPosition(const std::filesystem::path& stateHome, const std::string& file) {
+namespace {
+
+std::optional<Position> StoredEntry(const std::filesystem::path& stateHome, const std::string& file) {
   std::ifstream in(stateHome / "glimmerline" / "state");
   std::ostringstream text;
   text << in.rdbuf();
-  for (const auto& [key, index] : ParseState(text.str()).positions)
-    if (key == file) return index;
+  for (const auto& [key, position] : ParseState(text.str()).positions)
+    if (key == file) return position;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> StoredPosition(const std::filesystem::path& stateHome, const std::string& file) {
+  const std::optional<Position> entry = StoredEntry(stateHome, file);
+  return entry ? std::optional(entry->index) : std::nullopt;
+}
+
+std::optional<std::uint32_t> StoredPass(const std::filesystem::path& stateHome, const std::string& file) {
+  const std::optional<Position> entry = StoredEntry(stateHome, file);
+  return entry ? entry->shufflePass : std::nullopt;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {

@@ -132,6 +132,8 @@ private:
 std::string ProgramPath();
 // The position stored for `file` under `stateHome`, if any.
 std::optional<std::int32_t> StoredPosition(const std::filesystem::path& stateHome, const std::string& file);
+// The pass of the shuffled order stored beside it, if any.
+std::optional<std::uint32_t> StoredPass(const std::filesystem::path& stateHome, const std::string& file);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace x11::e2e

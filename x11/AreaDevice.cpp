@@ -1,0 +1,76 @@
+#include "x11/AreaDevice.h"
+
+namespace x11 {
+
+namespace {
+
+fader::Box Shifted(const fader::Box& b, int dx, int dy) {
+  if (b.Empty()) return {};
+  return {{b.columns.first + dx, b.columns.end + dx}, {b.rows.first + dy, b.rows.end + dy}};
+}
+
+}  // namespace
+
+AreaDevice::AreaDevice(const TextFont& font, Rgb textColour, const BackgroundPainter& background,
+                       Presenter& presenter, const TRect& bounds, int windowWidth, int windowHeight)
+    : font_(font),
+      textColour_(textColour),
+      background_(background),
+      presenter_(presenter),
+      bounds_(bounds),
+      windowWidth_(windowWidth),
+      windowHeight_(windowHeight) {}
+
+std::unique_ptr<fader::TextBlock> AreaDevice::LayOut(std::string_view text, int width) {
+  return font_.LayOut(text, width);
+}
+
+const PixelBuffer& AreaDevice::WindowFrame() const { return presenter_.Frame(windowWidth_, windowHeight_); }
+
+fader::Box AreaDevice::InWindow(const fader::Box& part) const { return Shifted(part, bounds_.Left, bounds_.Top); }
+
+fader::PixelRows AreaDevice::Pixels(fader::Picture picture, int width, int height) {
+  switch (picture) {
+    case fader::Picture::oldText:
+      oldText_.Resize(width, height);
+      return oldText_.Rows();
+    case fader::Picture::newText:
+      newText_.Resize(width, height);
+      return newText_.Rows();
+    default:
+      // The frame is the area's part of the window's, the area's size.
+      return WindowFrame().Rows().Part(InWindow({{0, width}, {0, height}}));
+  }
+}
+
+void AreaDevice::PaintBackground(const fader::Box& part) {
+  const PixelBuffer& frame = WindowFrame();
+  // The frame core may have written the pixels straight (a blend).
+  frame.Written();
+  background_.Paint(frame, {0, 0}, InWindow(part));
+}
+
+void AreaDevice::DrawText(fader::Picture picture, const fader::PlacedText& text, const fader::Box& clip,
+                          TPoint origin) {
+  const PixelBuffer& into = picture == fader::Picture::oldText   ? oldText_
+                            : picture == fader::Picture::newText ? newText_
+                                                                 : WindowFrame();
+  // The buffer's pixel (0, 0) is the area's point `origin`; the window's
+  // frame lies further by the area's place in the window.
+  int dx = -origin.X;
+  int dy = -origin.Y;
+  if (picture == fader::Picture::frame) {
+    dx += bounds_.Left;
+    dy += bounds_.Top;
+  }
+  // The frame core copied the background into a picture straight.
+  into.Written();
+  font_.Draw(static_cast<const LaidOutText&>(*text.block), into, text.rect.Left + dx, text.rect.Top + dy,
+             Shifted(fader::Overlap(clip, text.ink), dx, dy), textColour_);
+}
+
+void AreaDevice::Present(const fader::Box& part) {
+  if (!held_) presenter_.Present(InWindow(part));
+}
+
+}  // namespace x11

@@ -1,0 +1,110 @@
+#include "x11/WindowAreas.h"
+
+#include "x11/Resume.h"
+
+namespace x11 {
+
+namespace {
+
+// A colour as the frame core keys what it keeps by: 0x00BBGGRR.
+std::uint32_t ColourValue(Rgb c) {
+  return static_cast<std::uint32_t>(c.blue) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.red;
+}
+
+}  // namespace
+
+WindowAreas::WindowAreas(const TextFont& font, Rgb fontColour, const BackgroundPainter& background,
+                         Presenter& presenter, const SequenceSettings& settings)
+    : font_(font), fontColour_(fontColour), background_(background), presenter_(presenter), settings_(settings) {}
+
+fader::Answer WindowAreas::Place(int width, int height, const Placement& placement) {
+  width_ = width;
+  height_ = height;
+  // Another size or place: nothing an area's frame core kept holds.
+  areas_.clear();
+  for (const AreaPlace& place : placement.areas)
+    areas_.push_back(std::make_unique<Area>(
+        Area{place, AreaDevice(font_, fontColour_, background_, presenter_, place.bounds, width, height), {}}));
+  wholeDue_ = true;
+  areasInAll_ = placement.areasInAll;
+  // As on Windows when the monitors change: the areas show the lines after
+  // the first one's as ever, and the next change goes on after the last
+  // line any area has shown.
+  if (!sequencer_) return {};
+  return sequencer_->SetAreas(areasInAll_, settings_.monitors == settings::MonitorMode::OwnLine);
+}
+
+void WindowAreas::ShowMessage(std::string message) {
+  message_ = std::move(message);
+  wholeDue_ = true;
+}
+
+void WindowAreas::BackgroundChanged() {
+  for (const auto& area : areas_) area->frames.Forget();
+  wholeDue_ = true;
+}
+
+std::vector<fader::Answer> WindowAreas::Start(std::unique_ptr<TStringList> lines, const RunBeginning& beginning) {
+  message_.reset();
+  lines_ = std::move(lines);
+  sequencer_ = std::make_unique<fader::LineSequencer>(*lines_);
+  std::vector<fader::Answer> answers;
+  // In the order the Windows saver's window sets its control up: active
+  // (the start kick), the delays, the areas, then the order and the line to
+  // start after, each of which puts the first change a line delay away.
+  answers.push_back(sequencer_->SetActive(true, false));
+  answers.push_back(sequencer_->SetFadeDelay(settings_.fadeDelay));
+  answers.push_back(sequencer_->SetLineDelay(settings_.lineDelay));
+  answers.push_back(sequencer_->SetAreas(areasInAll_, settings_.monitors == settings::MonitorMode::OwnLine));
+  answers.push_back(Resume(*sequencer_, lines_->Count(), beginning));
+  wholeDue_ = true;
+  return answers;
+}
+
+fader::Answer WindowAreas::Tick() {
+  if (!sequencer_) return {};
+  return sequencer_->Tick(settings_.fadeStep, 0);
+}
+
+std::optional<Position> WindowAreas::PositionToStore() const {
+  if (!sequencer_ || areas_.empty()) return std::nullopt;
+  return x11::PositionToStore(*sequencer_);
+}
+
+fader::FrameValue WindowAreas::FrameOf(const Area& area) const {
+  if (message_ || !sequencer_) return {{}, message_ ? std::string_view(*message_) : std::string_view(), 100};
+  return sequencer_->FrameOf(area.place.index);
+}
+
+void WindowAreas::Paint() {
+  if (width_ <= 0 || height_ <= 0) return;
+  if (!wholeDue_) {
+    for (const auto& area : areas_) PaintArea(*area);
+    return;
+  }
+  // The background around the areas, each area whole over it, and the
+  // window on screen in one copy.
+  const fader::Box whole{{0, width_}, {0, height_}};
+  background_.Paint(presenter_.Frame(width_, height_), {0, 0}, whole);
+  for (const auto& area : areas_) {
+    area->frames.Exposed();
+    area->device.HoldPresents(true);
+    PaintArea(*area);
+    area->device.HoldPresents(false);
+  }
+  presenter_.Present(whole);
+  wholeDue_ = false;
+}
+
+void WindowAreas::PaintArea(Area& area) {
+  const TRect& bounds = area.place.bounds;
+  const fader::AreaLook look{bounds.Width(),
+                             bounds.Height(),
+                             {ColourValue(background_.Colour()), ColourValue(fontColour_)},
+                             false,
+                             &presenter_,
+                             bounds};
+  area.frames.Paint(FrameOf(area), area.device, look);
+}
+
+}  // namespace x11
