@@ -38,12 +38,18 @@ class StalledFile : public ::testing::Test {
 protected:
   void SetUp() override {
     if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse here";
+    // The Windows tests' stalling folder: the file's reads wait a minute.
+    const std::filesystem::path backing = folder_.Path() / "backing";
+    std::filesystem::create_directory(backing);
+    std::ofstream(backing / "slow.txt") << "A line that comes far too late\n";
+    std::ofstream(backing / "slow.txt.stall") << "60000";
     mountPoint_ = folder_.Path() / "share";
     std::filesystem::create_directory(mountPoint_);
-    const char* e2e = std::getenv("GLIMMERLINE_E2E");
-    ASSERT_NE(e2e, nullptr);
+    const char* harness = std::getenv("GLIMMERLINE_HARNESS");
+    ASSERT_NE(harness, nullptr);
     share_ = std::make_unique<Process>(
-        std::vector<std::string>{"/usr/bin/python3", std::string(e2e) + "/stallfs.py", mountPoint_.string(), "60"},
+        std::vector<std::string>{"/usr/bin/python3", std::string(harness) + "/stalling-folder.py", backing.string(),
+                                 mountPoint_.string()},
         std::vector<std::string>{}, (folder_.Path() / "share-errors.txt").string());
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(mountPoint_ / "slow.txt"); }, 10s))
         << "the FUSE folder did not come up";
