@@ -45,9 +45,10 @@ linux: deps
 	  -DGLIMMERLINE_PROGRAM_DIR=$(CURDIR)/out/linux
 	cmake --build $(BUILD)/linux -j $(JOBS) --target glimmerline
 
-# out/linux/glimmerline_<version>_<arch>.deb, with dpkg-deb and no network.
+# out/linux/glimmerline_<version>_<arch>.deb, with dpkg-deb and no network;
+# its home page a PROJECT_URL, when one is given.
 deb: linux
-	scripts/deb.sh $(BUILD)/linux out/linux/glimmerline out/linux
+	scripts/deb.sh $(BUILD)/linux out/linux/glimmerline out/linux $(PROJECT_URL)
 
 test-windows: x64 x86
 	$(MAKE) --no-print-directory windows-tests

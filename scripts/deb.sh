@@ -6,13 +6,15 @@
 # (/usr/share/xscreensaver/config/), with a manual page. The dependencies
 # are what dpkg-shlibdeps finds the program needs. The same commit gives the
 # same bytes (every date is the commit's).
-#   usage: scripts/deb.sh BUILD_TREE PROGRAM OUT_DIR
+# The project's address, when one is given, is the package's home page.
+#   usage: scripts/deb.sh BUILD_TREE PROGRAM OUT_DIR [PROJECT_URL]
 set -euo pipefail
 umask 022
 cd "$(dirname "$0")/.."
 tree=$(realpath "$1")
 program=$(realpath "$2")
 out=$3
+project_url=${4:-}
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
@@ -26,16 +28,13 @@ install -m 0755 "$program" "$root/usr/libexec/xscreensaver/glimmerline"
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/libexec/xscreensaver/glimmerline"
 install -m 0644 x11/glimmerline.xml "$root/usr/share/xscreensaver/config/glimmerline.xml"
 gzip -9n <x11/glimmerline.6 >"$root/usr/share/man/man6/glimmerline.6.gz"
-cat >"$root/usr/share/doc/glimmerline/copyright" <<'COPYRIGHT'
-Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: Glimmerline
-Source: http://www.brindlewood.example/
-
-Files: *
-Copyright: Brindlewood Software
-License: proprietary
- All rights reserved.
-COPYRIGHT
+# The licence the project ships (LICENSE), in Debian's form for it.
+{
+  printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: Glimmerline\n'
+  [ -z "$project_url" ] || printf 'Source: %s\n' "$project_url"
+  printf '\nFiles: *\nCopyright: %s\nLicense: Expat\n' "$(sed -n 's/^Copyright (c) //p' LICENSE)"
+  sed -n '/^Permission/,$p' LICENSE | sed 's/^$/./; s/^/ /'
+} >"$root/usr/share/doc/glimmerline/copyright"
 chmod 0644 "$root/usr/share/doc/glimmerline/copyright"
 
 # What the program links against, as Debian's packages of those libraries
@@ -56,8 +55,8 @@ Depends: $depends
 Recommends: xscreensaver
 Section: x11
 Priority: optional
-Homepage: http://www.brindlewood.example/
-Description: cross-fading lines of a text file, a hack for XScreenSaver
+${project_url:+Homepage: $project_url
+}Description: cross-fading lines of a text file, a hack for XScreenSaver
  Glimmerline shows the lines of a plain text file one at a time, centred
  on the screen, and cross-fades from each line to the next. It remembers
  where it was, so the next time it carries on with the line that was on
