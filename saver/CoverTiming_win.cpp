@@ -13,6 +13,7 @@
 
 #include "platform/Handles.h"
 #include "platform/Registry.h"
+#include "saver/TimingFile_win.h"
 #include "settings/SettingsKey.h"
 #include "text/WideText.h"
 
@@ -22,16 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr COLORREF kBackground = RGB(0x20, 0x40, 0x80);
 constexpr int kRuns = 5;
-
-std::string WriteTempFile(const char* name, const std::string& text) {
-  wchar_t folder[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, folder);
-  const std::string path = Utf8FromWide(folder) + name;
-  FileHandle file(::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  DWORD written = 0;
-  ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  return path;
-}
 
 // Lines of 48 characters and CR LF, up to the size.
 std::string Lines(std::size_t bytes) {
@@ -163,8 +154,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string module = argv[1];
-  const std::string small = WriteTempFile("glimmerline-cover-1kb.txt", Lines(1000));
-  const std::string large = WriteTempFile("glimmerline-cover-50mb.txt", Lines(50'000'000));
+  const TimingFile small("glimmerline-cover-1kb.txt", Lines(1000));
+  const TimingFile large("glimmerline-cover-50mb.txt", Lines(50'000'000));
+  if (!small.Written() || !large.Written()) {
+    std::printf("cover: could not write the text files into the temporary folder\n");
+    return 1;
+  }
   std::vector<double> covered[2];
   std::vector<double> line[2];
   bool right = true;
@@ -172,13 +167,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kRuns && right; ++i) {
     for (int k = 0; k < 2 && right; ++k) {
       Run run;
-      right = TimeRun(module, k == 0 ? small : large, run);
+      right = TimeRun(module, (k == 0 ? small : large).Path(), run);
       covered[k].push_back(run.coveredMs);
       line[k].push_back(run.lineMs);
     }
   }
-  ::DeleteFileW(WideFromUtf8(small).c_str());
-  ::DeleteFileW(WideFromUtf8(large).c_str());
   if (!right) {
     std::printf("cover: the saver did not cover the screen and show a line within 60 s\n");
     return 1;

@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Handles.h"
 #include "platform/StringList.h"
+#include "saver/TimingFile_win.h"
 #include "text/Unicode.h"
-#include "text/WideText.h"
 
 namespace {
 
@@ -66,16 +65,6 @@ std::string MixedScriptText() {
   return text;
 }
 
-std::string WriteTempFile(const char* name, const std::string& text) {
-  wchar_t folder[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, folder);
-  const std::string path = Utf8FromWide(folder) + name;
-  FileHandle file(::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  DWORD written = 0;
-  ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  return path;
-}
-
 struct Load {
   double bestMs = 1e9;
   std::size_t held = 0;
@@ -100,18 +89,20 @@ bool TimeLoad(const std::string& path, Load& load) {
 }  // namespace
 
 int main() {
-  const std::string asciiPath = WriteTempFile("glimmerline-load-timing-ascii.txt", AsciiText());
+  const TimingFile asciiFile("glimmerline-load-timing-ascii.txt", AsciiText());
   const std::string mixed = MixedScriptText();
-  const std::string mixedPath = WriteTempFile("glimmerline-load-timing-utf8.txt", mixed);
+  const TimingFile mixedFile("glimmerline-load-timing-utf8.txt", mixed);
   const double fileBytes = static_cast<double>(mixed.size());
+  if (!asciiFile.Written() || !mixedFile.Written()) {
+    std::printf("load: could not write the text files into the temporary folder\n");
+    return 1;
+  }
 
   // Taken in turns, so that both meet the machine in the same state.
   Load ascii;
   Load utf8;
   bool right = true;
-  for (int run = 0; run < 3 && right; ++run) right = TimeLoad(asciiPath, ascii) && TimeLoad(mixedPath, utf8);
-  ::DeleteFileW(WideFromUtf8(asciiPath).c_str());
-  ::DeleteFileW(WideFromUtf8(mixedPath).c_str());
+  for (int run = 0; run < 3 && right; ++run) right = TimeLoad(asciiFile.Path(), ascii) && TimeLoad(mixedFile.Path(), utf8);
   if (!right) return 1;
 
   for (const auto& [name, load] : {std::pair{"ASCII", ascii}, std::pair{"UTF-8 in three scripts", utf8}})
