@@ -49,7 +49,7 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
 // A shuffled run begins a pass of its own where none is stored and it
 // joins no run; in file order there is none.
 std::optional<std::uint32_t> PassOfItsOwn(const Options& o) {
-  if (o.order != LineOrder::shuffled) return std::nullopt;
+  if (o.order != settings::LineOrder::Shuffled) return std::nullopt;
   return std::random_device{}();
 }
 

@@ -48,7 +48,10 @@ constexpr Choice<settings::MonitorMode> kMonitorChoices[] = {
     {"same-line", settings::MonitorMode::SameLine},
     {"own-line", settings::MonitorMode::OwnLine},
 };
-constexpr Choice<LineOrder> kOrderChoices[] = {{"file", LineOrder::inFile}, {"shuffled", LineOrder::shuffled}};
+constexpr Choice<settings::LineOrder> kOrderChoices[] = {
+    {"file", settings::LineOrder::FileOrder},
+    {"shuffled", settings::LineOrder::Shuffled},
+};
 constexpr Choice<PictureMode> kPictureChoices[] = {
     {"tiled", PictureMode::tiled},
     {"stretched", PictureMode::stretched},

@@ -16,10 +16,6 @@ namespace x11 {
 // top-left corner, scaled to fill it exactly, or once in its middle.
 enum class PictureMode { tiled, stretched, centred };
 
-// In which order the lines come: the file's, or shuffled anew for each pass
-// through them, as on Windows.
-enum class LineOrder { inFile, shuffled };
-
 struct Options {
   std::string file;                  // the text file; empty: none chosen yet
   std::string font = "Sans 24";      // a Pango font description
@@ -29,7 +25,7 @@ struct Options {
   int fadeStep = 50;                 // percent of a fade per frame, 1..100
   int lineDelay = 3;                 // seconds a line rests, 0..65
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
-  LineOrder order = LineOrder::inFile;
+  settings::LineOrder order = settings::LineOrder::FileOrder;
   std::string background;            // a picture file (PNG, JPEG, ...); empty: none
   PictureMode backgroundMode = PictureMode::tiled;
   bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window

@@ -27,7 +27,7 @@ TEST(Options, DefaultsAreThoseTheWindowsSettingsDialogStartsWith) {
   EXPECT_EQ(o.fadeStep, 50);
   EXPECT_EQ(o.lineDelay, 3);
   EXPECT_EQ(o.monitors, settings::MonitorMode::PrimaryOnly);
-  EXPECT_EQ(o.order, LineOrder::inFile);
+  EXPECT_EQ(o.order, settings::LineOrder::FileOrder);
   EXPECT_EQ(o.background, "");
   EXPECT_EQ(o.backgroundMode, PictureMode::tiled);
   EXPECT_FALSE(o.root);
@@ -48,7 +48,7 @@ TEST(Options, TakesEveryOptionInEachOfXScreenSaversSpellings) {
   EXPECT_EQ(o.fadeStep, 100);
   EXPECT_EQ(o.lineDelay, 65);
   EXPECT_EQ(o.monitors, settings::MonitorMode::OwnLine);
-  EXPECT_EQ(o.order, LineOrder::shuffled);
+  EXPECT_EQ(o.order, settings::LineOrder::Shuffled);
   EXPECT_EQ(o.background, "sky.jpg");
   EXPECT_EQ(o.backgroundMode, PictureMode::centred);
   EXPECT_TRUE(o.root);
