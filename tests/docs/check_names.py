@@ -9,6 +9,7 @@ that moves the code moves the walk through it too.
 
     check_names.py DOCUMENT CHECKOUT
 """
+import os
 import pathlib
 import re
 import sys
@@ -18,9 +19,14 @@ NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*(\(\))?$")
 
 
 def sources(root):
-    for path in root.rglob("*"):
-        if path.is_file() and (path.suffix in SOURCE_SUFFIXES or path.name == "CMakeLists.txt"):
-            if not any(part.startswith(".") or part in ("build", "out", "dist") for part in path.relative_to(root).parts):
+    # Build trees, outputs and dot-folders are left before they are entered:
+    # the tests running beside this one make and remove Wine prefixes and
+    # mount a folder whose reads wait under build/.
+    for folder, subfolders, files in os.walk(root):
+        subfolders[:] = [name for name in subfolders if not name.startswith(".") and name not in ("build", "out", "dist")]
+        for name in files:
+            path = pathlib.Path(folder, name)
+            if path.suffix in SOURCE_SUFFIXES or name == "CMakeLists.txt":
                 yield path
 
 
