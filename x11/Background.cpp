@@ -78,6 +78,20 @@ std::shared_ptr<const Picture> DecodePicture(const std::string& bytes) {
 BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const Picture> picture, PictureMode mode)
     : colour_(colour), picture_(std::move(picture)), mode_(mode) {}
 
+void BackgroundPainter::SetPicture(std::shared_ptr<const Picture> picture) {
+  picture_ = std::move(picture);
+  stretched_.clear();
+}
+
+void BackgroundPainter::SetPictureBoxes(std::vector<TRect> boxes) {
+  boxes_ = std::move(boxes);
+  std::erase_if(stretched_, [&](const auto& scaled) {
+    return std::none_of(boxes_.begin(), boxes_.end(), [&](const TRect& box) {
+      return box.Width() == scaled.first.X && box.Height() == scaled.first.Y;
+    });
+  });
+}
+
 void BackgroundPainter::Paint(const PixelBuffer& into, TPoint origin, const fader::Box& clip) const {
   if (clip.Empty()) return;
   const fader::Box local{{clip.columns.first - origin.X, clip.columns.end - origin.X},

@@ -38,11 +38,11 @@ public:
   BackgroundPainter(Rgb colour, std::shared_ptr<const Picture> picture, PictureMode mode);
 
   // The picture, once it has been read.
-  void SetPicture(std::shared_ptr<const Picture> picture) { picture_ = std::move(picture); }
+  void SetPicture(std::shared_ptr<const Picture> picture);
 
   // Where the picture goes: each monitor's part of the window, in the
-  // window's coordinates.
-  void SetPictureBoxes(std::vector<TRect> boxes) { boxes_ = std::move(boxes); }
+  // window's coordinates. Scaled copies for sizes no box has any more go.
+  void SetPictureBoxes(std::vector<TRect> boxes);
 
   // True when a picture is drawn: the background then differs from place
   // to place.
@@ -55,7 +55,8 @@ public:
   void Paint(const PixelBuffer& into, TPoint origin, const fader::Box& clip) const;
 
 private:
-  // The picture scaled to `width` x `height`, made once for each size.
+  // The picture scaled to `width` x `height`, made once for each size of
+  // box.
   cairo_surface_t* Stretched(int width, int height) const;
 
   Rgb colour_;

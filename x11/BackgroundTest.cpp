@@ -100,6 +100,23 @@ TEST(Background, StretchedPicturesFillTheMonitor) {
   EXPECT_NE(PixelAt(b, 50, 5), PixelOf(kNavy));
 }
 
+TEST(Background, StretchedPicturesFollowANewSizeAndANewPicture) {
+  const auto halves = [](int x, int) { return x == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; };
+  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(2, 1, "png", halves)), PictureMode::stretched);
+  painter.SetPictureBoxes({Bounds(0, 0, 100, 10)});
+  Painted(painter, 100, 10, {0, 0}, {{0, 100}, {0, 10}});
+  // The window grows: the picture is scaled to its new width.
+  painter.SetPictureBoxes({Bounds(0, 0, 200, 10)});
+  const PixelBuffer wider = Painted(painter, 200, 10, {0, 0}, {{0, 200}, {0, 10}});
+  EXPECT_EQ(PixelAt(wider, 20, 5), PixelOf({255, 0, 0}));
+  EXPECT_EQ(PixelAt(wider, 180, 5), PixelOf({0, 0, 255}));
+  // Another picture at the same size shows that picture.
+  painter.SetPicture(DecodePicture(PictureFile(1, 1, "png", [](int, int) { return Rgb{0, 200, 0}; })));
+  const PixelBuffer green = Painted(painter, 200, 10, {0, 0}, {{0, 200}, {0, 10}});
+  EXPECT_EQ(PixelAt(green, 10, 5), PixelOf({0, 200, 0}));
+  EXPECT_EQ(PixelAt(green, 190, 5), PixelOf({0, 200, 0}));
+}
+
 TEST(Background, APartPaintedOnItsOwnIsThatPartOfTheWhole) {
   // A fade's text pictures hold a part of the background, painted into
   // buffers of their own: their pixels must be the frame's exactly.
