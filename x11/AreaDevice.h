@@ -24,8 +24,6 @@ public:
   AreaDevice(const TextFont& font, Rgb textColour, const BackgroundPainter& background, Presenter& presenter,
              const TRect& bounds, int windowWidth, int windowHeight);
 
-  const TRect& Bounds() const { return bounds_; }
-
   // While held, Present leaves the frame for the window to put on screen
   // whole, in one copy with what lies around the areas.
   void HoldPresents(bool held) { held_ = held; }

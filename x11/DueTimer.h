@@ -28,8 +28,6 @@ public:
   void Apply(const fader::TimerOrder& order, Instant at);
   void SetInterval(unsigned milliseconds, Instant at);
 
-  bool Enabled() const { return enabled_; }
-  unsigned Interval() const { return interval_; }
   // When the next tick is due; nothing while disabled.
   std::optional<Instant> Due() const;
 

@@ -322,8 +322,6 @@ int RunHack(std::span<const std::string_view> arguments) {
     NoteProtocolErrors();
     Hack hack(options, display.get(), std::move(signals));
     return hack.Run();
-  } catch (const BadOption& e) {
-    Warn(e.what());
   } catch (const std::exception& e) {
     Warn(e.what());
   }

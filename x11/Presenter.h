@@ -27,8 +27,6 @@ public:
   // the server has read it, so the frame may be drawn into again.
   void Present(const fader::Box& box);
 
-  bool UsesSharedMemory() const { return shared_; }
-
 private:
   void Release();
 
