@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/Handles.h"
-#include "platform/Registry.h"
 #include "saver/TimingFile_win.h"
 #include "settings/SettingsKey.h"
+#include "settings/SettingsStore.h"
 #include "text/WideText.h"
 
 namespace {
@@ -38,23 +38,18 @@ std::string Lines(std::size_t bytes) {
 
 // The settings of a run: the file, the background colour, 28-point text,
 // a fade of one step, a line delay of 1 s, starting from the file's first
-// line. Every value is written: the saver stops reading at the first one
-// missing.
+// line, written as the settings dialog writes them.
 void StoreSettings(const std::string& file) {
-  TRegistry reg;
-  reg.DeleteKey(GLIMMERLINE_SETTINGS_KEY);
-  reg.OpenKey(GLIMMERLINE_SETTINGS_KEY, true);
-  reg.WriteString("Filename", file);
-  reg.WriteInteger("Color", static_cast<std::int32_t>(kBackground));
-  reg.WriteBool("FontBold", false);
-  reg.WriteInteger("FontColor", static_cast<std::int32_t>(RGB(0xFF, 0xFF, 0x00)));
-  reg.WriteBool("FontItalic", false);
-  reg.WriteString("FontName", "Liberation Sans");
-  reg.WriteInteger("FontSize", 28);
-  reg.WriteInteger("FadeDelay", 1);
-  reg.WriteInteger("FadeStep", 100);
-  reg.WriteInteger("LineDelay", 1);
-  reg.WriteInteger("LineIndex", -1);
+  settings::SettingsToSave values;
+  values.Filename = file;
+  values.Color = static_cast<std::int32_t>(kBackground);
+  values.FontColor = static_cast<std::int32_t>(RGB(0xFF, 0xFF, 0x00));
+  values.FontName = "Liberation Sans";
+  values.FontSize = 28;
+  values.FadeDelay = 1;
+  values.FadeStep = 100;
+  values.LineDelay = 1;
+  settings::SaveAll(GLIMMERLINE_SETTINGS_KEY, values);
 }
 
 // Every one of a grid of points over the desktop shows the colour.
