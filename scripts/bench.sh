@@ -97,12 +97,15 @@ cpu_share() {  # label line-delay [monitors-setting]
 # in percent of a core, and per frame put on the screen (X RECORD counts
 # them: glimmerline's shared-memory images, fontglide's buffer swaps).
 linux_share() {  # label command...
-  local label=$1 dir=$build/bench/linux number root hack server counter
+  local label=$1 dir=$build/bench/linux number root counter
   shift
   mkdir -p "$dir"
   rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
   server=$!
+  # Runs in the pipeline's subshell: a step that fails there ends it, and
+  # this takes the server and the hack with it.
+  trap 'kill ${hack:-} $server 2>/dev/null' EXIT
   for _ in $(seq 50); do [ -s "$dir/display" ] && break; sleep 0.1; done
   number=$(cat "$dir/display")
   DISPLAY=:$number XDG_STATE_HOME=$dir/state "$@" &
@@ -119,6 +122,7 @@ linux_share() {  # label command...
   wait "$hack" 2>/dev/null || true
   kill "$server"
   wait "$server" 2>/dev/null || true
+  trap - EXIT
   awk -v s="$((s1 - s0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v label="$label" \
     -v frames="$(sed -n 's/^frames //p' "$dir/frames")" \
     'BEGIN { t = t1 - t0; cpu = (s + x) / hz
