@@ -14,21 +14,21 @@ mkdir -p "$work"
 command -v debootstrap >/dev/null ||
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
 base=$work/base.tar
-sources=$(ls /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
 if [[ ! -f $base ]]; then
-  mirror=$(awk '/^URIs:/{print $2; exit}' "$sources")
+  mirror=$("$(dirname "$0")/debian-mirror.sh")
   tmp=$work/build
   rm -rf "$tmp"
+  # debootstrap's sources.list names bookworm on the mirror; its updates
+  # come from there too.
   debootstrap --variant=minbase bookworm "$tmp" "$mirror" >/dev/null
-  rm -f "$tmp/etc/apt/sources.list"
-  cp "$sources" "$tmp/etc/apt/sources.list.d/"
+  echo "deb $mirror bookworm-updates main" >>"$tmp/etc/apt/sources.list"
   tar -C "$tmp" -cf "$base" . && rm -rf "$tmp"
 fi
 root=$work/root-$$
-mkdir -p "$root"
-tar -C "$root" -xf "$base"
 cleanup() { umount "$root/proc" 2>/dev/null || true; rm -rf --one-file-system "$root"; }
 trap cleanup EXIT
+mkdir -p "$root"
+tar -C "$root" -xf "$base"
 mount -t proc proc "$root/proc"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 cp "$deb" "$root/tmp/glimmerline.deb"

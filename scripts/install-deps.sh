@@ -42,15 +42,7 @@ export DEBIAN_FRONTEND=noninteractive
 # apt takes nothing from it unless asked to.
 backports=/etc/apt/sources.list.d/glimmerline-bookworm-backports.sources
 if [ ! -e "$backports" ]; then
-  mirror=$(sed -n 's|^URIs:[[:space:]]*\([^[:space:]]*/debian\)/\{0,1\}[[:space:]]*$|\1|p' \
-    /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
-  if [ -z "$mirror" ]; then
-    mirror=$(awk '$1 == "deb" && $3 == "bookworm" {print $2; exit}' /etc/apt/sources.list 2>/dev/null)
-  fi
-  if [ -z "$mirror" ]; then
-    echo "install-deps: no Debian mirror found in the apt sources, for bookworm-backports" >&2
-    exit 1
-  fi
+  mirror=$("$(dirname "$0")/debian-mirror.sh") || { echo "install-deps: bookworm-backports needs a mirror" >&2; exit 1; }
   printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "$mirror" >"$backports"
 fi

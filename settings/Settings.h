@@ -92,29 +92,29 @@ struct SettingsToSave {
   LineOrder Order = LineOrder::FileOrder;
 };
 
-// Monitors is read on its own, apart from the chain: a missing value, one of
-// another type and a number that names no mode all read as the primary
-// monitor alone, and none of them is a failure. So a key that an earlier
-// version wrote, which has no such value, reads completely as before.
-template <class Registry>
-MonitorMode ReadMonitorMode(const Registry& reg) {
+// A value read on its own, apart from the chain: a missing value and one of
+// another type read as `otherwise`, a number through `fromStored`, and none
+// of them is a failure. So a key that an earlier version wrote, which has
+// no such value, reads completely as before.
+template <class Registry, class Value>
+Value ReadApart(const Registry& reg, const char* name, Value (*fromStored)(std::int32_t), Value otherwise) {
   try {
-    return MonitorModeFromStored(reg.ReadInteger(kMonitors));
+    return fromStored(reg.ReadInteger(name));
   } catch (...) {
-    return MonitorMode::PrimaryOnly;
+    return otherwise;
   }
 }
 
-// Order is read on its own in the same way: a missing value, one of another
-// type and a number that names no order all read as the file's order, and
-// none of them is a failure.
+// Monitors: anything that names no mode is the primary monitor alone.
+template <class Registry>
+MonitorMode ReadMonitorMode(const Registry& reg) {
+  return ReadApart(reg, kMonitors, MonitorModeFromStored, MonitorMode::PrimaryOnly);
+}
+
+// Order: anything that names no order is the file's order.
 template <class Registry>
 LineOrder ReadLineOrder(const Registry& reg) {
-  try {
-    return LineOrderFromStored(reg.ReadInteger(kOrder));
-  } catch (...) {
-    return LineOrder::FileOrder;
-  }
+  return ReadApart(reg, kOrder, LineOrderFromStored, LineOrder::FileOrder);
 }
 
 // Reads the chain: the values an earlier version's dialog edited, from
