@@ -127,6 +127,8 @@ private:
   RunBeginning beginning_;
   int width_ = 0;
   int height_ = 0;
+  // Where the areas are; nothing before the first placing.
+  std::optional<Placement> placement_;
 };
 
 Rgb ColourOption(Display* display, std::string_view option, const std::string& text) {
@@ -164,12 +166,16 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
 
 void Hack::Place() {
   const TRect where = window_.Geometry();
+  Placement placement =
+      PlaceAreas(where, window_.AmongMonitors() ? QueryMonitors(display_) : std::vector<Monitor>{}, options_.monitors);
+  // A restack, or a move that leaves the monitors' parts of the window as
+  // they were, leaves the areas and what they keep alone.
+  if (placement_ == placement && where.Width() == width_ && where.Height() == height_) return;
   width_ = where.Width();
   height_ = where.Height();
-  const Placement placement =
-      PlaceAreas(where, window_.AmongMonitors() ? QueryMonitors(display_) : std::vector<Monitor>{}, options_.monitors);
-  background_.SetPictureBoxes(placement.monitors);
-  Apply(areas_.Place(width_, height_, placement), Clock::now());
+  placement_ = std::move(placement);
+  background_.SetPictureBoxes(placement_->monitors);
+  Apply(areas_.Place(width_, height_, *placement_), Clock::now());
   StartLines();
   areas_.Paint();
 }

@@ -26,6 +26,7 @@ struct Placement {
   std::vector<AreaPlace> areas;  // the window's text areas, in reading order
   int areasInAll = 1;            // text areas on all monitors together
   std::vector<TRect> monitors;   // each monitor's part of the window, in the window's coordinates
+  friend bool operator==(const Placement&, const Placement&) = default;
 };
 
 // The text areas of a window at `window` (root coordinates). A monitor
