@@ -40,29 +40,26 @@ bool ReadStoredInteger(const char* name, std::int32_t& value) {
   return true;
 }
 
-std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-  char folder[MAX_PATH];
-  ::GetTempPathA(sizeof folder, folder);
-  const std::string path = std::string(folder) + name;
-  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
-  if (!file) throw std::runtime_error("cannot write " + path);
-  DWORD written = 0;
-  ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  return path;
-}
-
 namespace {
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
-  if (!file) throw std::runtime_error("cannot write " + path);
   DWORD written = 0;
-  ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (!file || !::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size())
+    throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
+
+std::string WriteTempFile(const std::string& name, const std::string& bytes) {
+  char folder[MAX_PATH];
+  ::GetTempPathA(sizeof folder, folder);
+  const std::string path = std::string(folder) + name;
+  WriteFileBytes(path, bytes);
+  return path;
+}
 
 StallingFolder::StallingFolder() {
   const char* state = std::getenv("GLIMMERLINE_STALLING_FOLDER");
