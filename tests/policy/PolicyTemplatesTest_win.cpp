@@ -6,6 +6,8 @@
 // ignored. So a template and the code cannot disagree on a name, a type or
 // a range. The table of policies comes from the .admx itself
 // (tests/policy/check_templates.py table), in GLIMMERLINE_POLICY_TABLE.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -236,7 +238,7 @@ TEST_F(PolicyTemplatesTest, TheSaverAndTheDialogHonourEveryValueEveryPolicyWrite
           EXPECT_EQ(shown, w.inForce);
           EXPECT_FALSE(enabled) << "a managed setting's control is disabled";
           EXPECT_TRUE(form->LabelManaged->Visible());
-          form->ButtonOk->Click();
+          form->ButtonOk->OnClick(form->ButtonOk);
           InForce stored;
           LoadForSaver(kUserKey, stored);
           EXPECT_EQ(stored.values[row.valueName], own_[row.valueName]) << "Ok stored the managed value";
