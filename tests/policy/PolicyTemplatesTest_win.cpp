@@ -234,9 +234,12 @@ TEST_F(PolicyTemplatesTest, TheSaverAndTheDialogHonourEveryValueEveryPolicyWrite
         if (!row.Recommended()) {
           EXPECT_EQ(SaverReads()[row.valueName], w.inForce) << "over the user's own";
           std::unique_ptr<TFormCfg, FreeComponent> form(new TFormCfg(nullptr));
+          form->AfterConstruction();  // the dialog's load, as the application runs it
           const auto [shown, enabled] = DialogShows(*form, row.valueName);
           EXPECT_EQ(shown, w.inForce);
-          EXPECT_FALSE(enabled) << "a managed setting's control is disabled";
+          // The font dialog stays the user's while any part of the font is
+          // theirs (the dialog puts the managed parts back after it).
+          EXPECT_EQ(enabled, row.valueName.starts_with("Font")) << "a managed setting's control is disabled";
           EXPECT_TRUE(form->LabelManaged->Visible());
           form->ButtonOk->OnClick(form->ButtonOk);
           InForce stored;
@@ -248,6 +251,7 @@ TEST_F(PolicyTemplatesTest, TheSaverAndTheDialogHonourEveryValueEveryPolicyWrite
           ASSERT_EQ(::RegDeleteKeyValueA(HKEY_CURRENT_USER, kUserKey, row.valueName.c_str()), ERROR_SUCCESS);
           EXPECT_EQ(SaverReads()[row.valueName], w.inForce) << "where the user has no value";
           std::unique_ptr<TFormCfg, FreeComponent> form(new TFormCfg(nullptr));
+          form->AfterConstruction();  // the dialog's load, as the application runs it
           const auto [shown, enabled] = DialogShows(*form, row.valueName);
           EXPECT_EQ(shown, w.inForce);
           EXPECT_TRUE(enabled) << "the user may change a recommended setting";
