@@ -87,7 +87,7 @@ std::optional<cfg::PlacedWindow> DisplayProperties() {
   return cfg::PlacedWindow{*corner, MonitorPixelsPerInch(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))};
 }
 
-// The settings each control edits.
+// The five settings the font dialog edits.
 constexpr const char* kFontSettings[] = {settings::kFontName, settings::kFontBold, settings::kFontColor,
                                          settings::kFontItalic, settings::kFontSize};
 
