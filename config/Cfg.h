@@ -1,10 +1,13 @@
 // The settings dialog: edits the saver's settings, saves them on Ok and
-// Apply, starts a test run of the saver and shows the About box.
+// Apply, starts a test run of the saver and shows the About box. A setting
+// the organization manages shows the value in force, its control disabled,
+// and is never saved.
 #pragma once
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Spin.h"
 #include "platform/StdCtrls.h"
+#include "settings/Policy.h"
 
 class TFormCfg : public TForm {
 public:
@@ -29,6 +32,8 @@ public:
   TComboBox* ComboBoxMonitors;
   TLabel* LabelOrder;
   TComboBox* ComboBoxOrder;
+  // Shown, a row below the rest, only when some setting is managed.
+  TLabel* LabelManaged;
   TFontDialog* FontDialog1;
   TColorDialog* ColorDialog1;
   TOpenDialog* OpenDialog1;
@@ -47,6 +52,12 @@ private:
   void ComboBoxMonitorsChange(TObject* sender);
   void ComboBoxOrderChange(TObject* sender);
 
+  void DisableManagedControls();
+  // Puts the managed parts of the font back after the font dialog.
+  void KeepManagedFont();
   void LoadSettings();
   void SaveSettings();
+
+  // Read once, as the dialog opens: what it shows and what it may save.
+  settings::Policies policies_;
 };

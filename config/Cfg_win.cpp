@@ -2,8 +2,12 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "config/About.h"
@@ -12,6 +16,7 @@
 #include "platform/CommandLineArguments.h"
 #include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
+#include "settings/PolicyStore.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -82,9 +87,13 @@ std::optional<cfg::PlacedWindow> DisplayProperties() {
   return cfg::PlacedWindow{*corner, MonitorPixelsPerInch(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))};
 }
 
+// The five settings the font dialog edits.
+constexpr const char* kFontSettings[] = {settings::kFontName, settings::kFontBold, settings::kFontColor,
+                                         settings::kFontItalic, settings::kFontSize};
+
 }  // namespace
 
-TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
+TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(settings::ReadPolicies()) {
   LoadDefinition([this] {
     Name = "FormCfg";
     ControlStyle |= csAcceptsControls;
@@ -95,8 +104,9 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     SetLeft(187);
     SetTop(106);
     // Two rows more than the first design, for the monitors and the order:
-    // every control of that design keeps its place.
-    SetClientSize(323, 218);
+    // every control of that design keeps its place. A third row holds the
+    // line about managed settings when there are any.
+    SetClientSize(323, policies_.AnyManaged() ? 250 : 218);
     SetColor(clBtnFace);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -119,7 +129,9 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     ButtonFile = button("ButtonFile", 16, 80, "&File", &TFormCfg::ButtonFileClick);
     ButtonApply = button("ButtonApply", 232, 80, "&Apply", &TFormCfg::ButtonApplyClick);
     ButtonApply->SetEnabled(false);
-    ButtonAbout = button("ButtonAbout", 16, 112, "A&bout", &TFormCfg::ButtonAboutClick);
+    // Every mnemonic is the dialog's only one: the dialog manager clicks a
+    // button by its mnemonic only when no other control shares it.
+    ButtonAbout = button("ButtonAbout", 16, 112, "Abo&ut", &TFormCfg::ButtonAboutClick);
 
     Panel1 = cfg::Place<TPanel>(this, this, "Panel1", 97, 16, 129, 121);
     Panel1->BevelInner = TPanelBevel::bvRaised;
@@ -159,6 +171,11 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
     ComboBoxOrder->OnChange = [this](TObject* sender) { ComboBoxOrderChange(sender); };
     LabelOrder->FocusControl = ComboBoxOrder;
 
+    // In the labels' column, a row below the order; no mnemonic, no tab stop.
+    LabelManaged = cfg::Place<TLabel>(this, this, "LabelManaged", 16, 214, 213, 13,
+                                      "Some settings are managed by your organization.");
+    LabelManaged->SetVisible(policies_.AnyManaged());
+
     FontDialog1 = new TFontDialog(this);
     FontDialog1->Name = "FontDialog1";
     FontDialog1->Font().SetName("MS Sans Serif");
@@ -177,6 +194,7 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg") {
 }
 
 void TFormCfg::FormCreate(TObject*) {
+  DisableManagedControls();
   LoadSettings();
 
   // Beside the window that asked for the dialog, else beside the system's
@@ -188,20 +206,55 @@ void TFormCfg::FormCreate(TObject*) {
   SetLeft(place.X);
 }
 
+void TFormCfg::DisableManagedControls() {
+  const auto disableIf = [this](const char* name, std::initializer_list<TControl*> controls) {
+    if (!policies_.Managed(name)) return;
+    for (TControl* c : controls) c->SetEnabled(false);
+  };
+  // The font dialog stays open to the user while any part of the font is
+  // theirs; the managed parts are put back after it.
+  if (std::all_of(std::begin(kFontSettings), std::end(kFontSettings),
+                  [this](const char* name) { return policies_.Managed(name); }))
+    ButtonFont->SetEnabled(false);
+  disableIf(settings::kColor, {ButtonBackground});
+  disableIf(settings::kFilename, {ButtonFile});
+  // A label goes with its control: its mnemonic would lead nowhere.
+  disableIf(settings::kFadeDelay, {LabelFadeDelay, SpinEditFadeDelay});
+  disableIf(settings::kFadeStep, {Label2FadeStep, SpinEditFadeStep});
+  disableIf(settings::kLineDelay, {LabelLineDelay, SpinEditLineDelay});
+  disableIf(settings::kMonitors, {LabelMonitors, ComboBoxMonitors});
+  disableIf(settings::kOrder, {LabelOrder, ComboBoxOrder});
+}
+
+void TFormCfg::KeepManagedFont() {
+  TFont& font = FontDialog1->Font();
+  const auto number = [this](const char* name) { return std::get<std::int32_t>(*policies_.Mandatory(name)); };
+  if (policies_.Managed(settings::kFontName))
+    font.SetName(std::get<std::string>(*policies_.Mandatory(settings::kFontName)));
+  if (policies_.Managed(settings::kFontColor)) font.SetColor(number(settings::kFontColor));
+  if (policies_.Managed(settings::kFontSize)) font.SetSize(number(settings::kFontSize));
+  TFontStyles style = font.Style();
+  if (policies_.Managed(settings::kFontBold)) style.Bold = number(settings::kFontBold) != 0;
+  if (policies_.Managed(settings::kFontItalic)) style.Italic = number(settings::kFontItalic) != 0;
+  font.SetStyle(style);
+}
+
 void TFormCfg::LoadSettings() {
   // Nothing about the registry reaches the user: a key that cannot be
   // opened loads nothing and leaves Apply as it was.
   settings::ReadResult result = settings::ReadResult::KeyNotOpened;
   try {
     DialogSettings receiver(*this);
-    result = settings::LoadAll(settings::KeyPath(), receiver);
+    result = settings::LoadAll(settings::KeyPath(), receiver, policies_);
   } catch (...) {
   }
   // Only now: setting the spin edits raised change notices that enabled it.
+  // A key read in part asks to be saved whole, unless nothing in it is the
+  // user's to save.
   if (result == settings::ReadResult::Complete)
     ButtonApply->SetEnabled(false);
   else if (result == settings::ReadResult::Stopped)
-    ButtonApply->SetEnabled(true);
+    ButtonApply->SetEnabled(!policies_.AllManaged());
 }
 
 void TFormCfg::SaveSettings() {
@@ -220,14 +273,15 @@ void TFormCfg::SaveSettings() {
     values.LineDelay = SpinEditLineDelay->Value();
     values.Monitors = settings::MonitorModeFromStored(ComboBoxMonitors->ItemIndex());
     values.Order = settings::LineOrderFromStored(ComboBoxOrder->ItemIndex());
-    settings::SaveAll(settings::KeyPath(), values);
+    settings::SaveAll(settings::KeyPath(), values, policies_);
   } catch (...) {
   }
   ButtonApply->SetEnabled(false);
 }
 
 void TFormCfg::ButtonOkClick(TObject*) {
-  SaveSettings();
+  // With every setting managed there is nothing of the user's to save.
+  if (!policies_.AllManaged()) SaveSettings();
   Close();
 }
 
@@ -240,7 +294,9 @@ void TFormCfg::ButtonTestClick(TObject*) {
 }
 
 void TFormCfg::ButtonFontClick(TObject*) {
-  if (FontDialog1->Execute(Handle())) ButtonApply->SetEnabled(true);
+  if (!FontDialog1->Execute(Handle())) return;
+  KeepManagedFont();
+  ButtonApply->SetEnabled(true);
 }
 
 void TFormCfg::ButtonBackgroundClick(TObject*) {

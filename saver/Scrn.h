@@ -89,6 +89,8 @@ private:
   settings::MonitorMode monitorMode_ = settings::MonitorMode::PrimaryOnly;
   // The stored line index, for the start once the lines have come.
   std::int32_t storedIndex_ = 0;
+  // The file the lines come from, whose place the window stores at close.
+  std::string fileName_;
   // Reads the file, and again when it changes, until the window closes.
   std::unique_ptr<LinesReader> reader_;
   // The lines have come and the sequence runs: later lines replace them.

@@ -7,6 +7,7 @@
 #include "platform/Scaling.h"
 #include "platform/StringList.h"
 #include "saver/SaverGeometry.h"
+#include "settings/PolicyStore.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -173,7 +174,8 @@ int TFormScrn::CoverDesktop(const saver::Displays& displays) {
 TFormScrn::StoredStart TFormScrn::ApplySettings(int pixelsPerInch) {
   TextFader1->SetParentColor(true);
   ScreenSettings stored(*this, *TextFader1, pixelsPerInch);
-  settings::LoadForSaver(settings::KeyPath(), stored);
+  // The values in force: the organization's policies over the user's own.
+  settings::LoadForSaver(settings::KeyPath(), stored, settings::ReadPolicies());
   monitorMode_ = stored.monitors;
   fontPoints_ = stored.points;
   // Shuffled, the run goes on in the pass the last one showed, or begins a
@@ -226,6 +228,7 @@ void TFormScrn::ReadLines(const StoredStart& stored) {
   TextFader1->SetActive(false);
   TextFader1->Lines().Clear();
   storedIndex_ = stored.startIndex;
+  fileName_ = stored.fileName;
   reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
 }
 
@@ -305,7 +308,7 @@ void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // would move every early close one line further back.
   if (TextFader1->TakenSinceStart()) {
     const fader::LineOrder& order = TextFader1->Order();
-    settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex(),
+    settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex(), fileName_,
                              order.IsShuffled() ? std::optional(order.Pass()) : std::nullopt);
   }
   ShowCursorAgain();

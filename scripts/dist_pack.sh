@@ -75,7 +75,10 @@ python3 scripts/dist_zip.py "$out/$zip" \
   INSTALL.txt="$release/INSTALL.txt" \
   LICENSE.txt="$release/LICENSE.txt" \
   x64/glimmerline.scr="$release/x64/glimmerline.scr" \
-  x86/glimmerline.scr="$release/x86/glimmerline.scr"
+  x86/glimmerline.scr="$release/x86/glimmerline.scr" \
+  policy/glimmerline.admx=policy/glimmerline.admx \
+  policy/en-US/glimmerline.adml=policy/en-US/glimmerline.adml \
+  policy/de-DE/glimmerline.adml=policy/de-DE/glimmerline.adml
 (cd "$out" && sha256sum "$setup" "$zip" >SHA256SUMS)
 if [ -n "$release_url" ]; then
   python3 scripts/dist_packaging.py "$out/packaging" "$version" "$out/$setup" "$release_url" "$project_url"

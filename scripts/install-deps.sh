@@ -11,7 +11,8 @@ packages=(
   nsis git openssl python3-yaml p7zip-full unicode-data
   # The X11 program: Pango, Cairo, gdk-pixbuf, Xlib with MIT-SHM and XRandR;
   # its tests (XScreenSaver itself, fontglide and X RECORD for the benchmark, a FUSE
-  # folder whose reads stall, xmllint); dpkg-shlibdeps for its package.
+  # folder whose reads stall, xmllint, which also checks the policy templates
+  # against their schema); dpkg-shlibdeps for its package.
   pkg-config libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libx11-dev libxext-dev libxrandr-dev
   xscreensaver xscreensaver-data xscreensaver-data-extra fuse3 python3-fusepy libxml2-utils dpkg-dev libxtst-dev
 )

@@ -3,10 +3,15 @@
 // and the conversions into the text fader. The routines work on any accessor
 // with the registry's calls (ReadString, ReadInteger, ReadBool, WriteString,
 // WriteInteger, WriteBool; failures throw), so these rules are the same for
-// the settings dialog, the saver window and the tests.
+// the settings dialog, the saver window and the tests. The policies in force
+// (settings/Policy.h) stand over the user's key in every read and keep their
+// values out of every write.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <variant>
+
+#include "settings/Policy.h"
 
 namespace settings {
 
@@ -21,6 +26,9 @@ inline constexpr char kFadeDelay[] = "FadeDelay";
 inline constexpr char kFadeStep[] = "FadeStep";
 inline constexpr char kLineDelay[] = "LineDelay";
 inline constexpr char kLineIndex[] = "LineIndex";
+// The file the stored LineIndex is a place in, as the saver read it. A key
+// without one (an earlier version wrote it) holds a place in the file it names.
+inline constexpr char kLineIndexFile[] = "LineIndexFile";
 inline constexpr char kMonitors[] = "Monitors";
 inline constexpr char kOrder[] = "Order";
 inline constexpr char kShufflePass[] = "ShufflePass";
@@ -105,6 +113,43 @@ Value ReadApart(const Registry& reg, const char* name, Value (*fromStored)(std::
   }
 }
 
+// The user's key as the routines read it under the policies in force: a
+// mandatory value instead of the user's own; a recommended one where the
+// user's own cannot be read (a number missing or of another type) or is an
+// empty text; else the user's own, failures and all. Names no policy sets
+// (LineIndex and the like) are always the user's own.
+template <class Registry>
+class PolicyLayered {
+public:
+  PolicyLayered(const Registry& own, const Policies& policies) : own_(own), policies_(policies) {}
+
+  std::string ReadString(const std::string& name) const {
+    if (const PolicyValue* mandatory = policies_.Mandatory(name)) return std::get<std::string>(*mandatory);
+    const PolicyValue* recommended = policies_.Recommended(name);
+    std::string own;
+    try {
+      own = own_.ReadString(name);
+    } catch (...) {
+      if (!recommended) throw;
+    }
+    return own.empty() && recommended ? std::get<std::string>(*recommended) : own;
+  }
+  std::int32_t ReadInteger(const std::string& name) const {
+    if (const PolicyValue* mandatory = policies_.Mandatory(name)) return std::get<std::int32_t>(*mandatory);
+    try {
+      return own_.ReadInteger(name);
+    } catch (...) {
+      if (const PolicyValue* recommended = policies_.Recommended(name)) return std::get<std::int32_t>(*recommended);
+      throw;
+    }
+  }
+  bool ReadBool(const std::string& name) const { return ReadInteger(name) != 0; }
+
+private:
+  const Registry& own_;
+  const Policies& policies_;
+};
+
 // Monitors: anything that names no mode is the primary monitor alone.
 template <class Registry>
 MonitorMode ReadMonitorMode(const Registry& reg) {
@@ -119,48 +164,72 @@ LineOrder ReadLineOrder(const Registry& reg) {
 
 // Reads the chain: the values an earlier version's dialog edited, from
 // Filename to LineDelay, in their order, handing each over at once. Stops at
-// the first value that cannot be read (the values after it are not read)
-// and says whether the whole chain was read. A missing or empty text value
-// is no failure.
+// the first value that cannot be read (the user's values after it are not
+// read) and says whether the whole chain was read; a managed value is handed
+// over all the same, wherever the chain stopped. A missing or empty text
+// value is no failure.
 template <class Registry>
-bool ReadChainedValues(const Registry& reg, SettingsReceiver& to) {
-  try {
-    to.Filename(reg.ReadString(kFilename));
-    to.Color(reg.ReadInteger(kColor));
-    if (std::string face = reg.ReadString(kFontName); !face.empty()) to.FontName(face);
-    to.FontBold(reg.ReadBool(kFontBold));
-    to.FontColor(reg.ReadInteger(kFontColor));
-    to.FontItalic(reg.ReadBool(kFontItalic));
-    to.FontSize(reg.ReadInteger(kFontSize));
-    to.FadeDelay(reg.ReadInteger(kFadeDelay));
-    to.FadeStep(reg.ReadInteger(kFadeStep));
-    to.LineDelay(reg.ReadInteger(kLineDelay));
-    return true;
-  } catch (...) {
-    return false;
-  }
+bool ReadChainedValues(const Registry& reg, const Policies& policies, SettingsReceiver& to) {
+  const PolicyLayered<Registry> in(reg, policies);
+  bool complete = true;
+  const auto step = [&](const char* name, auto handOver) {
+    if (!complete && !policies.Managed(name)) return;
+    try {
+      handOver(name);
+    } catch (...) {
+      complete = false;
+    }
+  };
+  step(kFilename, [&](const char* n) { to.Filename(in.ReadString(n)); });
+  step(kColor, [&](const char* n) { to.Color(in.ReadInteger(n)); });
+  step(kFontName, [&](const char* n) {
+    if (std::string face = in.ReadString(n); !face.empty()) to.FontName(face);
+  });
+  step(kFontBold, [&](const char* n) { to.FontBold(in.ReadBool(n)); });
+  step(kFontColor, [&](const char* n) { to.FontColor(in.ReadInteger(n)); });
+  step(kFontItalic, [&](const char* n) { to.FontItalic(in.ReadBool(n)); });
+  step(kFontSize, [&](const char* n) { to.FontSize(in.ReadInteger(n)); });
+  step(kFadeDelay, [&](const char* n) { to.FadeDelay(in.ReadInteger(n)); });
+  step(kFadeStep, [&](const char* n) { to.FadeStep(in.ReadInteger(n)); });
+  step(kLineDelay, [&](const char* n) { to.LineDelay(in.ReadInteger(n)); });
+  return complete;
 }
 
 // The dialog's read: the chain, then Monitors and Order in any case. Says
 // whether the whole chain was read.
 template <class Registry>
-bool ReadValues(const Registry& reg, SettingsReceiver& to) {
-  const bool complete = ReadChainedValues(reg, to);
-  to.Monitors(ReadMonitorMode(reg));
-  to.Order(ReadLineOrder(reg));
+bool ReadValues(const Registry& reg, SettingsReceiver& to, const Policies& policies = {}) {
+  const bool complete = ReadChainedValues(reg, policies, to);
+  const PolicyLayered<Registry> in(reg, policies);
+  to.Monitors(ReadMonitorMode(in));
+  to.Order(ReadLineOrder(in));
   return complete;
 }
 
 // The saver window's read: the chain, Monitors, Order, then LineIndex and,
-// apart from it (a missing one is no failure), ShufflePass.
+// apart from it (a missing one is no failure), ShufflePass. A place stored
+// for another file than the one in force (a policy named a new one) is no
+// place in this one: the saver starts before its first line, in a pass of
+// its own.
 template <class Registry>
-bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
-  if (!ReadValues(reg, static_cast<SettingsReceiver&>(to))) return false;
+bool ReadValues(const Registry& reg, SaverSettingsReceiver& to, const Policies& policies = {}) {
+  if (!ReadValues(reg, static_cast<SettingsReceiver&>(to), policies)) return false;
+  std::int32_t index = 0;
   try {
-    to.LineIndex(reg.ReadInteger(kLineIndex));
+    index = reg.ReadInteger(kLineIndex);
   } catch (...) {
     return false;
   }
+  std::string placeFile;
+  try {
+    placeFile = reg.ReadString(kLineIndexFile);
+  } catch (...) {
+  }
+  if (!placeFile.empty() && placeFile != PolicyLayered<Registry>(reg, policies).ReadString(kFilename)) {
+    to.LineIndex(-1);
+    return true;
+  }
+  to.LineIndex(index);
   try {
     to.ShufflePass(static_cast<std::uint32_t>(reg.ReadInteger(kShufflePass)));
   } catch (...) {
@@ -171,23 +240,25 @@ bool ReadValues(const Registry& reg, SaverSettingsReceiver& to) {
 // Writes every value in the dialog's order: the chain, LineIndex -1, then
 // the values read apart (Monitors, Order); stops silently at the first
 // write that fails. The values an earlier version wrote come first, written
-// as they always were.
+// as they always were. A managed value is never written: the user's own
+// stays as it was.
 template <class Registry>
-void WriteValues(Registry& reg, const SettingsToSave& s) {
+void WriteValues(Registry& reg, const SettingsToSave& s, const Policies& policies = {}) {
+  const auto own = [&policies](const char* name) { return !policies.Managed(name); };
   try {
-    reg.WriteString(kFilename, s.Filename);
-    reg.WriteInteger(kColor, s.Color);
-    reg.WriteBool(kFontBold, s.FontBold);
-    reg.WriteInteger(kFontColor, s.FontColor);
-    reg.WriteBool(kFontItalic, s.FontItalic);
-    reg.WriteString(kFontName, s.FontName);
-    reg.WriteInteger(kFontSize, s.FontSize);
-    reg.WriteInteger(kFadeDelay, s.FadeDelay);
-    reg.WriteInteger(kFadeStep, s.FadeStep);
-    reg.WriteInteger(kLineDelay, s.LineDelay);
+    if (own(kFilename)) reg.WriteString(kFilename, s.Filename);
+    if (own(kColor)) reg.WriteInteger(kColor, s.Color);
+    if (own(kFontBold)) reg.WriteBool(kFontBold, s.FontBold);
+    if (own(kFontColor)) reg.WriteInteger(kFontColor, s.FontColor);
+    if (own(kFontItalic)) reg.WriteBool(kFontItalic, s.FontItalic);
+    if (own(kFontName)) reg.WriteString(kFontName, s.FontName);
+    if (own(kFontSize)) reg.WriteInteger(kFontSize, s.FontSize);
+    if (own(kFadeDelay)) reg.WriteInteger(kFadeDelay, s.FadeDelay);
+    if (own(kFadeStep)) reg.WriteInteger(kFadeStep, s.FadeStep);
+    if (own(kLineDelay)) reg.WriteInteger(kLineDelay, s.LineDelay);
     reg.WriteInteger(kLineIndex, -1);
-    reg.WriteInteger(kMonitors, static_cast<std::int32_t>(s.Monitors));
-    reg.WriteInteger(kOrder, static_cast<std::int32_t>(s.Order));
+    if (own(kMonitors)) reg.WriteInteger(kMonitors, static_cast<std::int32_t>(s.Monitors));
+    if (own(kOrder)) reg.WriteInteger(kOrder, static_cast<std::int32_t>(s.Order));
   } catch (...) {
   }
 }

@@ -1,7 +1,8 @@
 // The four registry routines around the settings key: the dialog's full
 // write and read, the saver window's read and its line-index write. Each
 // opens the key (creating it), does its work and closes it again; no
-// failure of the registry ever leaves these routines.
+// failure of the registry ever leaves these routines. The reads and the
+// full write take the policies in force (settings/PolicyStore.h reads them).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -15,19 +16,22 @@ namespace settings {
 std::string KeyPath();
 
 // Deletes the key with everything under it, opens it afresh and writes
-// every value; nothing is written when the key cannot be opened.
-void SaveAll(const std::string& keyPath, const SettingsToSave& values);
+// every value but the managed ones; nothing is written when the key cannot
+// be opened. The user's own values of managed settings are kept as they
+// were, to count again once the policy goes.
+void SaveAll(const std::string& keyPath, const SettingsToSave& values, const Policies& policies = {});
 
 enum class ReadResult { KeyNotOpened, Complete, Stopped };
 
 // The dialog's read: the chain of values and those read apart.
-ReadResult LoadAll(const std::string& keyPath, SettingsReceiver& to);
+ReadResult LoadAll(const std::string& keyPath, SettingsReceiver& to, const Policies& policies = {});
 // The saver window's read: the dialog's values and where to resume.
-ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to);
+ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to, const Policies& policies = {});
 
 // The saver window's write at close: LineIndexToStore(controlLineIndex),
-// and with the lines shuffled the pass it is a position of.
-void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex,
+// the file it is a place in, and with the lines shuffled the pass it is a
+// position of.
+void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex, const std::string& fileName,
                     std::optional<std::uint32_t> shufflePass = std::nullopt);
 
 }  // namespace settings

@@ -224,6 +224,91 @@ TEST(WriteValuesTest, AFailedWriteStopsSilently) {
   EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kColor, kFontBold, kFontColor, kFontItalic}));
 }
 
+Policies PoliciesOf(std::initializer_list<std::pair<PolicySource, std::pair<const char*, std::uint32_t>>> numbers) {
+  Policies p;
+  for (const auto& [source, value] : numbers) p.Take(source, value.first, {PolicyData::Kind::Number, {}, value.second});
+  return p;
+}
+
+TEST(PolicyReadTest, MandatoryOverTheUsersOwnRecommendedWhereTheUserHasNone) {
+  FakeRegistry reg = CompleteKey();
+  reg.values.erase(kLineDelay);
+  reg.values.erase(kMonitors);
+  Policies p = PoliciesOf({{PolicySource::User, {kFadeStep, 60}},
+                           {PolicySource::MachineRecommended, {kFadeDelay, 99}},  // the user has one: theirs counts
+                           {PolicySource::UserRecommended, {kLineDelay, 9}},
+                           {PolicySource::UserRecommended, {kMonitors, 1}},
+                           {PolicySource::Machine, {kOrder, 0}}});
+  p.Take(PolicySource::Machine, kFilename, {PolicyData::Kind::ExpandableText, "\\\\srv\\ann.txt", 0});
+  p.Take(PolicySource::MachineRecommended, kFontName, {PolicyData::Kind::Text, "Recommended Face", 0});
+  Recorder r;
+  EXPECT_TRUE(ReadValues(reg, r, p));
+  EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=\\\\srv\\ann.txt", "Color=255", "FontName=Arial", "FontBold=0",
+                                             "FontColor=65280", "FontItalic=1", "FontSize=30", "FadeDelay=20",
+                                             "FadeStep=60", "LineDelay=9", "Monitors=1", "Order=0", "LineIndex=3"}));
+
+  // An empty face of the user's own is none: the recommended one stands.
+  reg.values[kFontName] = std::string();
+  Recorder empty;
+  EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(empty), p));
+  EXPECT_EQ(empty.got[2], "FontName=Recommended Face");
+}
+
+TEST(PolicyReadTest, AStoppedChainStillHandsOverEveryManagedValue) {
+  FakeRegistry reg = CompleteKey();
+  reg.values[kFontBold] = std::string("wrong");
+  const Policies p = PoliciesOf({{PolicySource::Machine, {kFontSize, 40}}, {PolicySource::User, {kLineDelay, 5}},
+                                 {PolicySource::UserRecommended, {kFadeStep, 70}}});
+  Recorder r;
+  EXPECT_FALSE(ReadValues(reg, r, p)) << "the user's own key is still incomplete";
+  EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=C:\\t.txt", "Color=255", "FontName=Arial", "FontSize=40",
+                                             "LineDelay=5", "Monitors=2", "Order=1"}))
+      << "recommended values stop with the user's own";
+
+  // A value of the wrong type in the user's key, mandated, stops nothing.
+  const Policies bold = PoliciesOf({{PolicySource::Machine, {kFontBold, 1}}});
+  Recorder mandated;
+  EXPECT_TRUE(ReadValues(reg, mandated, bold));
+  EXPECT_EQ(mandated.got[3], "FontBold=1");
+}
+
+TEST(PolicyReadTest, APlaceStoredForAnotherFileStartsBeforeTheFirstLine) {
+  const struct {
+    std::optional<std::string> placeFile;
+    const char* policyFile;  // nullptr: the user's own, C:\t.txt
+    std::vector<std::string> place;
+  } cases[] = {
+      {std::nullopt, nullptr, {"LineIndex=3", "ShufflePass=8"}},  // a key from before the file was noted
+      {std::nullopt, "\\\\srv\\new.txt", {"LineIndex=3", "ShufflePass=8"}},
+      {"C:\\t.txt", nullptr, {"LineIndex=3", "ShufflePass=8"}},
+      {"C:\\t.txt", "\\\\srv\\new.txt", {"LineIndex=-1"}},
+      {"\\\\srv\\new.txt", "\\\\srv\\new.txt", {"LineIndex=3", "ShufflePass=8"}},
+      {"\\\\srv\\new.txt", nullptr, {"LineIndex=-1"}},  // the policy is gone: the user's own file again
+  };
+  for (const auto& c : cases) {
+    FakeRegistry reg = CompleteKey();
+    reg.values[kShufflePass] = 8;
+    if (c.placeFile) reg.values[kLineIndexFile] = *c.placeFile;
+    Policies p;
+    if (c.policyFile) p.Take(PolicySource::Machine, kFilename, {PolicyData::Kind::Text, c.policyFile, 0});
+    Recorder r;
+    EXPECT_TRUE(ReadValues(reg, r, p));
+    EXPECT_EQ(std::vector<std::string>(r.got.begin() + 12, r.got.end()), c.place)
+        << c.placeFile.value_or("(none)") << " / " << (c.policyFile ? c.policyFile : "(own)");
+  }
+}
+
+TEST(PolicyWriteTest, ManagedValuesAreNeverWritten) {
+  FakeRegistry reg;
+  const Policies p = PoliciesOf({{PolicySource::Machine, {kColor, 5}}, {PolicySource::User, {kOrder, 1}},
+                                 {PolicySource::MachineRecommended, {kFadeStep, 70}}});
+  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine, LineOrder::Shuffled};
+  WriteValues(reg, s, p);
+  EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kFontBold, kFontColor, kFontItalic, kFontName, kFontSize,
+                                                  kFadeDelay, kFadeStep, kLineDelay, kLineIndex, kMonitors}));
+  EXPECT_EQ(std::get<std::int32_t>(reg.values[kFadeStep]), 0) << "a recommended value is the user's to change";
+}
+
 TEST(ConversionTest, DelaysStayWithinWhatTheControlsTimerCanWaitAndStepKeepsItsLowByte) {
   struct Case {
     std::int32_t stored;

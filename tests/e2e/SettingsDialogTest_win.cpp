@@ -1,9 +1,11 @@
 // Settings mode of the real module under a user's hands: what the dialog
 // loads and saves, Apply's state, placement, the common dialogs, the About
-// box, the Test button, the keyboard, and the layout of both forms.
+// box, the Test button, the keyboard, mnemonics and accessible names, the
+// layout of both forms, and settings the organization manages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <oleacc.h>
 
 #include "platform/Registry.h"
 #include "text/WideText.h"
@@ -313,7 +317,7 @@ TEST_F(SettingsDialogTest, AboutOpensModallyBelowTheDialogAndANewBoxEachTime) {
   ASSERT_TRUE(dialog.Window());
 
   for (bool closeBox : {false, true}) {
-    PostClick(dialog.Button("A&bout"));
+    PostClick(dialog.Button("Abo&ut"));
     HWND about = dialog.Module().WaitForWindow("TAboutBox", 10s);
     ASSERT_TRUE(about);
     RECT r{};
@@ -377,7 +381,7 @@ TEST_F(SettingsDialogTest, TheWebLinkHandsTheMakersHostToTheShellAndTheBoxStaysO
   ShellBrowserRecorder browser;
   SettingsDialog dialog;
   ASSERT_TRUE(dialog.Window());
-  PostClick(dialog.Button("A&bout"));
+  PostClick(dialog.Button("Abo&ut"));
   HWND about = dialog.Module().WaitForWindow("TAboutBox", 10s);
   ASSERT_TRUE(about);
   HWND link = FindChild(about, "Static", "http://www.brindlewood.example/");
@@ -603,7 +607,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   const std::vector<HWND> edits = dialog.SpinEdits();
   const std::vector<HWND> order = {dialog.Button("Cancel"), dialog.Button("&Test"),  dialog.Button("Fo&nt"),
                                    dialog.Button("&Background"), dialog.Button("&File"), dialog.Button("&Apply"),
-                                   dialog.Button("A&bout"), edits.at(0), edits.at(1), edits.at(2),
+                                   dialog.Button("Abo&ut"), edits.at(0), edits.at(1), edits.at(2),
                                    dialog.Monitors(), dialog.Order(), ok};
   for (HWND next : order) {
     PressKey(VK_TAB);
@@ -658,7 +662,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   PressKey(VK_SPACE);
   ASSERT_TRUE(WaitUntil([&] { return !again.ApplyEnabled(); }, 5s));
   EXPECT_EQ(ReadKey().size(), 13u);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("A&bout"); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("Abo&ut"); }, 5s));
   HWND edit = again.SpinEdits().at(0);
   PressKey(VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == edit; }, 5s));
@@ -832,7 +836,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
                            {"Button", "&Background", At(16, 48, 75, 25), false},
                            {"Button", "&File", At(16, 80, 75, 25), false},
                            {"Button", "&Apply", At(232, 80, 75, 25), false},
-                           {"Button", "A&bout", At(16, 112, 75, 25), false},
+                           {"Button", "Abo&ut", At(16, 112, 75, 25), false},
                            {"TPanel", "", At(97, 16, 129, 121), false},
                            {"Static", "&Monitors", At(16, 150, 0, 0), true},
                            {"Static", "&Order", At(16, 182, 0, 0), true},
@@ -880,7 +884,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   for (HWND child : ChildWindows(window))
     if (::GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) tabStops.push_back(WindowText(child));
   EXPECT_EQ(tabStops, (std::vector<std::string>{"Ok", "Cancel", "&Test", "Fo&nt", "&Background", "&File", "&Apply",
-                                                 "A&bout", "10", "50", "3", "Primary monitor only",
+                                                 "Abo&ut", "10", "50", "3", "Primary monitor only",
                                                  "In file order"}));
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Ok")), IDOK);
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Cancel")), IDCANCEL);
@@ -890,7 +894,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
 TEST_F(SettingsDialogTest, TheAboutBoxIsLaidOutAsDesigned) {
   SettingsDialog dialog;
   ASSERT_TRUE(dialog.Window());
-  PostClick(dialog.Button("A&bout"));
+  PostClick(dialog.Button("Abo&ut"));
   HWND about = dialog.Module().WaitForWindow("TAboutBox", 10s);
   ASSERT_TRUE(about);
   const SIZE client = ClientSize(about);
@@ -930,6 +934,187 @@ TEST_F(SettingsDialogTest, TheAboutBoxIsLaidOutAsDesigned) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(about) == ok; }, 10s));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(about); }, 10s));
+}
+
+// Every mnemonic of the dialog is its only one, so that the dialog manager
+// clicks a button by its letter rather than only moving the focus between
+// the controls that share it.
+TEST_F(SettingsDialogTest, EveryMnemonicIsUniqueAndEachButtonsLetterClicksIt) {
+  SettingsDialog dialog;
+  HWND window = dialog.Window();
+  ASSERT_TRUE(window);
+  std::map<char, std::vector<std::string>> owners;
+  for (HWND child : ChildWindows(window)) {
+    const std::string text = WindowText(child);
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '&') continue;
+      if (text[i + 1] != '&') owners[static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])))].push_back(text);
+      ++i;  // "&&" is an ampersand shown
+    }
+  }
+  EXPECT_GE(owners.size(), 11u) << "every button but Ok and Cancel, and every label";
+  for (const auto& [letter, texts] : owners) EXPECT_EQ(texts.size(), 1u) << "Alt+" << letter << " is shared";
+
+  ::SetForegroundWindow(window);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == dialog.Button("Ok"); }, 10s));
+  PressKeyWith(VK_MENU, 'B');
+  HWND colour = dialog.WaitForCommonDialog();
+  ASSERT_TRUE(colour) << "Alt+B opens the colour dialog";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(colour); }, 10s));
+  PressKeyWith(VK_MENU, 'U');
+  HWND about = dialog.Module().WaitForWindow("TAboutBox", 10s);
+  ASSERT_TRUE(about) << "Alt+U opens the About box";
+  ::PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// IAccessible's identifier, written out: MinGW's import library has given
+// a wrong one.
+const IID kIID_IAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+std::string AccessibleName(HWND window) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))))
+    return "(no accessible object)";
+  VARIANT self;
+  ::VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::string result = "(no name)";
+  if (accessible->get_accName(self, &name) == S_OK && name) {
+    result = Utf8FromWide(name);
+    ::SysFreeString(name);
+  }
+  accessible->Release();
+  return result;
+}
+
+// A screen reader names each edit after its label, the static window just
+// before it. A list is named the same way on Windows; Wine names a list
+// after the item it shows, so for lists the test checks the label's place.
+TEST_F(SettingsDialogTest, EveryEditAndListTakesItsAccessibleNameFromItsLabel) {
+  ::CoInitialize(nullptr);
+  SettingsDialog dialog;
+  ASSERT_TRUE(dialog.Window());
+  const std::vector<HWND> edits = dialog.SpinEdits();
+  ASSERT_EQ(edits.size(), 3u);
+  const char* const names[] = {"Fade Delay", "Fade Step", "Line Delay"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(AccessibleName(edits[i]), names[i]);
+  for (auto [list, label] : {std::pair{dialog.Monitors(), "&Monitors"}, std::pair{dialog.Order(), "&Order"}}) {
+    ASSERT_TRUE(list);
+    EXPECT_EQ(WindowText(::GetWindow(list, GW_HWNDPREV)), label);
+  }
+  ::CoUninitialize();
+}
+
+// The policy keys of the test prefix, as an administrator's Group Policy
+// writes them.
+const char kPolicy[] = "Software\\Policies\\Brindlewood\\Glimmerline";
+
+void PutPolicyNumber(HKEY root, const std::string& key, const char* name, DWORD value) {
+  HKEY k = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr), ERROR_SUCCESS);
+  ::RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  ::RegCloseKey(k);
+}
+
+void PutPolicyText(HKEY root, const std::string& key, const char* name, const std::string& text) {
+  HKEY k = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr), ERROR_SUCCESS);
+  ::RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1));
+  ::RegCloseKey(k);
+}
+
+class ManagedSettingsDialogTest : public SettingsDialogTest {
+protected:
+  void SetUp() override {
+    SettingsDialogTest::SetUp();
+    ClearPolicies();
+  }
+  void TearDown() override {
+    ClearPolicies();
+    SettingsDialogTest::TearDown();
+  }
+  static void ClearPolicies() {
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(kPolicy);
+    TRegistry(HKEY_CURRENT_USER).DeleteKey(kPolicy);
+  }
+  static HWND ManagedLine(HWND window) {
+    return FindChild(window, "Static", "Some settings are managed by your organization.");
+  }
+};
+
+TEST_F(ManagedSettingsDialogTest, AManagedSettingShowsTheValueInForceDisabledAndOkStoresNothingManaged) {
+  WriteKey(CompleteKey());
+  PutPolicyNumber(HKEY_LOCAL_MACHINE, kPolicy, settings::kFadeStep, 80);
+  PutPolicyNumber(HKEY_CURRENT_USER, kPolicy, settings::kFadeStep, 20);  // the machine's counts
+  PutPolicyNumber(HKEY_CURRENT_USER, kPolicy, settings::kOrder, 0);
+  PutPolicyNumber(HKEY_LOCAL_MACHINE, std::string(kPolicy) + "\\Recommended", settings::kLineDelay, 9);
+
+  SettingsDialog dialog;
+  HWND window = dialog.Window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(dialog.SpinTexts(), (std::vector<std::string>{"70000", "80", "66"})) << "the user's own LineDelay counts";
+  const std::vector<HWND> edits = dialog.SpinEdits();
+  EXPECT_TRUE(::IsWindowEnabled(edits.at(0)));
+  EXPECT_FALSE(::IsWindowEnabled(edits.at(1)));
+  EXPECT_TRUE(::IsWindowEnabled(edits.at(2)));
+  EXPECT_EQ(SettingsDialog::Choice(dialog.Order()), 0);
+  EXPECT_FALSE(::IsWindowEnabled(dialog.Order()));
+  EXPECT_TRUE(::IsWindowEnabled(dialog.Monitors()));
+  EXPECT_FALSE(::IsWindowEnabled(FindChild(window, "Static", "&Order")));
+  HWND line = ManagedLine(window);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(::IsWindowVisible(line));
+  EXPECT_EQ(RectInParent(line).left, 16);
+  EXPECT_EQ(RectInParent(line).top, 214);
+  EXPECT_EQ(ClientSize(window).cy, 250) << "a row more for the line";
+  EXPECT_FALSE(dialog.ApplyEnabled());
+
+  // Something of the user's changes: Apply comes on, and Ok stores it and
+  // nothing managed.
+  ::SendMessageA(edits.at(0), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("15"));
+  EXPECT_TRUE(WaitUntil([&] { return dialog.ApplyEnabled(); }, 5s));
+  PostClick(dialog.Button("Ok"));
+  ASSERT_TRUE(dialog.Module().WaitForExit(10s));
+  StoredKey expected = CompleteKey();
+  expected[settings::kFadeDelay] = Number(15);
+  EXPECT_EQ(ReadKey(), expected) << "FadeStep and Order stay the user's own";
+}
+
+TEST_F(ManagedSettingsDialogTest, WithEverySettingManagedTheDialogOpensShowsThemAndOkClosesIt) {
+  WriteKey(CompleteKey());
+  const std::string key = kPolicy;
+  PutPolicyText(HKEY_LOCAL_MACHINE, key, settings::kFilename, "\\\\server\\share\\lines.txt");
+  PutPolicyText(HKEY_LOCAL_MACHINE, key, settings::kColor, "#000080");
+  PutPolicyText(HKEY_LOCAL_MACHINE, key, settings::kFontName, "Liberation Serif");
+  PutPolicyNumber(HKEY_LOCAL_MACHINE, key, settings::kFontBold, 0);
+  PutPolicyText(HKEY_LOCAL_MACHINE, key, settings::kFontColor, "#FFFFFF");
+  PutPolicyNumber(HKEY_LOCAL_MACHINE, key, settings::kFontItalic, 0);
+  PutPolicyNumber(HKEY_LOCAL_MACHINE, key, settings::kFontSize, 30);
+  PutPolicyNumber(HKEY_CURRENT_USER, key, settings::kFadeDelay, 20);
+  PutPolicyNumber(HKEY_CURRENT_USER, key, settings::kFadeStep, 10);
+  PutPolicyNumber(HKEY_CURRENT_USER, key, settings::kLineDelay, 5);
+  PutPolicyNumber(HKEY_CURRENT_USER, key, settings::kMonitors, 1);
+  PutPolicyNumber(HKEY_CURRENT_USER, key, settings::kOrder, 1);
+
+  SettingsDialog dialog;
+  HWND window = dialog.Window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(dialog.SpinTexts(), (std::vector<std::string>{"20", "10", "5"}));
+  EXPECT_EQ(dialog.MonitorsChoice(), 1);
+  EXPECT_EQ(SettingsDialog::Choice(dialog.Order()), 1);
+  for (const char* caption : {"Fo&nt", "&Background", "&File", "&Apply"})
+    EXPECT_FALSE(::IsWindowEnabled(dialog.Button(caption))) << caption;
+  for (HWND edit : dialog.SpinEdits()) EXPECT_FALSE(::IsWindowEnabled(edit));
+  for (const char* caption : {"Ok", "Cancel", "&Test", "Abo&ut"})
+    EXPECT_TRUE(::IsWindowEnabled(dialog.Button(caption))) << caption;
+  EXPECT_TRUE(ManagedLine(window));
+  PostClick(dialog.Button("Ok"));
+  ASSERT_TRUE(dialog.Module().WaitForExit(10s));
+  EXPECT_EQ(ReadKey(), CompleteKey()) << "nothing of the user's to store";
 }
 
 }  // namespace

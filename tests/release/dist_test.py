@@ -48,7 +48,8 @@ STAMPED = "a-stamped"
 RELEASE_URL = "https://downloads.brindlewood.example/glimmerline"
 PROJECT_URL = "https://brindlewood.example/glimmerline"
 HERE = os.path.dirname(os.path.abspath(__file__))
-ZIP_ENTRIES = ["INSTALL.txt", "LICENSE.txt", "x64/glimmerline.scr", "x86/glimmerline.scr"]
+TEMPLATES = ["policy/glimmerline.admx", "policy/en-US/glimmerline.adml", "policy/de-DE/glimmerline.adml"]
+ZIP_ENTRIES = ["INSTALL.txt", "LICENSE.txt", "x64/glimmerline.scr", "x86/glimmerline.scr"] + TEMPLATES
 PE_MACHINES = {"x64/glimmerline.scr": 0x8664, "x86/glimmerline.scr": 0x14C}
 
 
@@ -387,6 +388,9 @@ def contents(work, version):
             if info.date_time != stamp:
                 fail(f"{info.filename} is dated {info.date_time}, not at the commit ({stamp})")
         entries = {info.filename: archive.read(info) for info in infos}
+    for entry in TEMPLATES:
+        if entries[entry] != open(os.path.join(clone, entry), "rb").read():
+            fail(f"{entry} is not the administrative template of the commit")
     for entry, machine in PE_MACHINES.items():
         arch = entry.split("/")[0]
         built = open(os.path.join(clone, "build", "dist", arch, "out", "glimmerline.scr"), "rb").read()
