@@ -69,38 +69,50 @@ struct ValueOption {
   std::string_view name;
   std::function<void(Options&, std::string_view option, std::string_view value)> take;
   // What stands in for a value that cannot be used, as the warning names
-  // it; empty: such a value leaves nothing to run, and ends the program.
+  // it, and puts it in place; no stand-in: such a value leaves nothing to
+  // run, and ends the program.
   std::string standIn;
+  std::function<void(Options&)> standInFor;
   // A file's path, taken as given: the reading tries it unwrapped too.
   bool path = false;
 };
 
+// Puts the default back in `field`.
+template <class Field>
+std::function<void(Options&)> Default(Field Options::*field) {
+  return [field](Options& o) { o.*field = Options{}.*field; };
+}
+
 std::vector<ValueOption> ValueOptions() {
   const Options d;
   return {
-      {"file", [](Options& o, auto n, auto v) { o.file = NonEmpty(n, v); }, "no file", true},
-      {"font", [](Options& o, auto n, auto v) { o.font = NonEmpty(n, v); }, Quoted(d.font)},
-      {"color", [](Options& o, auto n, auto v) { o.color = NonEmpty(n, v); }, d.color},
-      {"font-color", [](Options& o, auto n, auto v) { o.fontColor = NonEmpty(n, v); }, d.fontColor},
+      {"file", [](Options& o, auto n, auto v) { o.file = NonEmpty(n, v); }, "no file", Default(&Options::file),
+       true},
+      {"font", [](Options& o, auto n, auto v) { o.font = NonEmpty(n, v); }, Quoted(d.font), Default(&Options::font)},
+      {"color", [](Options& o, auto n, auto v) { o.color = NonEmpty(n, v); }, d.color, Default(&Options::color)},
+      {"font-color", [](Options& o, auto n, auto v) { o.fontColor = NonEmpty(n, v); }, d.fontColor,
+       Default(&Options::fontColor)},
       {"fade-delay", [](Options& o, auto n, auto v) { o.fadeDelay = NumberIn(n, v, 0, kMostFadeDelay); },
-       std::to_string(d.fadeDelay)},
+       std::to_string(d.fadeDelay), Default(&Options::fadeDelay)},
       {"fade-step", [](Options& o, auto n, auto v) { o.fadeStep = NumberIn(n, v, 1, 100); },
-       std::to_string(d.fadeStep)},
+       std::to_string(d.fadeStep), Default(&Options::fadeStep)},
       {"line-delay", [](Options& o, auto n, auto v) { o.lineDelay = NumberIn(n, v, 0, kMostLineDelay); },
-       std::to_string(d.lineDelay)},
+       std::to_string(d.lineDelay), Default(&Options::lineDelay)},
       {"monitors", [](Options& o, auto n, auto v) { o.monitors = ChoiceOf(n, v, kMonitorChoices); },
-       std::string(kMonitorChoices[0].name)},
+       std::string(kMonitorChoices[0].name), Default(&Options::monitors)},
       {"order", [](Options& o, auto n, auto v) { o.order = ChoiceOf(n, v, kOrderChoices); },
-       std::string(kOrderChoices[0].name)},
-      {"background", [](Options& o, auto n, auto v) { o.background = NonEmpty(n, v); }, "no picture", true},
+       std::string(kOrderChoices[0].name), Default(&Options::order)},
+      {"background", [](Options& o, auto n, auto v) { o.background = NonEmpty(n, v); }, "no picture",
+       Default(&Options::background), true},
       {"background-mode", [](Options& o, auto n, auto v) { o.backgroundMode = ChoiceOf(n, v, kPictureChoices); },
-       std::string(kPictureChoices[0].name)},
-      {"window-id", [](Options& o, auto, auto v) { o.windowId = WindowIdOf(v); }, ""},
-      {"display", [](Options& o, auto n, auto v) { o.display = NonEmpty(n, v); }, "$DISPLAY"},
+       std::string(kPictureChoices[0].name), Default(&Options::backgroundMode)},
+      {"window-id", [](Options& o, auto, auto v) { o.windowId = WindowIdOf(v); }, "", nullptr},
+      {"display", [](Options& o, auto n, auto v) { o.display = NonEmpty(n, v); }, "$DISPLAY",
+       Default(&Options::display)},
       // Every hack takes a visual; this one draws in the visual of the
       // window it is given (XScreenSaver picks the visual of the windows it
       // makes), and in the default one in a window of its own.
-      {"visual", [](Options&, auto n, auto v) { NonEmpty(n, v); }, "the window's own"},
+      {"visual", [](Options&, auto n, auto v) { NonEmpty(n, v); }, "the window's own", [](Options&) {}},
   };
 }
 
@@ -180,7 +192,8 @@ CommandLine ParseOptions(std::span<const std::string_view> arguments) {
       }
       option->take(options, name, option->path ? std::string(*inlineValue) : Unwrapped(*inlineValue));
     } catch (const BadOption& e) {
-      if (option->standIn.empty()) throw;
+      if (!option->standInFor) throw;
+      option->standInFor(options);
       line.ignored.push_back(std::string(e.what()) + "; " + option->standIn + " stands in");
     }
   }

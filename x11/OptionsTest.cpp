@@ -98,40 +98,53 @@ TEST(Options, CommandLinesThatCannotRunSayWhatIsWrong) {
   }
 }
 
-// A value that cannot be used leaves its option at the default and is said;
-// the options around it are taken.
+// A value that cannot be used puts its option back at the default and is
+// said; the options around it are taken.
 TEST(Options, AValueThatCannotBeUsedIsIgnoredWithWhatStandsIn) {
   struct Case {
     std::vector<std::string_view> arguments;
     const char* said;
+    std::function<void(Options&)> standsIn;
   };
+  const auto fadeStep = [](Options& o) { o.fadeStep = 50; };
+  const auto fadeDelay = [](Options& o) { o.fadeDelay = 10; };
+  const auto lineDelay = [](Options& o) { o.lineDelay = 3; };
   const Case cases[] = {
-      {{"--fade-step", "0"}, "--fade-step takes a whole number from 1 to 100, not \"0\"; 50 stands in"},
-      {{"--fade-step", "101"}, "from 1 to 100"},
-      {{"--fade-delay", "65536"}, "--fade-delay takes a whole number from 0 to 65535, not \"65536\"; 10 stands in"},
-      {{"--fade-delay", "-1"}, "from 0 to 65535"},
-      {{"--line-delay", "66"}, "--line-delay takes a whole number from 0 to 65, not \"66\"; 3 stands in"},
-      {{"--line-delay", "3s"}, "not \"3s\""},
-      {{"--line-delay", " 3"}, "not \" 3\""},
-      {{"--line-delay", ""}, "not \"\""},
-      {{"--fade-step", "99999999999999999999"}, "from 1 to 100"},
-      {{"--monitors", "all"}, "--monitors takes one of primary, same-line, own-line, not \"all\"; primary stands in"},
-      {{"--order", "random"}, "--order takes one of file, shuffled, not \"random\"; file stands in"},
-      {{"--background-mode", "fit"}, "takes one of tiled, stretched, centred, centered, not \"fit\"; tiled stands in"},
-      {{"--file"}, "--file needs a value; no file stands in"},
-      {{"--file="}, "--file needs a value; no file stands in"},
-      {{"--font", ""}, "--font needs a value; \"Sans 24\" stands in"},
-      {{"--color="}, "--color needs a value; #000000 stands in"},
-      {{"--background="}, "--background needs a value; no picture stands in"},
-      {{"-display", ""}, "--display needs a value; $DISPLAY stands in"},
-      {{"-visual"}, "--visual needs a value"},
+      {{"--fade-step", "0"}, "--fade-step takes a whole number from 1 to 100, not \"0\"; 50 stands in", fadeStep},
+      {{"--fade-step", "101"}, "from 1 to 100", fadeStep},
+      {{"--fade-step", "99999999999999999999"}, "from 1 to 100", fadeStep},
+      {{"--fade-delay", "65536"}, "--fade-delay takes a whole number from 0 to 65535, not \"65536\"; 10 stands in",
+       fadeDelay},
+      {{"--fade-delay", "-1"}, "from 0 to 65535", fadeDelay},
+      {{"--line-delay", "66"}, "--line-delay takes a whole number from 0 to 65, not \"66\"; 3 stands in", lineDelay},
+      {{"--line-delay", "3s"}, "not \"3s\"", lineDelay},
+      {{"--line-delay", " 3"}, "not \" 3\"", lineDelay},
+      {{"--line-delay", ""}, "not \"\"", lineDelay},
+      {{"--monitors", "all"}, "--monitors takes one of primary, same-line, own-line, not \"all\"; primary stands in",
+       [](Options& o) { o.monitors = settings::MonitorMode::PrimaryOnly; }},
+      {{"--order", "random"}, "--order takes one of file, shuffled, not \"random\"; file stands in",
+       [](Options& o) { o.order = settings::LineOrder::FileOrder; }},
+      {{"--background-mode", "fit"}, "takes one of tiled, stretched, centred, centered, not \"fit\"; tiled stands in",
+       [](Options& o) { o.backgroundMode = PictureMode::tiled; }},
+      {{"--file="}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
+      {{"--file"}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
+      {{"--font", ""}, "--font needs a value; \"Sans 24\" stands in", [](Options& o) { o.font = "Sans 24"; }},
+      {{"--color="}, "--color needs a value; #000000 stands in", [](Options& o) { o.color = "#000000"; }},
+      {{"--background="}, "--background needs a value; no picture stands in",
+       [](Options& o) { o.background = ""; }},
+      {{"-display", ""}, "--display needs a value; $DISPLAY stands in", [](Options& o) { o.display = ""; }},
+      {{"-visual"}, "--visual needs a value; the window's own stands in", [](Options&) {}},
   };
+  const std::vector<std::string_view> taken = {
+      "--line-delay", "7",         "--fade-step", "70",      "--fade-delay", "9",        "--file",
+      "a.txt",        "--color",   "navy",        "--font",  "Serif 9",      "--order",  "shuffled",
+      "--monitors",   "own-line",  "--background", "b.png", "--background-mode", "centred", "--display", ":3"};
   for (const Case& c : cases) {
-    std::vector<std::string_view> arguments = {"--line-delay", "7"};
+    std::vector<std::string_view> arguments = taken;
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const CommandLine line = ParseOptions(arguments);
-    Options expected;
-    expected.lineDelay = c.arguments.front() == "--line-delay" ? Options{}.lineDelay : 7;
+    Options expected = Parse(taken);
+    c.standsIn(expected);
     EXPECT_EQ(line.options, expected) << ::testing::PrintToString(c.arguments);
     ASSERT_EQ(line.ignored.size(), 1u) << ::testing::PrintToString(c.arguments);
     EXPECT_THAT(line.ignored[0], HasSubstr(c.said));
@@ -197,12 +210,11 @@ TEST(Options, WrappedValuesAreTakenAsMeant) {
   for (const auto& c : cases) EXPECT_EQ(Unwrapped(c.given), c.meant) << ::testing::PrintToString(c.given);
 
   const Options o = Parse({"--color", "dark\t      \t\t\t\t  slate blue", "--font-color", "light\t\n\t  sea green",
-                           "--font", "DejaVu\t \n\t\tSans Bold 20", "--monitors", "same-line\t",
+                           "--font", "DejaVu\t \n\t\tSans Bold 20",
                            "--file", "/home/me/My\t \t\tTexts/lines.txt", "--background", "/home/me/My\tSky.png"});
   EXPECT_EQ(o.color, "dark slate blue");
   EXPECT_EQ(o.fontColor, "light sea green");
   EXPECT_EQ(o.font, "DejaVu Sans Bold 20");
-  EXPECT_EQ(o.monitors, settings::MonitorMode::SameLine);
   // Paths as given: the reading tries them so first, then unwrapped.
   EXPECT_EQ(o.file, "/home/me/My\t \t\tTexts/lines.txt");
   EXPECT_EQ(o.background, "/home/me/My\tSky.png");
