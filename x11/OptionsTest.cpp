@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <fstream>
@@ -220,15 +221,45 @@ TEST(Options, WrappedValuesAreTakenAsMeant) {
   EXPECT_EQ(o.background, "/home/me/My\tSky.png");
 }
 
+// Every option the program takes, as --help and the manual page name it.
+constexpr const char* kEveryOption[] = {
+    "--file",      "--font",       "--color",      "--font-color", "--fade-delay", "--fade-step",
+    "--line-delay", "--monitors",  "--order",      "--background", "--background-mode", "--root",
+    "--window",    "--window-id",  "--display",    "--fps",        "--no-fps",     "--install",
+    "--noinstall", "--visual",     "--mono",       "--help"};
+
+// Whether `text` holds `name` whole: not as the start of a longer name
+// (--window of --window-id). `dash` is how the text writes a dash.
+bool NamesWhole(std::string_view text, const std::string& option, std::string_view dash = "-") {
+  std::string name;
+  for (const char c : option) name += c == '-' ? std::string(dash) : std::string(1, c);
+  for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const std::string_view after = text.substr(at + name.size());
+    if (after.empty() || (!std::isalnum(static_cast<unsigned char>(after[0])) && !after.starts_with(dash)))
+      return true;
+  }
+  return false;
+}
+
 TEST(Options, UsageNamesEveryOptionAndItsDefault) {
   const std::string usage = Usage();
-  for (const char* option : {"--file", "--font", "--color", "--font-color", "--fade-delay", "--fade-step",
-                             "--line-delay", "--monitors", "--order", "--background ", "--background-mode",
-                             "--root", "--window-id", "--window", "--display", "--help", "--fps", "--no-fps",
-                             "--install", "--noinstall", "--visual", "--mono"})
-    EXPECT_THAT(usage, HasSubstr(option));
+  for (const char* option : kEveryOption) EXPECT_TRUE(NamesWhole(usage, option)) << option;
   EXPECT_THAT(usage, HasSubstr("(default \"Sans 24\")"));
   EXPECT_THAT(usage, HasSubstr("1 to 100 (default 50)"));
+}
+
+// The manual page has an entry for each option: a line of its own in bold,
+// where roff writes each - as \-.
+TEST(Options, TheManualPageSaysEveryOption) {
+  std::ifstream in(GLIMMERLINE_MAN);
+  std::vector<std::string> entries;
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(".B")) entries.push_back(line);
+  ASSERT_FALSE(entries.empty());
+  for (const char* option : kEveryOption)
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [&](const std::string& entry) { return NamesWhole(entry, option, "\\-"); }))
+        << option;
 }
 
 // The description XScreenSaver's settings dialog builds its page from: every
