@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "x11/e2e/XSession.h"
@@ -186,6 +187,10 @@ TEST_F(XScreenSaver, ThePreviewOfItsSettingsStoresNoPosition) {
       << "no second line came";
   const std::vector<pid_t> previews = ProcessesOf(program_);
   ASSERT_EQ(previews.size(), 1u);
+  std::ifstream commandLine("/proc/" + std::to_string(previews[0]) + "/cmdline");
+  std::string arguments;
+  std::getline(commandLine, arguments);
+  EXPECT_NE(arguments.find(std::string("--window-id\0", 12)), std::string::npos) << "not run in a pane of theirs";
 
   // The settings go; the preview ends with its window.
   EXPECT_TRUE(settings.End(SIGTERM, 5s));
