@@ -19,6 +19,7 @@
 #include "x11/DueTimer.h"
 #include "x11/FileReading.h"
 #include "x11/Loading.h"
+#include "x11/Options.h"
 #include "x11/WindowAreas.h"
 #include "x11/XDisplay.h"
 
@@ -109,6 +110,9 @@ private:
   const Options& options_;
   Display* display_;
   UniqueFd signals_;
+  // A preview neither reads nor stores a position: browsing the settings
+  // leaves the user's place alone.
+  bool preview_;
   std::string positionKey_;
   std::string stateDirectory_;
   Errand<Loaded> loading_;
@@ -131,8 +135,15 @@ private:
   std::optional<Placement> placement_;
 };
 
-Rgb ColourOption(Display* display, std::string_view option, const std::string& text) {
-  return ResolveColour(option, text, [display](const std::string& name) { return LookUpColour(display, name); });
+// A colour that cannot be used is said, and the default stands in.
+Rgb ColourOption(Display* display, std::string_view option, const std::string& text, const std::string& standIn) {
+  const ColourLookup lookUp = [display](const std::string& name) { return LookUpColour(display, name); };
+  try {
+    return ResolveColour(option, text, lookUp);
+  } catch (const BadOption& e) {
+    Warn(std::string(e.what()) + "; " + standIn + " stands in");
+    return ResolveColour(option, standIn, lookUp);
+  }
 }
 
 SequenceSettings SequenceOf(const Options& o) {
@@ -150,18 +161,22 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
     : options_(options),
       display_(display),
       signals_(std::move(signals)),
-      positionKey_(options.file.empty() ? std::string() : PositionKey(options.file, WorkingDirectory())),
-      stateDirectory_(StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
+      preview_(ShowsAPreview(display, options, std::getenv("XSCREENSAVER_WINDOW"))),
+      // Kept under the name the user meant (see Unwrapped), which is the
+      // one the file is read by unless a name as given is there.
+      positionKey_(options.file.empty() ? std::string() : PositionKey(Unwrapped(options.file), WorkingDirectory())),
+      stateDirectory_(preview_ ? std::string() : StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
       // Reading starts before anything else; the ending signals are blocked
       // for its thread already.
       loading_(LoadingOf({options.file, positionKey_, options.background, stateDirectory_,
-                          RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options), PassOfItsOwn(options)}})),
+                          RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options), PassOfItsOwn(options)},
+                          preview_})),
       window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
       font_(options.font, PixelsPerInch(display)),
-      background_(ColourOption(display, "color", options.color), nullptr, options.backgroundMode),
+      background_(ColourOption(display, "color", options.color, Options{}.color), nullptr, options.backgroundMode),
       presenter_(display, window_.Id(), window_.VisualOf(), window_.Depth()),
-      areas_(font_, ColourOption(display, "font-color", options.fontColor), background_, presenter_,
-             SequenceOf(options)),
+      areas_(font_, ColourOption(display, "font-color", options.fontColor, Options{}.fontColor), background_,
+             presenter_, SequenceOf(options)),
       runStart_(Clock::now()) {}
 
 void Hack::Place() {
@@ -310,7 +325,9 @@ void Hack::StorePosition() {
 int RunHack(std::span<const std::string_view> arguments) {
   Options options;
   try {
-    options = ParseOptions(arguments);
+    CommandLine line = ParseOptions(arguments);
+    for (const std::string& ignored : line.ignored) Warn(ignored);
+    options = std::move(line.options);
   } catch (const BadOption& e) {
     Warn(e.what());
     return 1;
@@ -324,7 +341,7 @@ int RunHack(std::span<const std::string_view> arguments) {
     // which stores the position, rather than ending the program where it
     // stands.
     UniqueFd signals = EndingSignals();
-    const DisplayOwner display = OpenDisplay();
+    const DisplayOwner display = OpenDisplay(options.display);
     NoteProtocolErrors();
     Hack hack(options, display.get(), std::move(signals));
     return hack.Run();

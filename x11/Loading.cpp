@@ -6,8 +6,21 @@
 #include "text/TextFile.h"
 #include "x11/CodePage1252.h"
 #include "x11/FileReading.h"
+#include "x11/Options.h"
 
 namespace x11 {
+
+namespace {
+
+// The path as given first: a name may hold a tab or a line break.
+FileRead ReadAsMeant(const std::string& path) {
+  FileRead read = ReadFileInChild(path);
+  if (read.error != ENOENT) return read;
+  const std::string meant = Unwrapped(path);
+  return meant == path ? read : ReadFileInChild(meant);
+}
+
+}  // namespace
 
 std::unique_ptr<TStringList> LinesOf(std::string bytes) {
   auto lines = std::make_unique<TStringList>();
@@ -26,7 +39,9 @@ Loaded Load(const LoadRequest& request) {
   // Where nothing is kept, a run of its own: now, and a pass of its own.
   loaded.beginning.startNanoseconds = request.mine.unixNanoseconds;
   loaded.beginning.shufflePass = request.mine.shufflePass;
-  if (!request.stateDirectory.empty()) {
+  if (request.preview) {
+    // A run of its own from the first line, whatever the state holds.
+  } else if (!request.stateDirectory.empty()) {
     try {
       loaded.beginning = StateFile(request.stateDirectory).BeginRun(request.positionKey, request.mine);
     } catch (const std::exception& e) {
@@ -38,7 +53,7 @@ Loaded Load(const LoadRequest& request) {
   if (request.file.empty()) {
     loaded.fileProblem = FileProblem(request.file, 0);
   } else {
-    FileRead read = ReadFileInChild(request.file);
+    FileRead read = ReadAsMeant(request.file);
     if (read.error == 0) {
       try {
         loaded.lines = LinesOf(std::move(read.bytes));
@@ -49,7 +64,7 @@ Loaded Load(const LoadRequest& request) {
     if (read.error != 0) loaded.fileProblem = FileProblem(request.file, read.error);
   }
   if (!request.picture.empty()) {
-    FileRead read = ReadFileInChild(request.picture);
+    FileRead read = ReadAsMeant(request.picture);
     try {
       if (read.error != 0) throw std::runtime_error(std::strerror(read.error));
       loaded.picture = DecodePicture(read.bytes);

@@ -17,6 +17,7 @@ struct LoadRequest {
   std::string picture;         // empty: none
   std::string stateDirectory;  // empty: nowhere to keep anything
   RunStart mine;               // this process's start, settings and (shuffled) a pass of its own
+  bool preview = false;        // a preview's run keeps no state: it neither reads nor writes it
 };
 
 struct Loaded {
@@ -29,7 +30,8 @@ struct Loaded {
 };
 
 // Reads everything the request names; never throws: what fails is told in
-// the problems.
+// the problems. A file's path is tried as given, and when nothing is there
+// unwrapped (see Unwrapped), as XScreenSaver's settings meant it.
 Loaded Load(const LoadRequest& request);
 
 // The text of a file's bytes as the Windows saver reads them (a byte-order

@@ -78,5 +78,34 @@ TEST_F(LoadingFolder, LoadsTheLinesTheStateAndSaysWhatFailed) {
   EXPECT_NE(loaded.pictureProblem.find("garbage.png: "), std::string::npos);
 }
 
+// A path with the whitespace of a wrap where a space was is read as
+// meant; a name that holds that whitespace itself is read as given. A
+// preview keeps no state: it starts at the top, with no problem to tell.
+TEST_F(LoadingFolder, APathIsTriedAsGivenThenUnwrappedAndAPreviewReadsNoState) {
+  fs::create_directory(path_ / "My Texts");
+  std::ofstream(path_ / "My Texts" / "lines.txt") << "meant\n";
+  std::ofstream(path_ / "My\tTexts.txt") << "as given\n";
+  const std::string state = (path_ / "state").string();
+  StateFile(state).StorePosition("/key", {1, std::nullopt});
+  struct Case {
+    std::string file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {(path_ / "My\t      \n\t\t\t\t  Texts" / "lines.txt").string(), "meant"},
+      {(path_ / "My\tTexts.txt").string(), "as given"},
+  };
+  for (const Case& c : cases) {
+    const Loaded loaded = Load({c.file, "/key", "", state, RunStart{1234, 5, std::nullopt}, true});
+    ASSERT_TRUE(loaded.lines) << loaded.fileProblem;
+    EXPECT_EQ(Entries(*loaded.lines), std::vector<std::string>{c.line});
+    EXPECT_EQ(loaded.beginning.storedIndex, -1);
+    EXPECT_EQ(loaded.stateProblem, "");
+  }
+  // A run a second later begins on its own: the preview began none.
+  EXPECT_EQ(StateFile(state).BeginRun("/key", RunStart{1'000'001'234, 5, std::nullopt}).startNanoseconds,
+            1'000'001'234);
+}
+
 }  // namespace
 }  // namespace x11

@@ -1,5 +1,6 @@
 #include "x11/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -67,26 +68,79 @@ std::string NonEmpty(std::string_view option, std::string_view text) {
 struct ValueOption {
   std::string_view name;
   std::function<void(Options&, std::string_view option, std::string_view value)> take;
+  // What stands in for a value that cannot be used, as the warning names
+  // it, and puts it in place; no stand-in: such a value leaves nothing to
+  // run, and ends the program.
+  std::string standIn;
+  std::function<void(Options&)> standInFor;
+  // A file's path, taken as given: the reading tries it unwrapped too.
+  bool path = false;
 };
 
+// Puts the default back in `field`.
+template <class Field>
+std::function<void(Options&)> Default(Field Options::*field) {
+  return [field](Options& o) { o.*field = Options{}.*field; };
+}
+
 std::vector<ValueOption> ValueOptions() {
+  const Options d;
   return {
-      {"file", [](Options& o, auto n, auto v) { o.file = NonEmpty(n, v); }},
-      {"font", [](Options& o, auto n, auto v) { o.font = NonEmpty(n, v); }},
-      {"color", [](Options& o, auto n, auto v) { o.color = NonEmpty(n, v); }},
-      {"font-color", [](Options& o, auto n, auto v) { o.fontColor = NonEmpty(n, v); }},
-      {"fade-delay", [](Options& o, auto n, auto v) { o.fadeDelay = NumberIn(n, v, 0, kMostFadeDelay); }},
-      {"fade-step", [](Options& o, auto n, auto v) { o.fadeStep = NumberIn(n, v, 1, 100); }},
-      {"line-delay", [](Options& o, auto n, auto v) { o.lineDelay = NumberIn(n, v, 0, kMostLineDelay); }},
-      {"monitors", [](Options& o, auto n, auto v) { o.monitors = ChoiceOf(n, v, kMonitorChoices); }},
-      {"order", [](Options& o, auto n, auto v) { o.order = ChoiceOf(n, v, kOrderChoices); }},
-      {"background", [](Options& o, auto n, auto v) { o.background = NonEmpty(n, v); }},
-      {"background-mode", [](Options& o, auto n, auto v) { o.backgroundMode = ChoiceOf(n, v, kPictureChoices); }},
-      {"window-id", [](Options& o, auto, auto v) { o.windowId = WindowIdOf(v); }},
+      {"file", [](Options& o, auto n, auto v) { o.file = NonEmpty(n, v); }, "no file", Default(&Options::file),
+       true},
+      {"font", [](Options& o, auto n, auto v) { o.font = NonEmpty(n, v); }, Quoted(d.font), Default(&Options::font)},
+      {"color", [](Options& o, auto n, auto v) { o.color = NonEmpty(n, v); }, d.color, Default(&Options::color)},
+      {"font-color", [](Options& o, auto n, auto v) { o.fontColor = NonEmpty(n, v); }, d.fontColor,
+       Default(&Options::fontColor)},
+      {"fade-delay", [](Options& o, auto n, auto v) { o.fadeDelay = NumberIn(n, v, 0, kMostFadeDelay); },
+       std::to_string(d.fadeDelay), Default(&Options::fadeDelay)},
+      {"fade-step", [](Options& o, auto n, auto v) { o.fadeStep = NumberIn(n, v, 1, 100); },
+       std::to_string(d.fadeStep), Default(&Options::fadeStep)},
+      {"line-delay", [](Options& o, auto n, auto v) { o.lineDelay = NumberIn(n, v, 0, kMostLineDelay); },
+       std::to_string(d.lineDelay), Default(&Options::lineDelay)},
+      {"monitors", [](Options& o, auto n, auto v) { o.monitors = ChoiceOf(n, v, kMonitorChoices); },
+       std::string(kMonitorChoices[0].name), Default(&Options::monitors)},
+      {"order", [](Options& o, auto n, auto v) { o.order = ChoiceOf(n, v, kOrderChoices); },
+       std::string(kOrderChoices[0].name), Default(&Options::order)},
+      {"background", [](Options& o, auto n, auto v) { o.background = NonEmpty(n, v); }, "no picture",
+       Default(&Options::background), true},
+      {"background-mode", [](Options& o, auto n, auto v) { o.backgroundMode = ChoiceOf(n, v, kPictureChoices); },
+       std::string(kPictureChoices[0].name), Default(&Options::backgroundMode)},
+      {"window-id", [](Options& o, auto, auto v) { o.windowId = WindowIdOf(v); }, "", nullptr},
+      {"display", [](Options& o, auto n, auto v) { o.display = NonEmpty(n, v); }, "$DISPLAY",
+       Default(&Options::display)},
+      // Every hack takes a visual; this one draws in the visual of the
+      // window it is given (XScreenSaver picks the visual of the windows it
+      // makes), and in the default one in a window of its own.
+      {"visual", [](Options&, auto n, auto v) { NonEmpty(n, v); }, "the window's own", [](Options&) {}},
   };
 }
 
+// The switches every hack takes that change nothing here: the frames are
+// drawn only while a line fades, so a frame rate would read near nothing
+// at rest, and counting it would wake the program every second (-fps); the
+// colours are true colour, with no colour map to install (-install); and
+// the colours are the user's own, which a monochrome server maps to black
+// and white by itself (-mono).
+constexpr std::string_view kSwitchesWithoutEffect[] = {"fps", "no-fps", "install", "noinstall", "mono"};
+
 }  // namespace
+
+std::string Unwrapped(std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = text.find_first_not_of(" \t\n\r", i);
+    const std::size_t runEnd = end == std::string_view::npos ? text.size() : end;
+    if (runEnd == i) {
+      result += text[i++];
+      continue;
+    }
+    const std::string_view run = text.substr(i, runEnd - i);
+    result += run.find_first_of("\t\n\r") == std::string_view::npos ? std::string(run) : std::string(" ");
+    i = runEnd;
+  }
+  return result;
+}
 
 std::optional<unsigned long> ParseWindowId(std::string_view text) {
   int base = 10;
@@ -100,9 +154,10 @@ std::optional<unsigned long> ParseWindowId(std::string_view text) {
   return value;
 }
 
-Options ParseOptions(std::span<const std::string_view> arguments) {
+CommandLine ParseOptions(std::span<const std::string_view> arguments) {
   const std::vector<ValueOption> valueOptions = ValueOptions();
-  Options options;
+  CommandLine line;
+  Options& options = line.options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     // XScreenSaver's hacks take -name and --name alike.
@@ -118,22 +173,31 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
       inlineValue = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    if (name == "root" || name == "help") {
+    const bool withoutEffect = std::find(std::begin(kSwitchesWithoutEffect), std::end(kSwitchesWithoutEffect),
+                                         name) != std::end(kSwitchesWithoutEffect);
+    if (name == "root" || name == "window" || name == "help" || withoutEffect) {
       if (inlineValue) throw BadOption("--" + std::string(name) + " takes no value");
-      (name == "root" ? options.root : options.help) = true;
+      if (name == "root" || name == "window") options.root = name == "root";
+      if (name == "help") options.help = true;
       continue;
     }
     const ValueOption* option = nullptr;
     for (const ValueOption& o : valueOptions)
       if (o.name == name) option = &o;
     if (!option) throw BadOption("unknown option " + Quoted(argument) + "; try --help");
-    if (!inlineValue) {
-      if (i + 1 >= arguments.size()) throw BadOption("--" + std::string(name) + " needs a value");
-      inlineValue = arguments[++i];
+    try {
+      if (!inlineValue) {
+        if (i + 1 >= arguments.size()) throw BadOption("--" + std::string(name) + " needs a value");
+        inlineValue = arguments[++i];
+      }
+      option->take(options, name, option->path ? std::string(*inlineValue) : Unwrapped(*inlineValue));
+    } catch (const BadOption& e) {
+      if (!option->standInFor) throw;
+      option->standInFor(options);
+      line.ignored.push_back(std::string(e.what()) + "; " + option->standIn + " stands in");
     }
-    option->take(options, name, *inlineValue);
   }
-  return options;
+  return line;
 }
 
 std::string Usage() {
@@ -157,9 +221,14 @@ std::string Usage() {
          "  --background-mode MODE  tiled, stretched or centred (default tiled)\n"
          "  --root                  draw in the window $XSCREENSAVER_WINDOW names, or the root window\n"
          "  --window-id ID          draw in the window with this id\n"
+         "  --window                a window of its own (the default; undoes an earlier --root)\n"
+         "  --display NAME          the X display to draw on (default $DISPLAY)\n"
          "  --help                  print this and end\n"
          "\n"
-         "With neither --root nor --window-id it opens a window of its own; q, Escape or closing it ends it.\n";
+         "It also takes --fps, --no-fps, --install, --noinstall, --visual NAME and --mono, as every\n"
+         "XScreenSaver hack does; they change nothing here (see the manual page).\n"
+         "With neither --root nor --window-id it opens a window of its own; q, Escape or closing it ends it.\n"
+         "A value it cannot use is said on standard error, and the default stands in for it.\n";
 }
 
 }  // namespace x11

@@ -1,12 +1,16 @@
 // The hack's command line, in XScreenSaver's style (`--file F`, `-file F`
 // and `--file=F` alike): what each option holds, its default (what the
-// Windows settings dialog starts with), and a clear answer to a bad value.
+// Windows settings dialog starts with), the options every XScreenSaver hack
+// takes, and a clear answer to a bad value. A value the program cannot use
+// never ends it (XScreenSaver shows a hack that exits as crashed): the
+// default stands in, and the answer is a warning.
 #pragma once
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/Settings.h"
 
@@ -17,7 +21,7 @@ namespace x11 {
 enum class PictureMode { tiled, stretched, centred };
 
 struct Options {
-  std::string file;                  // the text file; empty: none chosen yet
+  std::string file;                  // the text file as given; empty: none chosen yet
   std::string font = "Sans 24";      // a Pango font description
   std::string color = "#000000";     // background: an X colour name or #rrggbb
   std::string fontColor = "#00ffff";
@@ -26,10 +30,11 @@ struct Options {
   int lineDelay = 3;                 // seconds a line rests, 0..65
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
   settings::LineOrder order = settings::LineOrder::FileOrder;
-  std::string background;            // a picture file (PNG, JPEG, ...); empty: none
+  std::string background;            // a picture file (PNG, JPEG, ...) as given; empty: none
   PictureMode backgroundMode = PictureMode::tiled;
-  bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window
+  bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window; --window clears it
   std::optional<unsigned long> windowId;  // draw in this window (wins over --root)
+  std::string display;               // the X display to open; empty: $DISPLAY
   bool help = false;
   friend bool operator==(const Options&, const Options&) = default;
 };
@@ -41,8 +46,24 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The options of `arguments` (without the program's name). Throws BadOption.
-Options ParseOptions(std::span<const std::string_view> arguments);
+struct CommandLine {
+  Options options;
+  // The values that could not be used, each said for the person who wrote
+  // it with the default that stands in.
+  std::vector<std::string> ignored;
+};
+
+// The options of `arguments` (without the program's name). Throws BadOption
+// for what leaves nothing to run: an unknown option, a word that is no
+// option, a window id that names no window.
+CommandLine ParseOptions(std::span<const std::string_view> arguments);
+
+// `text` with each run of whitespace that holds a tab or a line break made
+// one space. XScreenSaver's settings wrap a long line of the hack list
+// inside a quoted value at a space, and its daemon hands the value over
+// with the whitespace of the wrap (tabs, and the spaces that indent the
+// next line) where that space was.
+std::string Unwrapped(std::string_view text);
 
 // A window's id as XScreenSaver and xwininfo write it: 0x and hexadecimal
 // digits, or decimal; nothing for 0 or anything else.

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -15,7 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-Options Parse(std::vector<std::string_view> arguments) { return ParseOptions(arguments); }
+Options Parse(std::vector<std::string_view> arguments) { return ParseOptions(arguments).options; }
 
 TEST(Options, DefaultsAreThoseTheWindowsSettingsDialogStartsWith) {
   const Options o = Parse({});
@@ -32,6 +34,7 @@ TEST(Options, DefaultsAreThoseTheWindowsSettingsDialogStartsWith) {
   EXPECT_EQ(o.backgroundMode, PictureMode::tiled);
   EXPECT_FALSE(o.root);
   EXPECT_FALSE(o.windowId);
+  EXPECT_EQ(o.display, "");
   EXPECT_FALSE(o.help);
 }
 
@@ -68,38 +71,27 @@ TEST(Options, ChoicesAndWindowIds) {
   EXPECT_TRUE(Parse({"--help"}).help);
 }
 
-TEST(Options, BadCommandLinesSayWhatIsWrong) {
+// What leaves nothing to run ends the program, with a message.
+TEST(Options, CommandLinesThatCannotRunSayWhatIsWrong) {
   struct Case {
     std::vector<std::string_view> arguments;
     const char* said;
   };
   const Case cases[] = {
-      {{"--fade-step", "0"}, "--fade-step takes a whole number from 1 to 100, not \"0\""},
-      {{"--fade-step", "101"}, "from 1 to 100"},
-      {{"--fade-delay", "65536"}, "--fade-delay takes a whole number from 0 to 65535"},
-      {{"--fade-delay", "-1"}, "from 0 to 65535"},
-      {{"--line-delay", "66"}, "--line-delay takes a whole number from 0 to 65, not \"66\""},
-      {{"--line-delay", "3s"}, "not \"3s\""},
-      {{"--line-delay", " 3"}, "not \" 3\""},
-      {{"--line-delay", ""}, "not \"\""},
-      {{"--fade-step", "99999999999999999999"}, "from 1 to 100"},
-      {{"--monitors", "all"}, "--monitors takes one of primary, same-line, own-line, not \"all\""},
-      {{"--order", "random"}, "--order takes one of file, shuffled"},
-      {{"--background-mode", "fit"}, "--background-mode takes one of tiled, stretched, centred, centered"},
       {{"--window-id", "0"}, "--window-id takes a window's id"},
       {{"--window-id", "0xzz"}, "not \"0xzz\""},
       {{"--window-id", "0x"}, "not \"0x\""},
-      {{"--file"}, "--file needs a value"},
-      {{"--file="}, "--file needs a value"},
-      {{"--font", ""}, "--font needs a value"},
+      {{"-window-id"}, "--window-id needs a value"},
       {{"--frobnicate"}, "unknown option \"--frobnicate\"; try --help"},
+      {{"-nofps"}, "unknown option \"-nofps\""},
       {{"lines.txt"}, "unexpected \"lines.txt\": options start with --"},
       {{"-"}, "unexpected \"-\""},
       {{"--root=yes"}, "--root takes no value"},
+      {{"-fps=1"}, "--fps takes no value"},
   };
   for (const Case& c : cases) {
     try {
-      Parse(c.arguments);
+      ParseOptions(c.arguments);
       ADD_FAILURE() << "accepted " << ::testing::PrintToString(c.arguments);
     } catch (const BadOption& e) {
       EXPECT_THAT(e.what(), HasSubstr(c.said)) << ::testing::PrintToString(c.arguments);
@@ -107,14 +99,167 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+// A value that cannot be used puts its option back at the default and is
+// said; the options around it are taken.
+TEST(Options, AValueThatCannotBeUsedIsIgnoredWithWhatStandsIn) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* said;
+    std::function<void(Options&)> standsIn;
+  };
+  const auto fadeStep = [](Options& o) { o.fadeStep = 50; };
+  const auto fadeDelay = [](Options& o) { o.fadeDelay = 10; };
+  const auto lineDelay = [](Options& o) { o.lineDelay = 3; };
+  const Case cases[] = {
+      {{"--fade-step", "0"}, "--fade-step takes a whole number from 1 to 100, not \"0\"; 50 stands in", fadeStep},
+      {{"--fade-step", "101"}, "from 1 to 100", fadeStep},
+      {{"--fade-step", "99999999999999999999"}, "from 1 to 100", fadeStep},
+      {{"--fade-delay", "65536"}, "--fade-delay takes a whole number from 0 to 65535, not \"65536\"; 10 stands in",
+       fadeDelay},
+      {{"--fade-delay", "-1"}, "from 0 to 65535", fadeDelay},
+      {{"--line-delay", "66"}, "--line-delay takes a whole number from 0 to 65, not \"66\"; 3 stands in", lineDelay},
+      {{"--line-delay", "3s"}, "not \"3s\"", lineDelay},
+      {{"--line-delay", " 3"}, "not \" 3\"", lineDelay},
+      {{"--line-delay", ""}, "not \"\"", lineDelay},
+      {{"--monitors", "all"}, "--monitors takes one of primary, same-line, own-line, not \"all\"; primary stands in",
+       [](Options& o) { o.monitors = settings::MonitorMode::PrimaryOnly; }},
+      {{"--order", "random"}, "--order takes one of file, shuffled, not \"random\"; file stands in",
+       [](Options& o) { o.order = settings::LineOrder::FileOrder; }},
+      {{"--background-mode", "fit"}, "takes one of tiled, stretched, centred, centered, not \"fit\"; tiled stands in",
+       [](Options& o) { o.backgroundMode = PictureMode::tiled; }},
+      {{"--file="}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
+      {{"--file"}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
+      {{"--font", ""}, "--font needs a value; \"Sans 24\" stands in", [](Options& o) { o.font = "Sans 24"; }},
+      {{"--color="}, "--color needs a value; #000000 stands in", [](Options& o) { o.color = "#000000"; }},
+      {{"--background="}, "--background needs a value; no picture stands in",
+       [](Options& o) { o.background = ""; }},
+      {{"-display", ""}, "--display needs a value; $DISPLAY stands in", [](Options& o) { o.display = ""; }},
+      {{"-visual"}, "--visual needs a value; the window's own stands in", [](Options&) {}},
+  };
+  const std::vector<std::string_view> taken = {
+      "--line-delay", "7",         "--fade-step", "70",      "--fade-delay", "9",        "--file",
+      "a.txt",        "--color",   "navy",        "--font",  "Serif 9",      "--order",  "shuffled",
+      "--monitors",   "own-line",  "--background", "b.png", "--background-mode", "centred", "--display", ":3"};
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments = taken;
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine line = ParseOptions(arguments);
+    Options expected = Parse(taken);
+    c.standsIn(expected);
+    EXPECT_EQ(line.options, expected) << ::testing::PrintToString(c.arguments);
+    ASSERT_EQ(line.ignored.size(), 1u) << ::testing::PrintToString(c.arguments);
+    EXPECT_THAT(line.ignored[0], HasSubstr(c.said));
+  }
+}
+
+// The options every XScreenSaver hack takes, with one dash or two: each is
+// taken, and those that mean something here set it.
+TEST(Options, TheOptionsEveryHackTakes) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::function<void(Options&)> sets;
+  };
+  const Case cases[] = {
+      {{"-root"}, [](Options& o) { o.root = true; }},
+      {{"--root"}, [](Options& o) { o.root = true; }},
+      {{"-window"}, [](Options&) {}},
+      {{"-root", "--window"}, [](Options&) {}},  // the later one wins, as for any hack
+      {{"--window", "-root"}, [](Options& o) { o.root = true; }},
+      {{"-window-id", "0x2a00007"}, [](Options& o) { o.windowId = 0x2a00007; }},
+      {{"--window-id=44040199"}, [](Options& o) { o.windowId = 44040199; }},
+      {{"-display", ":7"}, [](Options& o) { o.display = ":7"; }},
+      {{"--display=otherhost:0.1"}, [](Options& o) { o.display = "otherhost:0.1"; }},
+      {{"-fps"}, [](Options&) {}},
+      {{"--fps"}, [](Options&) {}},
+      {{"-no-fps"}, [](Options&) {}},
+      {{"--no-fps"}, [](Options&) {}},
+      {{"-install"}, [](Options&) {}},
+      {{"--noinstall"}, [](Options&) {}},
+      {{"-visual", "TrueColor"}, [](Options&) {}},
+      {{"--visual=0x21"}, [](Options&) {}},
+      {{"-mono"}, [](Options&) {}},
+      {{"--mono"}, [](Options&) {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--file", "lines.txt"});
+    Options expected;
+    expected.file = "lines.txt";
+    c.sets(expected);
+    const CommandLine line = ParseOptions(arguments);
+    EXPECT_EQ(line.options, expected) << ::testing::PrintToString(c.arguments);
+    EXPECT_TRUE(line.ignored.empty()) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+// Values as XScreenSaver hands them over after its settings wrapped them:
+// the whitespace of the wrap stands for one space; plain spaces stay.
+TEST(Options, WrappedValuesAreTakenAsMeant) {
+  const struct {
+    std::string_view given;
+    std::string_view meant;
+  } cases[] = {
+      {"dark\t      \t\t\t\t  slate blue", "dark slate blue"},
+      {"dark\t      \n\t\t\t\t  slate blue", "dark slate blue"},
+      {"dark \n  slate blue", "dark slate blue"},
+      {"Sans\tBold 28", "Sans Bold 28"},
+      {"Sans  28", "Sans  28"},
+      {"navy", "navy"},
+      {"", ""},
+      {"\t navy \n", " navy "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Unwrapped(c.given), c.meant) << ::testing::PrintToString(c.given);
+
+  const Options o = Parse({"--color", "dark\t      \t\t\t\t  slate blue", "--font-color", "light\t\n\t  sea green",
+                           "--font", "DejaVu\t \n\t\tSans Bold 20",
+                           "--file", "/home/me/My\t \t\tTexts/lines.txt", "--background", "/home/me/My\tSky.png"});
+  EXPECT_EQ(o.color, "dark slate blue");
+  EXPECT_EQ(o.fontColor, "light sea green");
+  EXPECT_EQ(o.font, "DejaVu Sans Bold 20");
+  // Paths as given: the reading tries them so first, then unwrapped.
+  EXPECT_EQ(o.file, "/home/me/My\t \t\tTexts/lines.txt");
+  EXPECT_EQ(o.background, "/home/me/My\tSky.png");
+}
+
+// Every option the program takes, as --help and the manual page name it.
+constexpr const char* kEveryOption[] = {
+    "--file",      "--font",       "--color",      "--font-color", "--fade-delay", "--fade-step",
+    "--line-delay", "--monitors",  "--order",      "--background", "--background-mode", "--root",
+    "--window",    "--window-id",  "--display",    "--fps",        "--no-fps",     "--install",
+    "--noinstall", "--visual",     "--mono",       "--help"};
+
+// Whether `text` holds `name` whole: not as the start of a longer name
+// (--window of --window-id). `dash` is how the text writes a dash.
+bool NamesWhole(std::string_view text, const std::string& option, std::string_view dash = "-") {
+  std::string name;
+  for (const char c : option) name += c == '-' ? std::string(dash) : std::string(1, c);
+  for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const std::string_view after = text.substr(at + name.size());
+    if (after.empty() || (!std::isalnum(static_cast<unsigned char>(after[0])) && !after.starts_with(dash)))
+      return true;
+  }
+  return false;
+}
+
 TEST(Options, UsageNamesEveryOptionAndItsDefault) {
   const std::string usage = Usage();
-  for (const char* option : {"--file", "--font", "--color", "--font-color", "--fade-delay", "--fade-step",
-                             "--line-delay", "--monitors", "--order", "--background ", "--background-mode",
-                             "--root", "--window-id", "--help"})
-    EXPECT_THAT(usage, HasSubstr(option));
+  for (const char* option : kEveryOption) EXPECT_TRUE(NamesWhole(usage, option)) << option;
   EXPECT_THAT(usage, HasSubstr("(default \"Sans 24\")"));
   EXPECT_THAT(usage, HasSubstr("1 to 100 (default 50)"));
+}
+
+// The manual page has an entry for each option: a line of its own in bold,
+// where roff writes each - as \-.
+TEST(Options, TheManualPageSaysEveryOption) {
+  std::ifstream in(GLIMMERLINE_MAN);
+  std::vector<std::string> entries;
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(".B")) entries.push_back(line);
+  ASSERT_FALSE(entries.empty());
+  for (const char* option : kEveryOption)
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [&](const std::string& entry) { return NamesWhole(entry, option, "\\-"); }))
+        << option;
 }
 
 // The description XScreenSaver's settings dialog builds its page from: every
@@ -150,10 +295,17 @@ protected:
   }
 
   // "--x %" with `value` for the %, as separate arguments.
-  static Options WithValue(const std::string& arg, const std::string& value) {
+  static CommandLine LineWith(const std::string& arg, const std::string& value) {
     const std::string name = arg.substr(0, arg.find(' '));
     EXPECT_EQ(arg, name + " %");
-    return Parse({name, value});
+    const std::vector<std::string_view> arguments = {name, value};
+    return ParseOptions(arguments);
+  }
+  // The options, when the value is taken.
+  static Options WithValue(const std::string& arg, const std::string& value) {
+    const CommandLine line = LineWith(arg, value);
+    EXPECT_EQ(line.ignored, std::vector<std::string>{}) << arg << ' ' << value;
+    return line.options;
   }
 
   std::string xml_;
@@ -165,8 +317,8 @@ TEST_F(SettingsDescription, EveryNumberIsTakenAcrossItsRangeWithTheSameDefault) 
   for (const auto& n : numbers) {
     const std::string& arg = n.at("arg");
     EXPECT_EQ(WithValue(arg, n.at("default")), Options{}) << arg;
-    EXPECT_NO_THROW(WithValue(arg, n.at("low"))) << arg;
-    EXPECT_NO_THROW(WithValue(arg, n.at("high"))) << arg;
+    EXPECT_EQ(LineWith(arg, n.at("low")).ignored, std::vector<std::string>{}) << arg;
+    EXPECT_EQ(LineWith(arg, n.at("high")).ignored, std::vector<std::string>{}) << arg;
   }
 }
 
@@ -178,7 +330,7 @@ TEST_F(SettingsDescription, EveryChoiceIsTakenAndTheFirstIsTheDefault) {
     std::istringstream split(option.at("arg-set"));
     for (std::string w; split >> w;) words.push_back(w);
     const std::vector<std::string_view> arguments(words.begin(), words.end());
-    EXPECT_NE(ParseOptions(arguments), Options{}) << option.at("arg-set");
+    EXPECT_NE(ParseOptions(arguments).options, Options{}) << option.at("arg-set");
     switches.insert(words.front());
   }
   EXPECT_EQ(switches, (std::set<std::string>{"--background-mode", "--monitors", "--order"}));

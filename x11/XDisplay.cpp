@@ -42,13 +42,30 @@ constexpr int kOwnHeight = 600;
 
 }  // namespace
 
-DisplayOwner OpenDisplay() {
-  DisplayOwner display(XOpenDisplay(nullptr));
+DisplayOwner OpenDisplay(const std::string& name) {
+  DisplayOwner display(XOpenDisplay(name.empty() ? nullptr : name.c_str()));
   if (!display) {
-    const char* name = std::getenv("DISPLAY");
-    throw std::runtime_error(std::string("cannot open the X display ") + (name ? name : "(DISPLAY is not set)"));
+    const char* named = name.empty() ? std::getenv("DISPLAY") : name.c_str();
+    throw std::runtime_error(std::string("cannot open the X display ") + (named ? named : "(DISPLAY is not set)"));
   }
   return display;
+}
+
+bool ShowsAPreview(Display* display, const Options& options, const char* xscreensaverWindow) {
+  if (options.windowId) return true;
+  if (!options.root || !xscreensaverWindow || !*xscreensaverWindow) return false;
+  const std::optional<unsigned long> named = ParseWindowId(xscreensaverWindow);
+  if (!named) return false;  // TargetWindow says what is wrong with it
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  ErrorTrap trap(display);
+  const Status found = XQueryTree(display, *named, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  // A window that is not there: TargetWindow says so.
+  if (trap.Failed() || !found) return false;
+  return *named != root && parent != root;
 }
 
 void NoteProtocolErrors() { XSetErrorHandler(NoteError); }

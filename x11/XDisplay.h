@@ -22,8 +22,9 @@ struct DisplayRelease {
 };
 using DisplayOwner = std::unique_ptr<Display, DisplayRelease>;
 
-// Opens $DISPLAY; throws std::runtime_error saying which display failed.
-DisplayOwner OpenDisplay();
+// Opens the display `name` (empty: $DISPLAY); throws std::runtime_error
+// saying which display failed.
+DisplayOwner OpenDisplay(const std::string& name);
 
 // X protocol errors do not end the program (Xlib's default): they are
 // noted, and the loop asks whether its window has gone.
@@ -42,6 +43,15 @@ private:
   Display* display_;
   unsigned long errorsBefore_;
 };
+
+// Whether the run only shows a preview, in a window that is not the screen
+// saver's: one that --window-id names (XScreenSaver's settings run the hack
+// for their preview pane with --window-id), or for --root a window that
+// $XSCREENSAVER_WINDOW names inside another program's window rather than a
+// screen saver's own, which lies on the root window (as XScreenSaver's
+// daemon's does). A window of its own, the root window and a saver's window
+// are no preview. Same arguments as TargetWindow's.
+bool ShowsAPreview(Display* display, const Options& options, const char* xscreensaverWindow);
 
 class TargetWindow {
 public:

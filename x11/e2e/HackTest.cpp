@@ -36,12 +36,22 @@ protected:
     WriteFile(lines_, "Glimmer one\nThe second line\nA third\nAnd the fourth line\n");
   }
 
-  std::unique_ptr<Process> Start(std::vector<std::string> options) {
+  // The program with `options`, in an environment with `changes` laid over
+  // the display and the state folder.
+  std::unique_ptr<Process> Start(std::vector<std::string> options, const std::vector<std::string>& changes = {}) {
     options.insert(options.begin(), ProgramPath());
-    return std::make_unique<Process>(options,
-                                     std::vector<std::string>{"DISPLAY=" + server_->Name(),
-                                                              "XDG_STATE_HOME=" + StateHome().string()},
-                                     (folder_.Path() / "errors.txt").string());
+    std::vector<std::string> environment = {"DISPLAY=" + server_->Name(), "XDG_STATE_HOME=" + StateHome().string()};
+    environment.insert(environment.end(), changes.begin(), changes.end());
+    return std::make_unique<Process>(options, environment, (folder_.Path() / "errors.txt").string());
+  }
+  // The program's own messages on its standard error (a sanitizer's report
+  // of what it suppressed aside).
+  std::string Messages() const {
+    std::ifstream in(folder_.Path() / "errors.txt");
+    std::string messages;
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("glimmerline: ")) messages += line + '\n';
+    return messages;
   }
   std::filesystem::path StateHome() const { return folder_.Path() / "state"; }
   std::vector<std::string> Look() const {
@@ -330,16 +340,83 @@ TEST_F(Hack, ABackgroundPictureIsStretchedOverTheWindow) {
   EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
 }
 
-TEST_F(Hack, ABadOptionEndsItAtOnceWithAMessage) {
-  auto hack = Start({"--fade-step", "0", "--file", lines_});
-  EXPECT_EQ(hack->End(0, 5s), 1);
-  std::ifstream errors(folder_.Path() / "errors.txt");
-  std::string message;
-  std::getline(errors, message);
-  EXPECT_EQ(message, "glimmerline: --fade-step takes a whole number from 1 to 100, not \"0\"");
-  auto colour = Start({"--color", "no-such-colour", "--file", lines_});
-  EXPECT_EQ(colour->End(0, 5s), 1);
+// A value it cannot use is said, and the default stands in: the screen
+// shows the lines. What leaves nothing to run ends it at once.
+TEST_F(Hack, AValueItCannotUseIsSaidAndTheDefaultDraws) {
+  auto hack = Start({"--fade-step", "0", "--color", "no-such-colour", "--font-color", "#ffd040", "--file", lines_});
+  WaitForOwnWindow();
+  ASSERT_TRUE(WaitUntil([] { return screen_->Grab(kOwnWindow).Count(kGold) > 100; }, 5s));
+  EXPECT_EQ(screen_->Grab(kOwnWindow).At(0, 0), 0x000000u) << "not on the default black";
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(Messages(),
+            "glimmerline: --fade-step takes a whole number from 1 to 100, not \"0\"; 50 stands in\n"
+            "glimmerline: --color takes an X colour name (like navy) or #rrggbb, not \"no-such-colour\"; #000000 "
+            "stands in\n");
+
+  auto unknown = Start({"--frobnicate", "--file", lines_});
+  EXPECT_EQ(unknown->End(0, 5s), 1);
   EXPECT_FALSE(screen_->FindWindow("Glimmerline"));
+}
+
+// The options every XScreenSaver hack takes, with one dash and with two: the
+// program starts and draws. --display is the display it opens ($DISPLAY
+// names none), and --window, after --root, gives it a window of its own.
+TEST_F(Hack, TakesTheOptionsEveryHackTakes) {
+  for (const std::string dashes : {"-", "--"}) {
+    std::vector<std::string> options = Look();
+    for (const char* o : {"root", "window", "fps", "no-fps", "install", "noinstall", "mono"})
+      options.push_back(dashes + o);
+    options.insert(options.end(), {dashes + "visual", "default", dashes + "display", server_->Name(), "--file",
+                                   lines_});
+    auto hack = Start(options, {"DISPLAY="});
+    WaitForOwnWindow();
+    EXPECT_TRUE(WaitUntil([] { return screen_->Grab(kOwnWindow).Count(kGold) > 100; }, 5s)) << dashes;
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0) << dashes;
+    EXPECT_TRUE(WaitUntil([] { return !screen_->FindWindow("Glimmerline"); }, 5s));
+  }
+  EXPECT_EQ(Messages(), "");
+}
+
+// Run with --root in a window that another program's window holds (a
+// settings dialog's preview pane, as $XSCREENSAVER_WINDOW names it), it
+// shows the lines and stores nothing; in a screen saver's window, which
+// lies on the root window, it stores its position as it ends.
+TEST_F(Hack, APreviewInAnotherProgramsWindowStoresNothing) {
+  Display* display = screen_->Get();
+  const Window dialog = screen_->MakeWindow(Bounds(0, 0, 640, 480), 0x000000);
+  const Window pane = XCreateSimpleWindow(display, dialog, 100, 100, 400, 300, 0, 0, 0);
+  XMapWindow(display, pane);
+  const Window saver = screen_->MakeWindow(Bounds(0, 0, 1024, 768), 0x000000);
+  XSync(display, False);
+  for (const auto& [window, stores] : {std::pair{pane, false}, std::pair{saver, true}}) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    std::vector<std::string> options = Look();
+    options.insert(options.end(), {"--root", "--line-delay", "1", "--fade-step", "100", "--file", lines_});
+    XRaiseWindow(display, window == pane ? dialog : saver);
+    XSync(display, False);
+    auto hack = Start(options, {std::string("XSCREENSAVER_WINDOW=") + id});
+    const TRect box = window == pane ? Bounds(100, 100, 400, 300) : Bounds(0, 0, 1024, 768);
+    Shot first;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          first = screen_->Grab(box);
+          return first.Count(kGold) > 100;
+        },
+        5s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const Shot now = screen_->Grab(box);
+          return now.Count(kGold) > 100 && now.Count(kGold) != first.Count(kGold);
+        },
+        5s))
+        << "no second line came";
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(StoredPosition(StateHome(), lines_).has_value(), stores) << id;
+  }
+  XDestroyWindow(display, dialog);
+  XDestroyWindow(display, saver);
+  XSync(display, False);
 }
 
 }  // namespace
