@@ -2,7 +2,8 @@
 // reading errand and runs the loop, which sleeps in ppoll() until the X
 // connection, a signal, the errand or the sequencer's timer wants it, and
 // ends on SIGTERM, SIGINT, SIGHUP, its window's going away or (a window of
-// its own) its closing, storing the position first.
+// its own) its closing, storing the position first; a signal's end is by
+// that signal.
 #pragma once
 #include <span>
 #include <string_view>
