@@ -79,7 +79,7 @@ struct RunBeginning {
   std::optional<std::uint32_t> shufflePass;
   // Why the run could not be recorded (a folder that cannot be written);
   // empty when it was, or when it joined a recorded one.
-  std::string notRecorded;
+  std::string notRecorded{};
 };
 
 // The state folder. Its calls throw std::system_error when the folder or

@@ -232,8 +232,10 @@ TEST(StateFile, AFolderThatCannotBeWrittenStillGivesWhatItHolds) {
   // reads it as nobody, in a child.
   const bool root = ::geteuid() == 0;
   constexpr uid_t kNobody = 65534;
-  for (const fs::path& p : {directory, directory / "lock", directory / "state"})
-    if (root) ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+  if (root) {
+    for (const fs::path& p : {directory, directory / "lock", directory / "state"})
+      ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+  }
   fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_exec);
   fs::permissions(directory / "lock", fs::perms::owner_read);
   fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
