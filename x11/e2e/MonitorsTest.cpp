@@ -171,7 +171,14 @@ TEST_F(Monitors, TheSameLineOnBothInTheSameFrameThoughStartedTwoSecondsAndAHalfA
   auto left = start(0);
   std::this_thread::sleep_for(2500ms);
   auto right = start(1);
-  ASSERT_TRUE(WaitUntil([&] { return InkWidth(Half(screen_->Grab(kBand), 1)) > 0; }, 10s))
+  // (A window the program has not painted yet holds no navy.)
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot right = Half(screen_->Grab(kBand), 1);
+        const std::size_t navy = right.Count(kNavy);
+        return navy > right.pixels.size() / 2 && navy != right.pixels.size();
+      },
+      10s))
       << "the later process showed no line";
   // From its first line on, both halves of each grab of both at once.
   int grabs = 0;
