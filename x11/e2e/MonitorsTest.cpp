@@ -174,9 +174,9 @@ TEST_F(Monitors, TheSameLineOnBothInTheSameFrameThoughStartedTwoSecondsAndAHalfA
   // (A window the program has not painted yet holds no navy.)
   ASSERT_TRUE(WaitUntil(
       [&] {
-        const Shot right = Half(screen_->Grab(kBand), 1);
-        const std::size_t navy = right.Count(kNavy);
-        return navy > right.pixels.size() / 2 && navy != right.pixels.size();
+        const Shot shown = Half(screen_->Grab(kBand), 1);
+        const std::size_t navy = shown.Count(kNavy);
+        return navy > shown.pixels.size() / 2 && navy != shown.pixels.size();
       },
       10s))
       << "the later process showed no line";
