@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 
@@ -115,12 +116,15 @@ struct RunProcess {
     ApplyToTimer(timer, sequencer.StartAfter(-1), kStart);
   }
   fader::Answer Tick() { return sequencer.Tick(25, 0); }
-  // Ticks as the loop does, each taken a few milliseconds late.
+  // Ticks as the loop does, each taken a few milliseconds late, and none
+  // before the loop runs.
   void RunUntil(Instant until) {
-    while (timer.Due() && *timer.Due() <= until) ApplyToTimer(timer, Tick(), timer.TakeTick(*timer.Due() + milliseconds(4)));
+    while (timer.Due() && *timer.Due() <= until)
+      ApplyToTimer(timer, Tick(), timer.TakeTick(std::max(*timer.Due() + milliseconds(4), looping)));
   }
   fader::LineSequencer sequencer;
   DueTimer timer;
+  Instant looping = kStart;
 };
 
 TEST(DueTimer, AProcessThatStartsItsLinesLateCatchesUpWithTheRun) {
@@ -139,7 +143,8 @@ TEST(DueTimer, AProcessThatStartsItsLinesLateCatchesUpWithTheRun) {
                        Case{1, 1, milliseconds(3000)}}) {
     RunProcess early(lines, c.lineDelay, c.fadeDelay);
     RunProcess late(lines, c.lineDelay, c.fadeDelay);
-    CatchUp(late.timer, kStart + c.late, [&] { return late.Tick(); });
+    late.looping = kStart + c.late;
+    CatchUp(late.timer, late.looping, [&] { return late.Tick(); });
     for (Instant at = kStart + c.late; at < kStart + c.late + milliseconds(8000); at += milliseconds(10)) {
       early.RunUntil(at);
       late.RunUntil(at);
