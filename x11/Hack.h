@@ -11,7 +11,8 @@
 namespace x11 {
 
 // Runs the hack with `arguments` (without the program's name) and returns
-// the exit status: 0, or 1 after a message on stderr.
+// the exit status: 0, or 1 after a message on stderr. An ending signal
+// ends the program by that signal instead, once the position is stored.
 int RunHack(std::span<const std::string_view> arguments);
 
 }  // namespace x11

@@ -58,13 +58,17 @@ Loaded Load(const LoadRequest& request) {
   const auto deadline = std::chrono::steady_clock::now() + kStateWait;
   std::optional<Errand<BegunRun>> begun;
   if (!request.stateDirectory.empty()) {
-    begun.emplace([directory = request.stateDirectory, key = request.positionKey, mine = request.mine] {
-      try {
-        return BegunRun{StateFile(directory).BeginRun(key, mine), {}};
-      } catch (const std::exception& e) {
-        return BegunRun{std::nullopt, e.what()};
-      }
-    });
+    try {
+      begun.emplace([directory = request.stateDirectory, key = request.positionKey, mine = request.mine] {
+        try {
+          return BegunRun{StateFile(directory).BeginRun(key, mine), {}};
+        } catch (const std::exception& e) {
+          return BegunRun{std::nullopt, e.what()};
+        }
+      });
+    } catch (const std::exception& e) {
+      loaded.stateProblem = e.what();  // no errand to ask it with
+    }
   } else {
     loaded.stateProblem = "there is neither XDG_STATE_HOME nor HOME to keep the position in";
   }
