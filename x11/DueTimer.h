@@ -6,6 +6,7 @@
 // to draw, and the loop sleeps exactly until the next one.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "fader/LineSequencer.h"
@@ -28,7 +29,8 @@ public:
   void Apply(const fader::TimerOrder& order, Instant at);
   void SetInterval(unsigned milliseconds, Instant at);
 
-  // When the next tick is due; nothing while disabled.
+  // When the next tick is due; nothing while disabled, or while the
+  // interval is 0, which gives no ticks at all (as the Windows timer).
   std::optional<Instant> Due() const;
 
   // Takes the tick that is due at or before `now` and says at which instant
@@ -41,5 +43,19 @@ private:
   unsigned interval_ = 1000;
   Instant countdownStart_{};
 };
+
+// Carries out what `answer` asks of the timer, given at `at`, the interval
+// after painting included: what a tick's answer does when its frame is
+// painted at once.
+void ApplyToTimer(DueTimer& timer, const fader::Answer& answer, Instant at);
+
+// Takes every tick due at or before `now`, each at the instant it was due
+// however long ago that was, through `tick`, which carries it out without
+// drawing and answers it. So a process that starts its lines late (it
+// joined a run that other monitors' processes began, or its file or the
+// state folder took long to answer) is then where the run's timing puts
+// it, and ticks on in step. A few microseconds a tick; every interval is
+// at least a millisecond.
+void CatchUp(DueTimer& timer, Instant now, const std::function<fader::Answer()>& tick);
 
 }  // namespace x11

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace x11 {
@@ -78,9 +80,14 @@ FileRead ReadFileInChild(const std::string& path) {
   UniqueFd in(ends[0]);
   UniqueFd out(ends[1]);
   std::vector<char> frame(sizeof(std::int32_t) + kFrameBytes);
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) return {{}, errno};
   if (child == 0) {
+    // It ends with the program, whatever it waits in (a FIFO's open, a
+    // share's read): the thread that forked it waits for it until then.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(0);
     // Nothing of the parent's stays open here but the pipe: a child left
     // behind by a stalled read must not hold the X connection open.
     const int keep = out.Get();
@@ -124,10 +131,14 @@ FileRead ReadFileInChild(const std::string& path) {
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
   } else {
-    // It may be in the middle of a read that stalls: end it when it can,
-    // without waiting for that here.
+    // It may be in the middle of a read that stalls: end it, and reap it
+    // on a thread of its own when it has ended, without waiting for that
+    // here.
     ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, WNOHANG);
+    std::thread([child] {
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
   }
   if (read.error != 0) read.bytes.clear();
   return read;

@@ -6,7 +6,9 @@
 // bytes of a file come from a short-lived child process: a thread blocked
 // in such a read keeps its whole process, X connection included, alive
 // until the read returns (29 s of a 30 s stall, measured), while a child
-// blocked there is simply left behind when the program ends.
+// blocked there is killed when the program ends (and reaped by whoever
+// takes it over then). No child outlives the program, and none stays a
+// zombie while it runs.
 #pragma once
 #include <sys/eventfd.h>
 

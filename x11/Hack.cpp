@@ -27,10 +27,6 @@ namespace x11 {
 
 namespace {
 
-// How long the end may wait for the state file (a home on a share that
-// stalls must not keep the program from ending).
-constexpr std::chrono::milliseconds kStoreWait{2000};
-
 void Warn(const std::string& message) { std::cerr << "glimmerline: " << message << '\n'; }
 
 // What times the lines: processes with the same take the same run's start.
@@ -90,6 +86,21 @@ UniqueFd EndingSignals() {
   UniqueFd fd(::signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK));
   if (!fd) throw std::system_error(errno, std::generic_category(), "signalfd");
   return fd;
+}
+
+// Ends the program by `signal` as its default action does, so that whoever
+// sent it sees it end by it: XScreenSaver then logs the hack as ended
+// normally, as it does its own hacks.
+[[noreturn]] void EndBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  // Blocked in this thread (and every other): it waits until unblocked,
+  // and then ends the process.
+  ::raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::_exit(128 + signal);
 }
 
 class Hack {
@@ -198,13 +209,16 @@ void Hack::Place() {
 void Hack::StartLines() {
   if (!waitingLines_ || !areas_.ShowsText()) return;
   for (const fader::Answer& answer : areas_.Start(std::move(waitingLines_), beginning_))
-    Apply(answer, runStart_);
+    ApplyToTimer(timer_, answer, runStart_);
+  // The run began before this process had its lines (another monitor's
+  // process began it, or reading took long): it shows what the run shows
+  // now. The caller paints that.
+  CatchUp(timer_, Clock::now(), [this] { return areas_.Tick(); });
 }
 
 void Hack::Apply(const fader::Answer& answer, Instant at) {
-  timer_.Apply(answer.timer, at);
+  ApplyToTimer(timer_, answer, at);
   if (answer.invalidate || answer.paintNow) areas_.Paint();
-  if (answer.intervalAfterPaint) timer_.SetInterval(*answer.intervalAfterPaint, at);
 }
 
 Hack::Wake Hack::HandleEvent(const XEvent& event) {
@@ -288,7 +302,10 @@ int Hack::Run() {
       throw std::system_error(errno, std::generic_category(), "ppoll");
 
     if (watched[1].revents & POLLIN) {
+      signalfd_siginfo arrived{};
+      const ssize_t got = ::read(signals_.Get(), &arrived, sizeof arrived);
       StorePosition();
+      if (got == static_cast<ssize_t>(sizeof arrived)) EndBy(static_cast<int>(arrived.ssi_signo));
       return 0;
     }
     if (watched[2].revents & POLLIN)
@@ -312,7 +329,7 @@ void Hack::StorePosition() {
     }
   });
   pollfd done{storing.ReadyFd(), POLLIN, 0};
-  if (::poll(&done, 1, static_cast<int>(kStoreWait.count())) <= 0) {
+  if (::poll(&done, 1, static_cast<int>(kStateWait.count())) <= 0) {
     Warn("the position was not stored: the state folder " + stateDirectory_ + " does not answer");
     return;
   }

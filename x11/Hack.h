@@ -2,7 +2,8 @@
 // reading errand and runs the loop, which sleeps in ppoll() until the X
 // connection, a signal, the errand or the sequencer's timer wants it, and
 // ends on SIGTERM, SIGINT, SIGHUP, its window's going away or (a window of
-// its own) its closing, storing the position first.
+// its own) its closing, storing the position first; a signal's end is by
+// that signal.
 #pragma once
 #include <span>
 #include <string_view>
@@ -10,7 +11,8 @@
 namespace x11 {
 
 // Runs the hack with `arguments` (without the program's name) and returns
-// the exit status: 0, or 1 after a message on stderr.
+// the exit status: 0, or 1 after a message on stderr. An ending signal
+// ends the program by that signal instead, once the position is stored.
 int RunHack(std::span<const std::string_view> arguments);
 
 }  // namespace x11

@@ -1,7 +1,12 @@
 #include "x11/Loading.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "text/TextFile.h"
 #include "x11/CodePage1252.h"
@@ -34,18 +39,50 @@ std::string FileProblem(const std::string& file, int error) {
   return problem + "\n" + file + ": " + std::strerror(error);
 }
 
+namespace {
+
+// The run's beginning as the state folder gives it, or why it gives none.
+struct BegunRun {
+  std::optional<RunBeginning> beginning;
+  std::string problem;
+};
+
+// Waits for `errand` until `deadline`: a folder that does not answer by
+// then (its lock held, a share that stalls) gives nothing, and is left to
+// answer to no one.
+std::optional<BegunRun> TakeBy(Errand<BegunRun>& errand, std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  pollfd ready{errand.ReadyFd(), POLLIN, 0};
+  while (::poll(&ready, 1, static_cast<int>(std::max(left.count(), std::int64_t{0}))) < 0 && errno == EINTR) {
+  }
+  if (!(ready.revents & POLLIN)) return std::nullopt;
+  return errand.Take();
+}
+
+}  // namespace
+
 Loaded Load(const LoadRequest& request) {
   Loaded loaded;
   // Where nothing is kept, a run of its own: now, and a pass of its own.
   loaded.beginning.startNanoseconds = request.mine.unixNanoseconds;
   loaded.beginning.shufflePass = request.mine.shufflePass;
+  // The state folder is asked beside the reading, and waited for only so
+  // long: the text shows whatever the folder does.
+  const auto deadline = std::chrono::steady_clock::now() + kStateWait;
+  std::optional<Errand<BegunRun>> begun;
   if (request.preview) {
     // A run of its own from the first line, whatever the state holds.
   } else if (!request.stateDirectory.empty()) {
     try {
-      loaded.beginning = StateFile(request.stateDirectory).BeginRun(request.positionKey, request.mine);
+      begun.emplace([directory = request.stateDirectory, key = request.positionKey, mine = request.mine] {
+        try {
+          return BegunRun{StateFile(directory).BeginRun(key, mine), {}};
+        } catch (const std::exception& e) {
+          return BegunRun{std::nullopt, e.what()};
+        }
+      });
     } catch (const std::exception& e) {
-      loaded.stateProblem = e.what();
+      loaded.stateProblem = e.what();  // no errand to ask it with
     }
   } else {
     loaded.stateProblem = "there is neither XDG_STATE_HOME nor HOME to keep the position in";
@@ -70,6 +107,14 @@ Loaded Load(const LoadRequest& request) {
       loaded.picture = DecodePicture(read.bytes);
     } catch (const std::exception& e) {
       loaded.pictureProblem = request.picture + ": " + e.what();
+    }
+  }
+  if (begun) {
+    if (std::optional<BegunRun> answer = TakeBy(*begun, deadline)) {
+      if (answer->beginning) loaded.beginning = std::move(*answer->beginning);
+      loaded.stateProblem = answer->beginning ? loaded.beginning.notRecorded : answer->problem;
+    } else {
+      loaded.stateProblem = "the state folder " + request.stateDirectory + " does not answer";
     }
   }
   return loaded;

@@ -1,9 +1,15 @@
 #include "x11/Loading.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+
+#include "x11/FileReading.h"
 
 namespace x11 {
 namespace {
@@ -105,6 +111,30 @@ TEST_F(LoadingFolder, APathIsTriedAsGivenThenUnwrappedAndAPreviewReadsNoState) {
   // A run a second later begins on its own: the preview began none.
   EXPECT_EQ(StateFile(state).BeginRun("/key", RunStart{1'000'001'234, 5, std::nullopt}).startNanoseconds,
             1'000'001'234);
+}
+
+TEST_F(LoadingFolder, AStateFolderThatDoesNotAnswerLeavesTheLinesToShow) {
+  std::ofstream(path_ / "lines.txt") << "first\nsecond\n";
+  const fs::path state = path_ / "state";
+  StateFile(state.string()).StorePosition("/key", {1, std::nullopt});
+  // Another holds the lock and keeps it.
+  const UniqueFd lock(::open((state / "lock").c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(lock);
+  ASSERT_EQ(::flock(lock.Get(), LOCK_EX), 0);
+  const auto started = std::chrono::steady_clock::now();
+  const LoadRequest request{(path_ / "lines.txt").string(), "/key", "", state.string(), RunStart{1234, 5, 77u}};
+  Errand<Loaded> loading([request] { return Load(request); });
+  pollfd done{loading.ReadyFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&done, 1, 20'000), 1) << "the loading waits for the lock";
+  EXPECT_GE(std::chrono::steady_clock::now() - started, kStateWait);
+  std::optional<Loaded> loaded = loading.Take();
+  ASSERT_TRUE(loaded && loaded->lines);
+  EXPECT_EQ(Entries(*loaded->lines), (std::vector<std::string>{"first", "second"}));
+  // A run of its own, from the top, in a pass of its own.
+  EXPECT_EQ(loaded->beginning.storedIndex, -1);
+  EXPECT_EQ(loaded->beginning.startNanoseconds, 1234);
+  EXPECT_EQ(loaded->beginning.shufflePass, 77u);
+  EXPECT_NE(loaded->stateProblem.find("does not answer"), std::string::npos) << loaded->stateProblem;
 }
 
 }  // namespace

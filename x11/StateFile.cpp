@@ -87,11 +87,18 @@ void MakeDirectories(const std::string& directory) {
 }
 
 // Holds the folder's lock for as long as it lives; made with the folder.
+// In a folder that cannot be written the lock is the one there, opened to
+// read, or none when there is none: no process can write there then.
 class StateLock {
 public:
   explicit StateLock(const std::string& directory) {
     MakeDirectories(directory);
-    fd_.Reset(::open((directory + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const std::string name = directory + "/lock";
+    fd_.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd_ && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      fd_.Reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+      if (!fd_ && errno == ENOENT) return;
+    }
     if (!fd_) Fail("Cannot open the lock in " + directory);
     while (::flock(fd_.Get(), LOCK_EX) != 0)
       if (errno != EINTR) Fail("Cannot lock " + directory);
@@ -252,7 +259,11 @@ RunBeginning StateFile::BeginRun(const std::string& key, const RunStart& mine) c
     if (mine.shufflePass && latest->shufflePass) beginning.shufflePass = latest->shufflePass;
   } else {
     state.latestRun = RunStart{mine.unixNanoseconds, mine.settings, beginning.shufflePass};
-    WriteState(directory_, state);
+    try {
+      WriteState(directory_, state);
+    } catch (const std::system_error& e) {
+      beginning.notRecorded = e.what();
+    }
   }
   return beginning;
 }

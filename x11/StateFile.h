@@ -6,8 +6,11 @@
 // the processes XScreenSaver starts together, one for each monitor, time
 // their lines from the same instant and shuffle them alike. Every read and
 // write holds an exclusive lock (flock on a file beside it), and a write
-// replaces the whole file at once (a temporary file renamed over it).
+// replaces the whole file at once (a temporary file renamed over it). A
+// folder that can be read but not written (read-only, full) still gives
+// what it holds.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,6 +52,11 @@ inline constexpr std::size_t kMostPositions = 32;
 // is the same run, seen from another monitor's process.
 inline constexpr std::int64_t kSameRunNanoseconds = 5'000'000'000;
 
+// How long the program waits for the state folder, as a run begins and as
+// it ends: a lock that another holds, or a home on a share that stalls,
+// must neither keep the text from showing nor the program from ending.
+inline constexpr std::chrono::milliseconds kStateWait{2000};
+
 // The state's text, and back. What cannot be read (a damaged line, another
 // version's) is left out, never an error.
 std::string FormatState(const StoredState& state);
@@ -69,6 +77,9 @@ struct RunBeginning {
   std::int64_t startNanoseconds = 0;
   // The pass a shuffled run's order goes on in; none in file order.
   std::optional<std::uint32_t> shufflePass;
+  // Why the run could not be recorded (a folder that cannot be written);
+  // empty when it was, or when it joined a recorded one.
+  std::string notRecorded{};
 };
 
 // The state folder. Its calls throw std::system_error when the folder or
@@ -83,7 +94,8 @@ public:
   // is joined: its start and its pass are taken. Otherwise this is a run of
   // its own, recorded as the latest: it starts at `mine`'s instant, and a
   // shuffled one goes on in the pass stored for `key`, or where none is,
-  // begins `mine`'s.
+  // begins `mine`'s. When the record cannot be written, what was read
+  // still holds, and notRecorded says why.
   RunBeginning BeginRun(const std::string& key, const RunStart& mine) const;
 
   // Under the lock: `position` becomes the position of `key`, the most

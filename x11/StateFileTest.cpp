@@ -1,6 +1,7 @@
 #include "x11/StateFile.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +221,47 @@ TEST(StateFile, AFolderThatCannotBeMadeIsAnError) {
   const StateFile state((folder.Path() / "file" / "glimmerline").string());
   EXPECT_THROW(state.StorePosition("/a", {1, {}}), std::system_error);
   EXPECT_THROW(state.BeginRun("/a", {1, 1, {}}), std::system_error);
+}
+
+TEST(StateFile, AFolderThatCannotBeWrittenStillGivesWhatItHolds) {
+  const TemporaryFolder folder;
+  const fs::path directory = folder.Path() / "glimmerline";
+  StateFile(directory.string()).StorePosition("/a", {3, 112u});
+  const std::string before = Contents(directory / "state");
+  // Nobody may write the folder or its lock. Root, whom that does not stop,
+  // reads it as nobody, in a child.
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  if (root) {
+    for (const fs::path& p : {directory, directory / "lock", directory / "state"})
+      ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(directory / "lock", fs::perms::owner_read);
+  fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                 ::setresuid(kNobody, kNobody, kNobody) != 0))
+      ::_exit(2);
+    try {
+      const RunBeginning begun = StateFile(directory.string()).BeginRun("/a", {1000, 7, 222u});
+      ::_exit(begun.storedIndex == 3 && begun.shufflePass == 112u && begun.startNanoseconds == 1000 &&
+                      begun.notRecorded.find("Cannot write") != std::string::npos
+                  ? 0
+                  : 3);
+    } catch (...) {
+      ::_exit(4);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 3: not what it holds, or no word of the failed write; 4: nothing at all.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  fs::permissions(directory, fs::perms::owner_all);
+  EXPECT_EQ(Contents(directory / "state"), before);
 }
 
 TEST(StateFile, ADamagedFileIsReplaced) {

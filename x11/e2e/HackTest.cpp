@@ -142,9 +142,9 @@ TEST_F(Hack, OwnWindowFadesExactlyStoresOnSigtermAndTheNextRunResumes) {
   ExpectExactFade(seen, background, one);
   ExpectExactFade(seen, one, two);
 
-  // SIGTERM ended it and stored one before the line on screen (or fading
-  // in).
-  EXPECT_EQ(stop, 0);
+  // SIGTERM ended it, by that signal, after it stored one before the line
+  // on screen (or fading in).
+  EXPECT_EQ(stop, 128 + SIGTERM);
   const std::optional<std::int32_t> stored = StoredPosition(StateHome(), lines_);
   ASSERT_EQ(stored, secondShown ? 0 : 1);
 
@@ -204,7 +204,7 @@ TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
   WaitForOwnWindow();
   const std::vector<int> shownFirst = LineWidths(Watch(*screen_, band, linesSeen(2), 10s));
   ASSERT_EQ(shownFirst.size(), 2u);
-  EXPECT_EQ(first->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(first->End(SIGTERM, 5s), 128 + SIGTERM);
   // It stored one before the line on screen, and the pass it began.
   const std::optional<std::int32_t> stored = StoredPosition(StateHome(), lines_);
   const std::optional<std::uint32_t> pass = StoredPass(StateHome(), lines_);
@@ -220,7 +220,7 @@ TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
   WaitForOwnWindow();
   const std::vector<int> shownSecond = LineWidths(Watch(*screen_, band, linesSeen(rest), 15s));
   ASSERT_EQ(shownSecond.size(), rest);
-  EXPECT_EQ(second->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(second->End(SIGTERM, 5s), 128 + SIGTERM);
   if (*stored == 0) {
     EXPECT_EQ(shownSecond.front(), shownFirst.back()) << "it did not go on with the line on screen";
   }
@@ -282,7 +282,7 @@ TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
                std::abs((ink.rows.first + ink.rows.end) / 2 - 100) <= 8;
       },
       5s));
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   EXPECT_TRUE(screen_->Exists(window)) << "the window was not its to destroy";
   XDestroyWindow(screen_->Get(), window);
   XSync(screen_->Get(), False);
@@ -308,7 +308,7 @@ TEST_F(Hack, AFileThatCannotBeReadIsAnsweredOnTheScreen) {
   EXPECT_LE(ink.columns.end, 800 - 41);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(hack->Running());
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   EXPECT_FALSE(StoredPosition(StateHome(), missing));
 }
 
@@ -337,7 +337,7 @@ TEST_F(Hack, ABackgroundPictureIsStretchedOverTheWindow) {
                shot.At(0, 599) == quadrants[1][0] && shot.At(799, 599) == quadrants[1][1];
       },
       5s));
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
 }
 
 // A value it cannot use is said, and the default stands in: the screen

@@ -1,7 +1,7 @@
 // Two monitors side by side, each with a window and a process of its own,
 // as XScreenSaver 6 runs a hack: each process finds its place among the
 // monitors XRandR reports, and processes that start apart show their lines
-// in step.
+// in step: the same line in the same frame, however late one joins.
 // GoogleTest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 // clang-format off
@@ -147,12 +147,59 @@ TEST_F(Monitors, ALineOfItsOwnOnEachInStepThoughStartedApart) {
   const auto apart = changes[0][1].at - changes[1][1].at;
   EXPECT_LT(std::chrono::abs(apart), 150ms);
 
-  EXPECT_EQ(left->End(SIGTERM, 5s), 0);
-  EXPECT_EQ(right->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(left->End(SIGTERM, 5s), 128 + SIGTERM);
+  EXPECT_EQ(right->End(SIGTERM, 5s), 128 + SIGTERM);
   // One before the first monitor's line, as on Windows: an even index.
   const std::optional<std::int32_t> stored = StoredPosition(folder_.Path() / "state", lines_);
   ASSERT_TRUE(stored);
   EXPECT_EQ((*stored + 1) % 2, 0) << *stored;
+}
+
+TEST_F(Monitors, TheSameLineOnBothInTheSameFrameThoughStartedTwoSecondsAndAHalfApart) {
+  // The later process joins the run more than a line delay after it began:
+  // it shows at once what the run shows, and then every frame with the
+  // first.
+  const auto start = [&](int which) {
+    char window[32];
+    std::snprintf(window, sizeof window, "0x%lx", windows_[which]);
+    return std::make_unique<Process>(
+        std::vector<std::string>{ProgramPath(), "--root", "--monitors", "same-line", "--color", "navy",
+                                 "--line-delay", "1", "--fade-delay", "100", "--fade-step", "25", "--file", lines_},
+        std::vector<std::string>{"DISPLAY=" + server_->Name(), "XSCREENSAVER_WINDOW=" + std::string(window),
+                                 "XDG_STATE_HOME=" + (folder_.Path() / "state").string()});
+  };
+  auto left = start(0);
+  std::this_thread::sleep_for(2500ms);
+  auto right = start(1);
+  // (A window the program has not painted yet holds no navy.)
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot shown = Half(screen_->Grab(kBand), 1);
+        const std::size_t navy = shown.Count(kNavy);
+        return navy > shown.pixels.size() / 2 && navy != shown.pixels.size();
+      },
+      10s))
+      << "the later process showed no line";
+  // From its first line on, both halves of each grab of both at once.
+  int grabs = 0;
+  int same = 0;
+  std::vector<int> widths;
+  const auto end = std::chrono::steady_clock::now() + 6s;
+  while (std::chrono::steady_clock::now() < end) {
+    const Shot both = screen_->Grab(kBand);
+    const Shot one = Half(both, 0);
+    ++grabs;
+    same += one == Half(both, 1);
+    if (const int width = InkWidth(one); width > 0 && (widths.empty() || widths.back() != width))
+      widths.push_back(width);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_GE(widths.size(), 4u) << "the lines did not go on";
+  // A grab may fall between the two processes' copies of one frame.
+  EXPECT_GE(same, grabs * 9 / 10) << same << " of " << grabs << " grabs showed the same on both";
+
+  EXPECT_EQ(left->End(SIGTERM, 5s), 128 + SIGTERM);
+  EXPECT_EQ(right->End(SIGTERM, 5s), 128 + SIGTERM);
 }
 
 TEST_F(Monitors, ThePrimaryAloneShowsTextTheOtherItsBackground) {

@@ -1,6 +1,7 @@
 // A text file on a share that stops answering: a FUSE folder of the test's
 // own whose reads wait a minute. The program must stay responsive: it
 // paints its window, and SIGTERM or the window's closing ends it at once.
+// A FIFO and a file far too large leave no reading child behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,19 +20,33 @@ namespace {
 constexpr std::uint32_t kNavy = 0x000080;
 const TRect kOwnWindow = Bounds(0, 0, 800, 600);
 
-// Whether a process of `parent`'s (its reading child) is still alive.
-bool HasChild(pid_t parent) {
+// The processes of `parent`'s (its reading children), each with its state
+// ('Z' for a zombie).
+std::vector<std::pair<pid_t, char>> ChildrenOf(pid_t parent) {
+  std::vector<std::pair<pid_t, char>> children;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string line;
     if (!std::getline(stat, line)) continue;
     // pid (name) state ppid ...: the name may hold spaces, so count from ")".
     std::istringstream rest(line.substr(line.rfind(')') + 1));
-    std::string state;
+    char state = 0;
     pid_t ppid = 0;
-    if (rest >> state >> ppid && ppid == parent) return true;
+    if (rest >> state >> ppid && ppid == parent) children.emplace_back(std::stoi(line), state);
   }
-  return false;
+  return children;
+}
+
+bool HasChild(pid_t parent) { return !ChildrenOf(parent).empty(); }
+
+// Whether `pid` is still a process that runs or waits (not gone, no zombie).
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  char state = 0;
+  return rest >> state && state != 'Z';
 }
 
 class StalledFile : public ::testing::Test {
@@ -94,7 +109,7 @@ TEST_F(StalledFile, SigtermEndsItAtOnce) {
   auto hack = StartOnTheShare();
   ExpectResponsiveWhileTheReadWaits(*hack);
   const auto sent = std::chrono::steady_clock::now();
-  EXPECT_EQ(hack->End(SIGTERM, 10s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 10s), 128 + SIGTERM);
   // At once, against a read that takes a minute (a fraction of a second
   // here; the bound leaves room for a busy machine).
   EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
@@ -109,6 +124,48 @@ TEST_F(StalledFile, ClosingTheWindowEndsItAtOnce) {
   screen_->Close(window);
   EXPECT_EQ(hack->End(0, 10s), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+}
+
+// Files of another kind, with no share: a FIFO, whose open waits for a
+// writer that never comes, and a file far over the size the program reads.
+class OddFile : public ::testing::Test {
+protected:
+  std::unique_ptr<Process> Start(const std::string& file) {
+    return std::make_unique<Process>(
+        std::vector<std::string>{ProgramPath(), "--color", "navy", "--file", file},
+        std::vector<std::string>{"DISPLAY=" + server_.Name(), "XDG_STATE_HOME=" + (folder_.Path() / "state").string()});
+  }
+
+  TemporaryFolder folder_;
+  Xvfb server_{1024, 768};
+  Screen screen_{server_.Name()};
+};
+
+TEST_F(OddFile, AFifoLeavesNoChildBehindWhenTheProgramEnds) {
+  const std::string fifo = (folder_.Path() / "lines.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto hack = Start(fifo);
+  ASSERT_TRUE(WaitUntil([&] { return HasChild(hack->Pid()); }, 5s)) << "no child opens the FIFO";
+  std::this_thread::sleep_for(300ms);
+  const std::vector<std::pair<pid_t, char>> children = ChildrenOf(hack->Pid());
+  ASSERT_EQ(children.size(), 1u);
+  const pid_t child = children.front().first;
+  ASSERT_TRUE(Alive(child));
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
+  EXPECT_TRUE(WaitUntil([&] { return !Alive(child); }, 5s)) << "the reading child outlived the program";
+  if (Alive(child)) ::kill(child, SIGKILL);
+}
+
+TEST_F(OddFile, ARefusedFileLeavesNoZombie) {
+  // A gigabyte and more: it is refused, and the screen says so.
+  auto hack = Start("/dev/zero");
+  EXPECT_TRUE(WaitUntil([&] { return screen_.Grab(kOwnWindow).Inked(kNavy).columns.Length() > 0; }, 60s))
+      << "the refusal never showed";
+  // Its reading child is gone altogether while the program runs on.
+  EXPECT_TRUE(WaitUntil([&] { return !HasChild(hack->Pid()); }, 5s))
+      << "a child is left: " << (ChildrenOf(hack->Pid()).empty() ? ' ' : ChildrenOf(hack->Pid()).front().second);
+  EXPECT_TRUE(hack->Running());
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
 }
 
 }  // namespace
