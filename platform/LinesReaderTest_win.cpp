@@ -183,7 +183,19 @@ TEST_F(LinesReaderTest, ReadsAFileReplacedByRenameWithItsSizeAndTimeKept) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->lines, Lines{"old one"});
 
-  ASSERT_TRUE(::MoveFileExW(WideFromUtf8(replacement).c_str(), WideFromUtf8(file).c_str(), MOVEFILE_REPLACE_EXISTING));
+  // The reader's check opens the file for a moment, which a rename over it
+  // finds in its way as one over any file in use: it tries again, as a
+  // program that saves so does.
+  bool renamed = false;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 100 && !renamed; ++attempt) {
+    renamed = ::MoveFileExW(WideFromUtf8(replacement).c_str(), WideFromUtf8(file).c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!renamed) {
+      error = ::GetLastError();
+      ::Sleep(5);
+    }
+  }
+  ASSERT_TRUE(renamed) << "error " << error;
   result = NextResult(reader);
   ASSERT_TRUE(result) << "read again";
   EXPECT_EQ(result->lines, Lines{"new one"});
