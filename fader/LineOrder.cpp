@@ -1,5 +1,7 @@
 #include "fader/LineOrder.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace fader {
@@ -59,16 +61,99 @@ std::uint32_t Permute(std::uint32_t value, std::uint32_t count, std::uint32_t ke
   return value;
 }
 
-// The entry at `position` (0..count - 1) of the pass keyed by `key`. Should
-// the permutation begin the pass with the entry the pass before it ended
-// with, its first two entries change places. That touches neither end of a
-// pass of three or more, so no pass depends on any but the one before it.
-// Two entries simply alternate.
+// Up to this many entries, a pass is counted out from one draw instead: a
+// Feistel network over a few bits reaches only some of the orders, and
+// those unevenly (five entries: from half to nearly three times the even
+// share), while 12! orders still fit in 32 bits.
+constexpr std::uint32_t kCountedOut = 12;
+
+constexpr std::array<std::uint32_t, kCountedOut + 1> Factorials() {
+  std::array<std::uint32_t, kCountedOut + 1> factorials{1};
+  for (std::uint32_t n = 1; n <= kCountedOut; ++n) factorials[n] = factorials[n - 1] * n;
+  return factorials;
+}
+constexpr std::array<std::uint32_t, kCountedOut + 1> kFactorials = Factorials();
+
+// The pass keyed by `key` before any entry is moved away from the end of
+// the pass before it.
+class KeyedPass {
+public:
+  KeyedPass(std::uint32_t count, std::uint32_t key) : count_(count), key_(key) {
+    if (count > kCountedOut) return;
+    // Mix is a bijection of the 32-bit keys, and the draw cuts its values
+    // into count! runs of equal length give or take one: every order takes
+    // as many keys as any other or one more (8 or 9 of them for 12 entries).
+    // The draw's digits in the factorial number system pick each entry in
+    // turn from those left.
+    std::uint32_t draw = static_cast<std::uint32_t>(
+        (std::uint64_t{Mix(key ^ 0x85EBCA77u)} * kFactorials[count]) >> 32);
+    std::uint32_t left = (std::uint32_t{1} << count) - 1;
+    for (std::uint32_t position = 0; position < count; ++position) {
+      const std::uint32_t weight = kFactorials[count - 1 - position];
+      std::uint32_t pick = draw / weight;
+      draw %= weight;
+      std::uint32_t entry = 0;
+      for (;; ++entry) {
+        if (!(left >> entry & 1u)) continue;
+        if (pick == 0) break;
+        --pick;
+      }
+      left &= ~(std::uint32_t{1} << entry);
+      entries_[position] = static_cast<std::uint8_t>(entry);
+    }
+  }
+
+  std::uint32_t At(std::uint32_t position) const {
+    return count_ <= kCountedOut ? entries_[position] : Permute(position, count_, key_);
+  }
+
+private:
+  std::uint32_t count_;
+  std::uint32_t key_;
+  std::array<std::uint8_t, kCountedOut> entries_{};
+};
+
+// Positions the first entries of a pass keep away from the end of the pass
+// before: the first from this many last ones, the next from one fewer, and
+// so on, so that every run of one more positions than this shows different
+// entries. At most half the count less one, so that what is left outside
+// the pass's own last ones always holds an entry to take.
+constexpr std::uint32_t kMostApart = 15;
+std::uint32_t ApartOf(std::uint32_t count) { return std::min(kMostApart, (count - 1) / 2); }
+
+// The entry at `position` (0..count - 1) of the pass keyed by `key`. Each of
+// its first `apart` positions, in turn, whose entry is among the last ones
+// of the pass before that it must keep away from, takes the first entry
+// after it that is not; the entries it moves over lie within its first
+// 2 * apart + 1 positions and never among its own last `apart`, so no pass
+// depends on any but the one before it. The moves look at nothing but
+// which entries are among those last ones, so they favour no order: over
+// all keys, the orders of a pass stay as even as the passes drawn.
 std::uint32_t ShuffledEntry(std::uint32_t position, std::uint32_t count, std::uint32_t key) {
   if (count <= 2) return position;
-  const std::uint32_t previousLast = Permute(count - 1, count, PreviousKey(key));
-  if (position < 2 && Permute(0, count, key) == previousLast) position = 1 - position;
-  return Permute(position, count, key);
+  const std::uint32_t apart = ApartOf(count);
+  const std::uint32_t moved = std::min(2 * apart + 1, count - apart);
+  const KeyedPass pass(count, key);
+  if (position >= moved) return pass.At(position);
+  const KeyedPass before(count, PreviousKey(key));
+  // The last entries of the pass before, its last first.
+  std::array<std::uint32_t, kMostApart> last{};
+  for (std::uint32_t i = 0; i < apart; ++i) last[i] = before.At(count - 1 - i);
+  std::array<std::uint32_t, 2 * kMostApart + 1> first{};
+  for (std::uint32_t i = 0; i < moved; ++i) first[i] = pass.At(i);
+  // A move at a position changes none before it.
+  for (std::uint32_t i = 0; i < apart && i <= position; ++i) {
+    // Within `apart` positions of position i lie the last apart - i
+    // entries of the pass before.
+    const auto near = [&](std::uint32_t entry) {
+      return std::find(last.begin(), last.begin() + (apart - i), entry) != last.begin() + (apart - i);
+    };
+    if (!near(first[i])) continue;
+    std::uint32_t j = i + 1;
+    while (near(first[j])) ++j;
+    std::swap(first[i], first[j]);
+  }
+  return first[position];
 }
 
 }  // namespace
@@ -86,6 +171,12 @@ int LineOrder::EntryAt(std::int64_t position, int count) const {
   pass.Advance(passes);
   return static_cast<int>(
       ShuffledEntry(static_cast<std::uint32_t>(within), static_cast<std::uint32_t>(count), pass.pass_));
+}
+
+int LineOrder::DistinctRun(int count) const {
+  if (count <= 0) return 0;
+  if (!shuffled_ || count <= 2) return count;
+  return static_cast<int>(ApartOf(static_cast<std::uint32_t>(count))) + 1;
 }
 
 void LineOrder::Advance(std::int64_t passes) {

@@ -21,10 +21,21 @@ public:
   // The entry (0..count - 1) at `position`, counted from the start of the
   // pass now running: 0..count - 1 lie in it, count and beyond in the passes
   // after it, negative positions in the passes before. -1 with no lines.
-  // Shuffled, every pass shows every entry once, and the last entry of a
-  // pass is never the first of the next (two entries alternate; one
-  // repeats).
+  // Shuffled, every pass shows every entry once, any of its orders about as
+  // likely as another up to 12 entries, and DistinctRun(count) positions in
+  // a row show different entries across the end of a pass as within one.
   int EntryAt(std::int64_t position, int count) const;
+
+  // The most positions in a row that always show different entries: all
+  // `count` of them in file order, and shuffled as well while they are one
+  // or two (two entries alternate); more are shuffled apart by half their
+  // count, rounded up, at most 16, since the first entries of a pass are
+  // kept away from the last ones of the pass before. Text areas that show
+  // positions in a row, `areas` of them at a change, keep their lines apart
+  // on screen when this is at least 2 * areas: no area shows a line twice in
+  // a row, and no line shows in two areas at once, at rest or while the
+  // change fades in.
+  int DistinctRun(int count) const;
 
   // Another pass is running: `passes` passes on (before, when negative).
   void Advance(std::int64_t passes);

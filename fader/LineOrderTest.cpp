@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -27,7 +28,7 @@ bool IsPermutation(const std::vector<int>& entries) {
 }
 
 TEST(LineOrderTest, EveryShuffledPassShowsEveryEntryOnce) {
-  for (int count : {1, 2, 3, 4, 5, 7, 16, 17, 100, 1000, 65537}) {
+  for (int count : {1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 16, 17, 31, 33, 100, 1000, 65537}) {
     for (std::uint32_t key : {0u, 1u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
       const LineOrder order = LineOrder::Shuffled(key);
       for (std::int64_t pass = -2; pass <= 2; ++pass)
@@ -48,16 +49,63 @@ TEST(LineOrderTest, AMillionLinesAreShuffledWithoutAnythingPerLine) {
   }
 }
 
-TEST(LineOrderTest, APassNeverBeginsWithTheEntryThePassBeforeEndedWith) {
-  for (int count : {2, 3, 4, 5, 10}) {
-    for (std::uint32_t key = 0; key < 300; ++key) {
-      const LineOrder order = LineOrder::Shuffled(key * 2654435761u);
-      for (std::int64_t pass = -3; pass <= 3; ++pass)
-        ASSERT_NE(order.EntryAt(pass * count - 1, count), order.EntryAt(pass * count, count))
-            << count << " lines, key " << key << ", pass " << pass;
+TEST(LineOrderTest, DistinctRunIsAllTheEntriesInFileOrderAndHalfShuffled) {
+  const struct {
+    int count, inFileOrder, shuffled;
+  } cases[] = {{0, 0, 0},   {1, 1, 1},   {2, 2, 2},     {3, 3, 2},      {4, 4, 2},        {5, 5, 3},
+               {10, 10, 5}, {31, 31, 16}, {32, 32, 16}, {1000, 1000, 16}, {INT32_MAX, INT32_MAX, 16}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LineOrder::InFileOrder().DistinctRun(c.count), c.inFileOrder) << c.count;
+    EXPECT_EQ(LineOrder::Shuffled(5).DistinctRun(c.count), c.shuffled) << c.count;
+  }
+}
+
+// Around the start of each pass, every DistinctRun positions in a row show
+// different entries (one line repeats; two alternate).
+TEST(LineOrderTest, PositionsARunApartShowDifferentEntriesAcrossPasses) {
+  for (int count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 31, 32, 33, 64, 1000, 65537}) {
+    const int keys = count <= 12 ? 300 : 40;
+    for (int key = 0; key < keys; ++key) {
+      const LineOrder order = LineOrder::Shuffled(static_cast<std::uint32_t>(key) * 2654435761u);
+      const int run = order.DistinctRun(count);
+      for (std::int64_t pass = -2; pass <= 2; ++pass) {
+        // Every run that holds the pass's first position.
+        std::vector<int> around;
+        for (std::int64_t p = pass * count - run + 1; p < pass * count + run; ++p) around.push_back(order.EntryAt(p, count));
+        for (std::size_t from = 0; from + static_cast<std::size_t>(run) <= around.size(); ++from) {
+          const std::set<int> entries(around.begin() + static_cast<std::ptrdiff_t>(from),
+                                      around.begin() + static_cast<std::ptrdiff_t>(from) + run);
+          ASSERT_EQ(entries.size(), static_cast<std::size_t>(run)) << count << " lines, key " << key << ", pass " << pass;
+        }
+      }
     }
   }
   EXPECT_EQ(PassOf(LineOrder::Shuffled(7), 1, 5), std::vector<int>{0}) << "one line repeats";
+}
+
+// Over a sweep of keys, every order of a few entries comes about as often
+// as any other: no order twice as often as another (evenly, a sweep of 300
+// times the orders gives each 300, give or take about 60).
+TEST(LineOrderTest, EveryOrderOfAFewEntriesIsAboutAsLikelyAsAnother) {
+  for (int count = 3; count <= 6; ++count) {
+    int orders = 1;
+    for (int n = 2; n <= count; ++n) orders *= n;
+    // Each order by its rank among the orders: its Lehmer code.
+    std::vector<int> times(static_cast<std::size_t>(orders));
+    for (std::uint32_t key = 0; key < static_cast<std::uint32_t>(300 * orders); ++key) {
+      const std::vector<int> pass = PassOf(LineOrder::Shuffled(key * 2654435761u), count, 0);
+      int rank = 0;
+      for (int i = 0; i < count; ++i) {
+        int smaller = 0;
+        for (int j = i + 1; j < count; ++j) smaller += pass[static_cast<std::size_t>(j)] < pass[static_cast<std::size_t>(i)];
+        rank = rank * (count - i) + smaller;
+      }
+      ++times[static_cast<std::size_t>(rank)];
+    }
+    const auto [least, most] = std::minmax_element(times.begin(), times.end());
+    EXPECT_GT(*least, 0) << count << " lines: every order comes";
+    EXPECT_LE(*most, 2 * *least) << count << " lines: from " << *least << " to " << *most << " times";
+  }
 }
 
 // Passes keyed apart, the first entries of a pass over many keys spread

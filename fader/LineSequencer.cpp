@@ -151,6 +151,18 @@ Answer LineSequencer::LinesChanged() {
 Answer LineSequencer::ReplacingLines(int count) {
   // Not through MoveTo: the timer's countdown goes on untouched.
   lineIndex_ = lineIndex_ < 0 || count <= 0 ? -1 : lineIndex_ % count;
+  if (startAfter_ && *startAfter_ >= 0) startAfter_ = count <= 0 ? -1 : *startAfter_ % count;
+  // The positions on screen go on in the new entries as the index does, the
+  // one before the same way back from it: areas laid out again before the
+  // next change show the entries after the first area's in the same pass.
+  if (shown_ && count > 0) {
+    const std::int64_t wrapped = *shown_ % count;
+    if (shownBefore_) *shownBefore_ += wrapped - *shown_;
+    shown_ = wrapped;
+  } else {
+    shown_.reset();
+    shownBefore_.reset();
+  }
   return {};
 }
 

@@ -144,9 +144,12 @@ public:
   // The list is about to take other entries altogether, `count` of them
   // (its file was edited while it shows): the index goes on where it is,
   // wrapped to the new count rather than clamped, so the next change shows
-  // the entry after it in the new entries. The texts on screen, a
-  // transition under way and the timer's countdown stay as they are. Called
-  // before the list changes, whose change notice then finds the index inside.
+  // the entry after it in the new entries; the positions on screen and the
+  // start asked for wrap alike, so areas laid out again before that change
+  // show the entries after the first area's in the new entries, in the same
+  // pass. The texts on screen, a transition under way and the timer's
+  // countdown stay as they are. Called before the list changes, whose
+  // change notice then finds the index inside.
   Answer ReplacingLines(int count);
 
   // One tick of the timer: at rest every area takes its next entry

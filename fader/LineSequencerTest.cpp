@@ -611,6 +611,57 @@ TEST(LineSequencerTest, AShuffledOrderShowsEveryLineOnceAPassAndResumesInThePass
             std::vector<std::string>(shown.begin(), shown.begin() + 9));
 }
 
+// Shuffled, areas of their own show every line once a pass and, with lines
+// enough for the order to keep twice the areas apart, keep the lines apart
+// on screen over the end of every pass: no area shows the line it showed,
+// and no line shows on two areas, at rest or while a change fades in. With
+// fewer lines than areas, some line always shows on two.
+TEST(LineSequencerTest, ShuffledAreasOfTheirOwnKeepTheirLinesApartOverEveryPass) {
+  for (int areas = 1; areas <= 4; ++areas) {
+    for (int count = 1; count <= 4 * areas + 2; ++count) {
+      std::vector<std::string> entries;
+      for (int i = 0; i < count; ++i) entries.push_back(std::to_string(i));
+      for (std::uint32_t key = 0; key < 40; ++key) {
+        SCOPED_TRACE(testing::Message() << count << " lines on " << areas << " areas, key " << key);
+        Rig rig(entries);
+        rig.fadeStep = 100;
+        rig.seq.SetOrder(LineOrder::Shuffled(key));
+        rig.SetAreas(areas, true);
+        rig.SetActive(true);
+        rig.StartAfter(-1);
+        const bool apart = rig.seq.Order().DistinctRun(count) >= 2 * areas;
+        std::vector<std::string> shown;
+        std::vector<std::string> before;
+        for (int change = 0; change < 4 * count / areas + 4; ++change) {
+          rig.Tick();
+          const std::vector<std::string> page = Page(rig.seq);
+          shown.insert(shown.end(), page.begin(), page.end());
+          const std::set<std::string> onScreen(page.begin(), page.end());
+          if (count < areas) {
+            ASSERT_LT(onScreen.size(), page.size());
+          }
+          if (apart) {
+            ASSERT_EQ(onScreen.size(), page.size()) << "change " << change;
+            std::set<std::string> fading(onScreen);
+            for (int area = 0; area < areas; ++area) fading.emplace(rig.seq.FrameOf(area).previous);
+            if (change > 0) {
+              ASSERT_EQ(fading.size(), 2 * page.size()) << "change " << change;
+            }
+            for (int area = 0; change > 0 && area < areas; ++area)
+              ASSERT_NE(page[static_cast<std::size_t>(area)], before[static_cast<std::size_t>(area)]);
+          }
+          before = page;
+        }
+        for (std::size_t pass = 0; (pass + 1) * static_cast<std::size_t>(count) <= shown.size(); ++pass) {
+          const auto from = shown.begin() + static_cast<std::ptrdiff_t>(pass * static_cast<std::size_t>(count));
+          ASSERT_EQ(std::set<std::string>(from, from + count).size(), static_cast<std::size_t>(count))
+              << "every line once in pass " << pass;
+        }
+      }
+    }
+  }
+}
+
 TEST(LineSequencerTest, AfterTheAreasChangeNoLineIsSkippedOrShownAgain) {
   std::vector<std::string> entries;
   for (int i = 0; i < 20; ++i) entries.push_back(std::to_string(i));
@@ -735,6 +786,32 @@ TEST(LineSequencerTest, ReplacedLinesInAShuffledOrderGoOnAtTheWrappedPosition) {
   rig.RunFor(2000);
   EXPECT_EQ(rig.seq.Order(), LineOrder::Shuffled(7)) << "the same pass";
   EXPECT_EQ(rig.frames.back().current, entries[static_cast<std::size_t>(LineOrder::Shuffled(7).EntryAt(2, 3))]);
+}
+
+// Areas laid out again after the lines were replaced, before the next
+// change, show the entries after the first area's in the new entries and in
+// the same pass; the change after shows the ones after those.
+TEST(LineSequencerTest, AreasLaidOutAfterReplacedLinesGoOnFromTheWrappedPosition) {
+  for (std::uint32_t key = 0; key < 20; ++key) {
+    SCOPED_TRACE(key);
+    Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
+    rig.fadeStep = 100;
+    rig.seq.SetOrder(LineOrder::Shuffled(key));
+    rig.SetLineIndex(6);
+    rig.SetActive(true);
+    rig.RunFor(5);
+    ASSERT_EQ(rig.seq.LineIndex(), 7);
+    const std::string first = rig.seq.CurrentText();
+    const std::vector<std::string> entries = {"a", "b", "c", "d", "e", "f"};
+    ReplaceLines(rig, entries);
+    ASSERT_EQ(rig.seq.LineIndex(), 1);
+    const LineOrder order = rig.seq.Order();
+    const auto at = [&](int position) { return entries[static_cast<std::size_t>(order.EntryAt(position, 6))]; };
+    rig.SetAreas(3, true);
+    EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{first, at(2), at(3)}));
+    rig.Tick();
+    EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{at(4), at(5), at(6)})) << "into the next pass at its end";
+  }
 }
 
 TEST(LineSequencerTest, ReplacedLinesNeverInterruptAFadeUnderWay) {

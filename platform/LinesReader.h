@@ -1,5 +1,6 @@
 // Reads a text file into lines on a thread of its own, and reads it again
-// whenever its size or last-write time changes, so that a window never waits
+// whenever its stamp changes (its size, its last-write time, or the file
+// itself, replaced under its name), so that a window never waits
 // on a disk or a network: each result is posted to the window as
 // CM_LINESREAD, and the window takes it from the reader.
 #pragma once

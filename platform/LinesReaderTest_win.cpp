@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/WideText.h"
@@ -145,6 +147,59 @@ TEST_F(LinesReaderTest, ReadsTheFileAgainWhenItsSizeOrWriteTimeChanges) {
   result = NextResult(reader);
   ASSERT_TRUE(result) << "read at the next check once it can be";
   EXPECT_EQ(result->lines, Lines{"locked"});
+  ::DeleteFileW(WideFromUtf8(file).c_str());
+}
+
+// The identity of the file a name opens now: its volume and index.
+std::pair<DWORD, std::uint64_t> IdentityOf(const std::string& path) {
+  FileHandle file(::CreateFileW(WideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  ::GetFileInformationByHandle(file.get(), &info);
+  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+// Another file of the same size, its write time set to the one's it
+// replaces, as a copy tool or an archive leaves it, renamed over the file:
+// only the identity tells them apart. After it, nothing changes.
+TEST_F(LinesReaderTest, ReadsAFileReplacedByRenameWithItsSizeAndTimeKept) {
+  const std::string file = TempPath("reader-replaced.txt");
+  const std::string replacement = TempPath("reader-replacement.txt");
+  Write(file, "old one\r\n");
+  Write(replacement, "new one\r\n");
+  {
+    FileHandle from(::CreateFileW(WideFromUtf8(file).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    FileHandle to(::CreateFileW(WideFromUtf8(replacement).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    FILETIME written{};
+    ASSERT_TRUE(::GetFileTime(from.get(), nullptr, nullptr, &written));
+    ASSERT_TRUE(::SetFileTime(to.get(), nullptr, nullptr, &written));
+  }
+  ASSERT_EQ(StampOfFile(file)->lastWrite, StampOfFile(replacement)->lastWrite);
+  ASSERT_NE(IdentityOf(file), IdentityOf(replacement)) << "two files, two identities";
+  LinesReader reader(Window(), file, 20ms);
+  auto result = NextResult(reader);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->lines, Lines{"old one"});
+
+  // The reader's check opens the file for a moment, which a rename over it
+  // finds in its way as one over any file in use: it tries again, as a
+  // program that saves so does.
+  bool renamed = false;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 100 && !renamed; ++attempt) {
+    renamed = ::MoveFileExW(WideFromUtf8(replacement).c_str(), WideFromUtf8(file).c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!renamed) {
+      error = ::GetLastError();
+      ::Sleep(5);
+    }
+  }
+  ASSERT_TRUE(renamed) << "error " << error;
+  result = NextResult(reader);
+  ASSERT_TRUE(result) << "read again";
+  EXPECT_EQ(result->lines, Lines{"new one"});
+  EXPECT_EQ(PostsWithin(200ms), 0) << "and then left alone";
   ::DeleteFileW(WideFromUtf8(file).c_str());
 }
 

@@ -19,11 +19,15 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// A file's size and last-write time (the system's file time): what tells
-// that it has been written to since.
+// A file's size, last-write time (the system's file time) and identity (the
+// serial number of its volume and its index there): what tells that it has
+// been written to since, or that another file has taken its name, even one
+// of the same size with its time kept.
 struct FileStamp {
   std::uint64_t size = 0;
   std::uint64_t lastWrite = 0;
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
@@ -39,8 +43,10 @@ struct TextFileLines {
 // EFileError when the file cannot be opened or read, or is too large for
 // memory.
 TextFileLines ReadTextFileLines(const std::string& fileName);
-// A file's stamp now, asked by its name without opening it for reading;
-// nothing when the system cannot tell (the file is gone, or out of reach).
+// The stamp of the file its name opens now (a link's target, as a read
+// finds it), opened for its attributes alone, which bars no one else's
+// access; nothing when the system cannot tell (the file is gone, or out of
+// reach).
 std::optional<FileStamp> StampOfFile(const std::string& fileName);
 
 class TStringList : public TObject {

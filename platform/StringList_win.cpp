@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -14,6 +15,16 @@ namespace {
 
 std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
+// The stamp of an open file, from the one call that gives its size, times
+// and identity together; nothing for what has none (a device).
+std::optional<FileStamp> StampOfOpenFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+  return FileStamp{Join(info.nFileSizeHigh, info.nFileSizeLow),
+                   Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime),
+                   info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
 }  // namespace
 
 TextFileLines ReadTextFileLines(const std::string& fileName) {
@@ -22,11 +33,10 @@ TextFileLines ReadTextFileLines(const std::string& fileName) {
   if (!file) throw EFileError("Cannot open the file \"" + fileName + "\"");
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size)) throw EFileError("Cannot read the file \"" + fileName + "\"");
-  // A device (NUL, a serial port) may have a size but no write time: it
-  // reads as it always did, and is never read again.
-  FILETIME written{};
-  ::GetFileTime(file.get(), nullptr, nullptr, &written);
-  const FileStamp stamp{static_cast<std::uint64_t>(size.QuadPart), Join(written.dwHighDateTime, written.dwLowDateTime)};
+  // A device (NUL, a serial port) may have a size but no stamp: it reads as
+  // it always did, and is never read again.
+  const FileStamp stamp =
+      StampOfOpenFile(file.get()).value_or(FileStamp{static_cast<std::uint64_t>(size.QuadPart)});
   if (stamp.size > std::numeric_limits<std::size_t>::max() / 2)
     throw EFileError("The file \"" + fileName + "\" is too large");
   std::string text;
@@ -55,10 +65,11 @@ TextFileLines ReadTextFileLines(const std::string& fileName) {
 }
 
 std::optional<FileStamp> StampOfFile(const std::string& fileName) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExW(WideFromUtf8(fileName).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  return FileStamp{Join(data.nFileSizeHigh, data.nFileSizeLow),
-                   Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
+  const FileHandle file(::CreateFileW(WideFromUtf8(fileName).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  return StampOfOpenFile(file.get());
 }
 
 void TStringList::LoadFromFile(const std::string& fileName) { SetStrings(ReadTextFileLines(fileName).lines); }

@@ -14,24 +14,66 @@
 # 500 ms after the 1 KB file's, when the saver takes 5 % of a core or more at
 # 3840 x 2160 with a line delay of 1 s (the X11 program with the X server
 # counted too), or when the blend runs another kernel than the fastest one
-# the processor is listed for.
-set -euo pipefail
+# the processor is listed for. A step that fails ends the bench with its
+# name and the command that failed; every set-up starts from no screen
+# layout, and the layout of three monitors goes however its step ends.
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
 jobs=$2
 module=$(realpath out/x64/glimmerline.scr)
 
+# The step under way and the first command that failed, in files: steps
+# that run in a pipeline's subshell name themselves there too.
+mkdir -p "$build/bench"
+rm -f "$build/bench/step" "$build/bench/failed"
+step() { printf '%s\n' "$1" >"$build/bench/step"; }
+failed() {  # status command line
+  # A command substitution runs without -e: what fails in one ends nothing
+  # (the command around it says so when it does).
+  [[ $- == *e* ]] || return 0
+  [ -s "$build/bench/failed" ] || printf '"%s" (line %s) ended with status %s\n' "$2" "$3" "$1" >"$build/bench/failed"
+}
+trap 'failed $? "$BASH_COMMAND" $LINENO' ERR
+# Says why a step cannot go on, and ends it.
+fail() {
+  [ -s "$build/bench/failed" ] || printf '%s\n' "$1" >"$build/bench/failed"
+  exit 1
+}
+
+state="$build/bench/wine"
+# A set-up of one screen: a layout left by a step that ended before its
+# own clean-up (or by an older bench) would split the screen into heads.
+setup() {
+  tests/harness/wine-teardown.sh "$state"
+  rm -rf "$state/xinerama"
+  tests/harness/wine-setup.sh "$state" "$1"
+}
+finish() {
+  local status=$?
+  tests/harness/wine-teardown.sh "$state"
+  rm -rf "$state/xinerama"
+  if [ -s "$build/bench/failed" ]; then
+    echo "bench: the step \"$(cat "$build/bench/step")\" failed: $(cat "$build/bench/failed")" >&2
+  fi
+  exit "$status"
+}
+trap finish EXIT
+
+step "the build of the benchmarks"
 cmake -S . -B "$build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
   -DGLIMMERLINE_BENCHMARKS=ON >/dev/null
 cmake --build "$build/bench" -j "$jobs" --target benchmarks | tee "$build/bench/benchmarks.log"
 cmake --build "$build/bench" -j "$jobs" --target glimmerline glimmerline_frame_count >/dev/null
 
-state="$build/bench/wine"
-trap 'tests/harness/wine-teardown.sh "$state"' EXIT
-tests/harness/wine-setup.sh "$state" 3840x2160x24
+step "the Wine set-up at 3840 x 2160"
+setup 3840x2160x24
+step "the load timing"
 tests/harness/wine-run.sh "$state" "$build/x64/saver/load_timing.exe" | tr -d '\r' | tee "$build/bench/load.log"
+step "the start to a covered screen"
 tests/harness/wine-run.sh "$state" "$build/x64/saver/cover_timing.exe" "Z:${module//\//\\}" | tr -d '\r' |
   tee "$build/bench/cover.log"
+step "the frame timing"
 tests/harness/wine-run.sh "$state" "$build/x64/fader/frame_timing.exe" | tr -d '\r' | tee "$build/bench/frame.log"
 
 # Processor time of the saver process, and of the X server and the Wine
@@ -52,6 +94,7 @@ wine_server() {
 }
 cpu_share() {  # label line-delay [monitors-setting]
   local key='HKCU\Software\Brindlewood\Glimmerline' name value type
+  step "$1"
   tests/harness/wine-run.sh "$state" reg delete "$key" /f >/dev/null 2>&1 || true
   for setting in "Filename REG_SZ Z:${lines//\//\\}" "Color REG_DWORD 0" "FontBold REG_DWORD 0" \
     "FontColor REG_DWORD 0xFFFF00" "FontItalic REG_DWORD 0" "FontName REG_SZ Tahoma" "FontSize REG_DWORD 28" \
@@ -63,7 +106,9 @@ cpu_share() {  # label line-delay [monitors-setting]
   tests/harness/wine-run.sh "$state" "$module" /s &
   local saver=$! servers
   sleep 4  # started, the file read, the first line fading in
+  kill -0 "$saver" 2>/dev/null || fail "the saver ended within 4 s of its start"
   servers="$(cat "$state/xvfb.pid") $(wine_server)"
+  [ "$servers" != "$(cat "$state/xvfb.pid") " ] || fail "no Wine server of the prefix $state/prefix runs"
   local s0 x0 t0 s1 x1 t1
   s0=$(ticks "$saver"); x0=$(ticks $servers); t0=$(date +%s.%N)
   sleep 20
@@ -77,18 +122,21 @@ cpu_share() {  # label line-delay [monitors-setting]
 {
   cpu_share "processor time at 3840 x 2160, line delay 1 s" 1
   cpu_share "processor time at 3840 x 2160, line delay 0" 0
-  tests/harness/wine-teardown.sh "$state"
-  tests/harness/wine-setup.sh "$state" 1920x1080x24 >/dev/null
+  step "the Wine set-up at 1920 x 1080"
+  setup 1920x1080x24 >/dev/null
   cpu_share "processor time at 1920 x 1080, line delay 1 s" 1
   cpu_share "processor time at 1920 x 1080, line delay 0" 0
   # Three monitors side by side on one wide screen, through the tests'
-  # own screen layout library.
-  tests/harness/wine-teardown.sh "$state"
-  tests/harness/wine-setup-monitors.sh "$state" 5760x1080x24 0,0,1920,1080/1920,0,1920,1080/3840,0,1920,1080 \
-    "$build/x64/tests/e2e/monitors/libXinerama.so.1" >/dev/null
-  cpu_share "processor time on three 1920 x 1080 monitors, a line of its own on each, line delay 1 s" 1 2
-  tests/harness/wine-teardown.sh "$state"
-  rm -rf "$state/xinerama"
+  # own screen layout library, in a subshell whose end, however it comes,
+  # takes the layout with it.
+  (
+    trap 'tests/harness/wine-teardown.sh "$state"; rm -rf "$state/xinerama"' EXIT
+    step "the Wine set-up of three monitors"
+    tests/harness/wine-teardown.sh "$state"
+    tests/harness/wine-setup-monitors.sh "$state" 5760x1080x24 0,0,1920,1080/1920,0,1920,1080/3840,0,1920,1080 \
+      "$build/x64/tests/e2e/monitors/libXinerama.so.1" >/dev/null
+    cpu_share "processor time on three 1920 x 1080 monitors, a line of its own on each, line delay 1 s" 1 2
+  )
 } | tee "$build/bench/cpu.log"
 
 # The X11 program beside XScreenSaver's own text hack, fontglide, each alone
@@ -99,6 +147,7 @@ cpu_share() {  # label line-delay [monitors-setting]
 linux_share() {  # label command...
   local label=$1 dir=$build/bench/linux number root counter
   shift
+  step "$label"
   mkdir -p "$dir"
   rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
@@ -135,6 +184,7 @@ linux_share() {  # label command...
   linux_share "fontglide at 3840 x 2160" /usr/libexec/xscreensaver/fontglide --root
 } | tee "$build/bench/linux.log"
 
+step "the summary"
 tile=$(grep '^tile/memcpy:' "$build/bench/frame.log" | tail -n 1)
 paragraph=$(grep '^paragraph/memcpy:' "$build/bench/frame.log" | tail -n 1)
 blend=$(grep '^blend/memcpy:' "$build/bench/benchmarks.log" | tail -n 1)
