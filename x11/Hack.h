@@ -5,12 +5,14 @@
 // its own) its closing, storing the position first.
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace x11 {
 
 // Runs the hack with `arguments` (without the program's name) and returns
-// the exit status: 0, or 1 after a message on stderr.
-int RunHack(std::span<const std::string_view> arguments);
+// the exit status: 0, or 1 after a message on stderr. Without --file it
+// shows `ownText` when that file is there (see x11/OwnText.h).
+int RunHack(std::span<const std::string_view> arguments, const std::string& ownText);
 
 }  // namespace x11
