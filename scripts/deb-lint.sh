@@ -6,7 +6,7 @@
 #   usage: scripts/deb-lint.sh PACKAGE.deb
 set -euo pipefail
 deb=$1
-said=$(lintian --fail-on none --display-info --no-tag-display-limit "$deb" 2>&1 |
+said=$(lintian --fail-on none --display-info --tag-display-limit 0 "$deb" 2>&1 |
   grep -v '^running with root privileges')
 [ -z "$said" ] || echo "$said"
 if grep -Eq '^(E|W): |hardening-' <<<"$said"; then

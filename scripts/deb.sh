@@ -52,7 +52,12 @@ mkdir -p "$doc"
   printf '  * Glimmerline %s for XScreenSaver.\n\n' "$(cached CMAKE_PROJECT_VERSION)"
   printf ' -- %s  %s\n' "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")"
 } | gzip -9n >"$doc/changelog.Debian.gz"
-chmod 0644 "$doc/copyright" "$doc/changelog.Debian.gz"
+# The first version's changelog entry closes no bug: the package is the
+# project's own, never an upload to Debian with an ITP bug to close.
+mkdir -p "$root/usr/share/lintian/overrides"
+printf '# Not uploaded to Debian: no ITP bug for the first version to close.\nglimmerline: initial-upload-closes-no-bugs\n' \
+  >"$root/usr/share/lintian/overrides/glimmerline"
+chmod 0644 "$doc/copyright" "$doc/changelog.Debian.gz" "$root/usr/share/lintian/overrides/glimmerline"
 
 # What the program links against, as Debian's packages of those libraries
 # with the least versions its symbols need.
