@@ -20,6 +20,7 @@
 #include "x11/FileReading.h"
 #include "x11/Loading.h"
 #include "x11/Options.h"
+#include "x11/OwnText.h"
 #include "x11/WindowAreas.h"
 #include "x11/XDisplay.h"
 
@@ -339,7 +340,7 @@ void Hack::StorePosition() {
 
 }  // namespace
 
-int RunHack(std::span<const std::string_view> arguments) {
+int RunHack(std::span<const std::string_view> arguments, const std::string& ownText) {
   Options options;
   try {
     CommandLine line = ParseOptions(arguments);
@@ -353,6 +354,7 @@ int RunHack(std::span<const std::string_view> arguments) {
     std::cout << Usage();
     return 0;
   }
+  options.file = TextFileToShow(options.file, ownText);
   try {
     // First of all: from here on an ending signal waits for the loop,
     // which stores the position, rather than ending the program where it

@@ -6,6 +6,7 @@
 // that signal.
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace x11 {
@@ -13,6 +14,8 @@ namespace x11 {
 // Runs the hack with `arguments` (without the program's name) and returns
 // the exit status: 0, or 1 after a message on stderr. An ending signal
 // ends the program by that signal instead, once the position is stored.
-int RunHack(std::span<const std::string_view> arguments);
+// Without --file it shows `ownText` when that file is there (see
+// x11/OwnText.h).
+int RunHack(std::span<const std::string_view> arguments, const std::string& ownText);
 
 }  // namespace x11

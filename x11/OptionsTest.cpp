@@ -311,12 +311,19 @@ protected:
   std::string xml_;
 };
 
-TEST_F(SettingsDescription, EveryNumberIsTakenAcrossItsRangeWithTheSameDefault) {
+TEST_F(SettingsDescription, EveryNumberSpansTheOptionsWholeRangeWithTheSameDefault) {
+  // The dialog offers exactly what the option takes: no less, or a value
+  // the program takes (written by hand) would show clamped in the dialog.
+  const std::map<std::string, std::pair<int, int>> ranges = {
+      {"--fade-delay %", {0, kMostFadeDelay}}, {"--fade-step %", {1, 100}}, {"--line-delay %", {0, kMostLineDelay}}};
   const auto numbers = Elements("number");
-  ASSERT_EQ(numbers.size(), 3u);
+  ASSERT_EQ(numbers.size(), ranges.size());
   for (const auto& n : numbers) {
     const std::string& arg = n.at("arg");
+    ASSERT_TRUE(ranges.contains(arg)) << arg;
     EXPECT_EQ(WithValue(arg, n.at("default")), Options{}) << arg;
+    EXPECT_EQ(n.at("low"), std::to_string(ranges.at(arg).first)) << arg;
+    EXPECT_EQ(n.at("high"), std::to_string(ranges.at(arg).second)) << arg;
     EXPECT_EQ(LineWith(arg, n.at("low")).ignored, std::vector<std::string>{}) << arg;
     EXPECT_EQ(LineWith(arg, n.at("high")).ignored, std::vector<std::string>{}) << arg;
   }
