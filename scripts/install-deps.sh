@@ -9,6 +9,9 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei xvfb x11-utils imagemagick
   nsis git openssl python3-yaml p7zip-full unicode-data
+  # The MSI packages of the release: wixl makes them (with its data: the
+  # standard dialogs and merge modules), msiinfo of msitools reads them back.
+  wixl wixl-data msitools
   # The X11 program: Pango, Cairo, gdk-pixbuf, Xlib with MIT-SHM and XRandR;
   # its tests (XScreenSaver itself, fontglide and X RECORD for the benchmark, a FUSE
   # folder whose reads stall, xmllint); dpkg-shlibdeps for its package.
