@@ -801,5 +801,50 @@ TEST_F(MsiTest, PackageAndSetupRefuseToInstallOverEachOther) {
   EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
 }
 
+// Whether Windows is to put a file in place of `path` when it next starts.
+bool ReplacedAtNextStart(const std::string& path) {
+  std::vector<char> data(65536);
+  DWORD size = static_cast<DWORD>(data.size());
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, data.data(), &size) != ERROR_SUCCESS)
+    return false;
+  for (size_t at = 0; at < size;) {
+    const std::string file(data.data() + at);
+    at += file.size() + 1;
+    if (file.empty() || at >= size) break;
+    const std::string target(data.data() + at);
+    at += target.size() + 1;
+    if (target.size() >= path.size() && ::lstrcmpiA(target.c_str() + target.size() - path.size(), path.c_str()) == 0)
+      return true;
+  }
+  return false;
+}
+
+// An upgrade while the saver runs from the installed module: done (0), with
+// the new module in place, or done at the next start (3010), with the new
+// module waiting to replace the old; never 0 with the old module left.
+TEST_F(MsiTest, UpgradeWhileTheSaverRunsNeverReportsAFalseSuccess) {
+  ForgetDeletionsAtNextStart();
+  ASSERT_EQ(Install(Env("GLIMMERLINE_OLDER_MSI")), 0u);
+  ModuleProcess saver(InstalledModule(), "/s");
+  HWND window = saver.WaitForWindow("TFormScrn", 10s);
+  ASSERT_TRUE(window);
+
+  const DWORD exitCode = Install(Env("GLIMMERLINE_MSI"));
+  const bool replaced = SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR"));
+  std::printf("note: the upgrade while the saver ran ended with %lu, the new module %s\n",
+              static_cast<unsigned long>(exitCode), replaced ? "in place" : "waiting for the next start");
+  if (exitCode == 0) {
+    EXPECT_TRUE(replaced) << "a success that left the old module";
+  } else {
+    EXPECT_EQ(exitCode, 3010u);
+    EXPECT_TRUE(ReplacedAtNextStart(InstalledModule()));
+  }
+  EXPECT_TRUE(saver.Running());
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+  ForgetDeletionsAtNextStart();
+}
+
 }  // namespace
 }  // namespace release
