@@ -2,6 +2,13 @@
 """Makes the Windows Installer package of one module with wixl (msitools)
 from installer/glimmerline.wxs, the same bytes from the same input.
 
+wixl gives the module no version in the package's file table, and so a
+hash instead: Windows Installer would then take it for a file without a
+version and leave a versioned one of the same name in place (a module copied
+into the system folder by hand, from the zip), and report success. So the
+module's file version, from its version resource, is written into the table
+(with msibuild of msitools), as Windows Installer compares versions.
+
 wixl writes a new package code and the time of the build into the package's
 summary information, and the files' times into its cabinet. So the files are
 packed with the time SOURCE_DATE_EPOCH gives (the commit's, in `make dist`),
@@ -31,6 +38,17 @@ EARLIEST = 315532800
 # Summary information properties: the package code and two times.
 PID_REVNUMBER, PID_CREATE_DTM, PID_LASTSAVE_DTM = 9, 12, 13
 VT_LPSTR, VT_FILETIME = 30, 64
+
+
+def file_version(module):
+    """The file version of the module's version resource (its fixed file
+    information), as a.b.c.d."""
+    data = open(module, "rb").read()
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0:
+        raise SystemExit(f"make_msi: {module} has no version resource")
+    high, low = struct.unpack_from("<II", data, at + 8)
+    return f"{high >> 16}.{high & 0xFFFF}.{low >> 16}.{low & 0xFFFF}"
 
 
 def product_code(arch, version):
@@ -135,6 +153,10 @@ def main(output, arch, version, module, licence, icon, wxs, project_url=""):
         for key, value in defines.items():
             command += ["-D", f"{key}={value}"]
         subprocess.run(command + [os.path.abspath(wxs)], check=True, cwd=folder, env={**os.environ, "TZ": "UTC"})
+        # A versioned file has no hash in the package.
+        subprocess.run(["msibuild", made, "-q",
+                        f"UPDATE `File` SET `Version` = '{file_version(module)}' WHERE `File` = 'glimmerline.scr'",
+                        "-q", "DELETE FROM `MsiFileHash` WHERE `File_` = 'glimmerline.scr'"], check=True)
         stamp_summary(made, code, epoch)
         shutil.move(made, output)
 

@@ -306,15 +306,15 @@ def reproducible(work):
                                             nsis_contents(second[setup]).items()}})
     compare_files("the zip", zip_entries(os.path.join(work, STAMPED)), zip_entries(os.path.join(clones[1], "dist")))
     # An MSI package carries the module as signed: a time-stamped module has
-    # a signature of its own size, which the package's tables of file sizes
-    # and hashes give; its files, once their signatures are removed, and the
-    # rest of its tables are the same.
+    # a signature of its own size, which the package's file table gives; its
+    # files, once their signatures are removed, and the rest of its tables
+    # are the same.
     msis = sorted(name for name in stamped if name.endswith(".msi"))
     for name in msis:
         compare_files(name, msi_files(stamped[name]), msi_files(second[name]))
         stamped_tables, signed_tables = msi_tables(stamped[name]), msi_tables(second[name])
         for table in sorted(set(stamped_tables) | set(signed_tables)):
-            if table not in ("File", "MsiFileHash", "summary") and stamped_tables.get(table) != signed_tables.get(table):
+            if table not in ("File", "summary") and stamped_tables.get(table) != signed_tables.get(table):
                 fail(f"the {table} table of {name} differs between the time-stamped and the signed release")
     # The manifests and the sums name the setup and the packages by their
     # checksums, which the time-stamps change.
