@@ -465,9 +465,10 @@ def contents(work, version):
     # Each MSI package: its module and the licence, the setup's names, this
     # version, and the upgrade code that ties every version together.
     for name, (arch, platform) in zip(msis, MSI_PLATFORMS.items()):
-        expected_files = {"glimmerline.scr": entries[f"{arch}/glimmerline.scr"],
-                          "Brindlewood/Glimmerline/LICENSE.txt": license_text}
-        if msi_files(files[name]) != expected_files:
+        # msiextract names the folders as the package's directory table does:
+        # by their names alone.
+        carried = {os.path.basename(path): data for path, data in msi_files(files[name]).items()}
+        if carried != {"glimmerline.scr": entries[f"{arch}/glimmerline.scr"], "LICENSE.txt": license_text}:
             fail(f"{name} does not carry the {arch} module and the licence: {sorted(msi_files(files[name]))}")
         properties = msi_properties(files[name])
         wanted = {"ProductName": "Glimmerline Screen Saver", "Manufacturer": "Brindlewood Software",
