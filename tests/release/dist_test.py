@@ -69,7 +69,8 @@ def msi_files(data):
         package, unpacked = os.path.join(folder, "package.msi"), os.path.join(folder, "files")
         open(package, "wb").write(data)
         os.mkdir(unpacked)
-        subprocess.run(["msiextract", "-C", unpacked, package], check=True, capture_output=True)
+        # It writes the icon's stream into the folder it runs in.
+        subprocess.run(["msiextract", "-C", unpacked, package], check=True, capture_output=True, cwd=folder)
         return {os.path.relpath(os.path.join(root, name), unpacked): open(os.path.join(root, name), "rb").read()
                 for root, _, names in os.walk(unpacked) for name in names}
 
