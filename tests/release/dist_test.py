@@ -69,8 +69,7 @@ def msi_files(data):
         package, unpacked = os.path.join(folder, "package.msi"), os.path.join(folder, "files")
         open(package, "wb").write(data)
         os.mkdir(unpacked)
-        # It writes the icon's stream into the folder it runs in.
-        subprocess.run(["msiextract", "-C", unpacked, package], check=True, capture_output=True, cwd=folder)
+        subprocess.run(["msiextract", "-C", unpacked, package], check=True, capture_output=True)
         return {os.path.relpath(os.path.join(root, name), unpacked): open(os.path.join(root, name), "rb").read()
                 for root, _, names in os.walk(unpacked) for name in names}
 
@@ -82,8 +81,10 @@ def msi_tables(data):
         package = os.path.join(folder, "package.msi")
         open(package, "wb").write(data)
 
+        # Exporting a table of streams (the icon's) writes them into the
+        # folder msiinfo runs in.
         def msiinfo(*args):
-            return subprocess.run(["msiinfo", *args], check=True, capture_output=True, text=True).stdout
+            return subprocess.run(["msiinfo", *args], check=True, capture_output=True, text=True, cwd=folder).stdout
 
         tables = {name: msiinfo("export", package, name) for name in msiinfo("tables", package).split()
                   if not name.startswith("_")}
