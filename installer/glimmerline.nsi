@@ -91,6 +91,21 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
   !uninstfinalize '"${SIGN}" "%1"' = 0
 !endif
 
+; The upgrade code of the Windows Installer packages (installer/glimmerline.wxs).
+!define MSI_UPGRADE_CODE "{5B3E0D2C-8F41-4C8E-9B7A-6A1D2E4F7C10}"
+
+; The package and the setup never both own the module: where the package has
+; installed it, the package's own upgrades and removal keep their hold on it,
+; so the setup changes nothing, says what to do, and ends with exit code 4.
+Function .onInit
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r0) i .r1'
+  ${If} $1 = 0
+    SetErrorLevel 4
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed from its Windows Installer package (MSI), so this setup installs nothing. Install the package of version ${VERSION} (glimmerline-${VERSION}-x64.msi) instead, or uninstall ${PRODUCT} first (Settings > Apps, or msiexec /x $0 /qn) and run this setup again." /SD IDOK
+    Quit
+  ${EndIf}
+FunctionEnd
+
 Section "Install"
   Call PlaceModule
   Call MakeInstallFolder

@@ -35,7 +35,8 @@ public:
 
   // Starts reading `fileName` at once. A first read that fails is reported
   // and ends the work. After one that succeeds, the file's stamp is asked
-  // every `checkEvery`, and when it differs from the stamp of the lines read
+  // first at a phase drawn at random within `checkEvery` (DrawCheckPhase),
+  // then every `checkEvery`, and when it differs from the stamp of the lines read
   // last, the file is read again; a later read that fails (the file is
   // gone, locked, unreadable, or the read is cancelled) is not reported,
   // and the next check tries again. One read or check at a time, never on

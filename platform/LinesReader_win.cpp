@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/CheckPhase.h"
+
 namespace {
 
 // How long the reader's end waits for its thread, in slices: a cancelled
@@ -94,7 +96,11 @@ unsigned __stdcall LinesReader::Run(void* handed) {
     shared->Post({false, {}});
     return 0;
   }
-  while (::WaitForSingleObject(shared->stopEvent.get(), shared->checkEvery) == WAIT_TIMEOUT) {
+  // The first check comes at this run's own phase within the period, the
+  // later ones a period apart: the machines that show one file check it at
+  // times spread over the period (platform/CheckPhase.h).
+  DWORD wait = static_cast<DWORD>(DrawCheckPhase(std::chrono::milliseconds{shared->checkEvery}).count());
+  while (::WaitForSingleObject(shared->stopEvent.get(), std::exchange(wait, shared->checkEvery)) == WAIT_TIMEOUT) {
     const std::optional<FileStamp> now = StampOfFile(shared->fileName);
     if (!now || *now == readStamp) continue;
     try {

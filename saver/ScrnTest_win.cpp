@@ -257,21 +257,30 @@ TEST_F(ScrnTest, SwitchedOffBeforeTheFirstLineTheStoredIndexStaysAsItWasRead) {
   EXPECT_EQ(StoredLineIndex(), 3);
 }
 
+// No name, a file that is not there, and one that may not be read: a folder
+// opened as a file gives the error (access denied) that a file on a share
+// the user may not read gives, which Wine cannot make of a file.
 TEST_F(ScrnTest, AFileThatCannotBeLoadedAsksForOneAndEndsWithTheCursorShown) {
-  StoreSettings("", -1);
-  TApplication application;
-  auto* form = application.CreateForm<TFormScrn>();
-  {
-    MessageBoxAnswerer answer;
-    form->Show();
-    EXPECT_TRUE(SaverRunningFlag()) << "the screen is covered while the file is read";
-    EXPECT_TRUE(RunMessages(application, 10000, [&] { return application.Terminated(); }));
-    EXPECT_EQ(answer.message, "Please select a file in Settings.");
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(sizeof temp, temp);
+  const std::string folder = std::string(temp).substr(0, std::strlen(temp) - 1);  // without its backslash
+  for (const std::string& name : {std::string(), folder + "\\scrn-no-such-file.txt", folder}) {
+    SCOPED_TRACE(name);
+    StoreSettings(name, -1);
+    TApplication application;
+    auto* form = application.CreateForm<TFormScrn>();
+    {
+      MessageBoxAnswerer answer;
+      form->Show();
+      EXPECT_TRUE(SaverRunningFlag()) << "the screen is covered while the file is read";
+      EXPECT_TRUE(RunMessages(application, 10000, [&] { return application.Terminated(); }));
+      EXPECT_EQ(answer.message, "Please select a file in Settings.");
+    }
+    EXPECT_EQ(CursorCount(), cursorBefore);
+    EXPECT_FALSE(SaverRunningFlag());
+    EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
+    EXPECT_EQ(form->TextFader1->LineIndex(), -1);
   }
-  EXPECT_EQ(CursorCount(), cursorBefore);
-  EXPECT_FALSE(SaverRunningFlag());
-  EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
-  EXPECT_EQ(form->TextFader1->LineIndex(), -1);
 }
 
 // Closed before the lines have come: a close before the first change, which

@@ -2,8 +2,10 @@
 # `make dist`: the release files of the checked-out commit, built from scratch
 # into OUT_DIR, the same bytes in any folder on any machine:
 #   glimmerline-<version>-x64-setup.exe  setup of the 64-bit module
+#   glimmerline-<version>-x64.msi        Windows Installer package of the 64-bit module
+#   glimmerline-<version>-x86.msi        and of the 32-bit module, for 32-bit Windows
 #   glimmerline-<version>-windows.zip    both modules, the install notes and the licence
-#   SHA256SUMS                           checksums of the two
+#   SHA256SUMS                           checksums of these
 #   packaging/                           with a RELEASE_URL: the winget manifest
 #                                        and the Chocolatey package source
 # Signed when the environment names a key (scripts/sign.sh), and time-stamped

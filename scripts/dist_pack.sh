@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The second half of `make dist`: from the modules that scripts/dist.sh has
 # built in BUILD_DIR, the release files in OUT_DIR. Signs the modules, the
-# uninstaller and the setup when the environment names a key
+# uninstaller, the setup and the MSI packages when the environment names a key
 # (scripts/sign.sh), and the NSIS plugins that the setup and the uninstaller
 # load; run again with a key, it signs a build made without one.
 #   usage: scripts/dist_pack.sh BUILD_DIR OUT_DIR [RELEASE_URL [PROJECT_URL]]
@@ -71,6 +71,19 @@ awk '{sub(/\r$/, "")} /^## /{keep = ($0 == "## Installing it on Windows")} keep 
   >"$release/INSTALL.txt"
 awk '{sub(/\r$/, ""); printf "%s\r\n", $0}' LICENSE >"$release/LICENSE.txt"
 packed "$out/$setup" "$release/INSTALL.txt" "$release/LICENSE.txt"
+# The Windows Installer packages of the modules as released, signed as the
+# setup is (installer/make_msi.py).
+msis=()
+for arch in x64 x86; do
+  msi=glimmerline-$version-$arch.msi
+  python3 installer/make_msi.py "$out/$msi" "$arch" "$version" "$release/$arch/glimmerline.scr" \
+    "$release/LICENSE.txt" "$build/x64/app/glimmerline.ico" installer/glimmerline.wxs "$project_url"
+  packed "$out/$msi"
+  if [ -n "$sign" ]; then
+    "$sign" "$out/$msi"
+  fi
+  msis+=("$msi")
+done
 python3 scripts/dist_zip.py "$out/$zip" \
   INSTALL.txt="$release/INSTALL.txt" \
   LICENSE.txt="$release/LICENSE.txt" \
@@ -79,9 +92,10 @@ python3 scripts/dist_zip.py "$out/$zip" \
   policy/glimmerline.admx=policy/glimmerline.admx \
   policy/en-US/glimmerline.adml=policy/en-US/glimmerline.adml \
   policy/de-DE/glimmerline.adml=policy/de-DE/glimmerline.adml
-(cd "$out" && sha256sum "$setup" "$zip" >SHA256SUMS)
+(cd "$out" && sha256sum "$setup" "${msis[@]}" "$zip" >SHA256SUMS)
 if [ -n "$release_url" ]; then
-  python3 scripts/dist_packaging.py "$out/packaging" "$version" "$out/$setup" "$release_url" "$project_url"
+  python3 scripts/dist_packaging.py "$out/packaging" "$version" "$out/$setup" "$out/${msis[0]}" "$out/${msis[1]}" \
+    "$release_url" "$project_url"
 fi
 stamped=
 if [ -n "$sign" ] && [ -n "${GLIMMERLINE_SIGN_TIMESTAMP_URL:-}" ]; then

@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
 """Writes what winget and Chocolatey need to install a release: the three
-files of a winget manifest and the source of a Chocolatey package, for the
-setup at RELEASE_URL/<its name>. Names, switches, exit codes and the
-uninstall entry are those of installer/glimmerline.nsi. PROJECT_URL is the
+files of a winget manifest, for the setup and the two Windows Installer
+packages at RELEASE_URL/<their names>, and the source of a Chocolatey package
+for the setup. Names, switches, exit codes and the uninstall entry are those
+of installer/glimmerline.nsi and installer/glimmerline.wxs. Chocolatey keeps
+the setup alone: its package runs one installer, and a package that changed
+to the MSI would be refused (1603) on every machine it installed the setup
+on, since the two never install over each other. PROJECT_URL is the
 project's address; without one the manifests leave out the fields that hold
 addresses (the project's, the publisher's, the licence's), which winget takes
 as they are, but Chocolatey's community repository does not.
 
-usage: dist_packaging.py OUT_DIR VERSION SETUP RELEASE_URL [PROJECT_URL]
+usage: dist_packaging.py OUT_DIR VERSION SETUP MSI_X64 MSI_X86 RELEASE_URL [PROJECT_URL]
 """
 import hashlib
 import json
 import os
+import subprocess
 import sys
 from xml.sax.saxutils import escape
 
@@ -24,8 +29,19 @@ LICENSE = "MIT"
 # The setup's uninstall entry: its key name under ...\CurrentVersion\Uninstall.
 ENTRY = "Glimmerline"
 SILENT = "/S"
-# The setup's exit code when the module in use could not be replaced.
+# The setup's exit code when the module in use could not be replaced, and
+# when the MSI has installed the module.
 EXIT_FILE_IN_USE = 3
+EXIT_MSI_INSTALLED = 4
+# Windows Installer's exit codes that winget tells apart; 0 and 3010 (done,
+# at the next start for a module in use) are successes, and 1603 is any
+# other failure: the package's own refusals (a later version installed, the
+# setup's install present) among them, with their message in the log.
+MSI_RETURN_CODES = [
+    (1602, "cancelledByUser"), (1618, "installInProgress"), (1625, "blockedByPolicy"),
+    (1633, "systemNotSupported"), (1638, "alreadyInstalled"), (1641, "rebootInitiated"),
+    (3010, "rebootRequiredToFinish"),
+]
 SUMMARY = "A screen saver that shows the lines of a text file one at a time and cross-fades between them."
 MANIFEST_VERSION = "1.6.0"
 
@@ -62,8 +78,23 @@ def write(path, text, crlf=False):
         out.write(text)
 
 
-def main(out, version, setup, release_url, project_url=""):
-    sha256 = hashlib.sha256(open(setup, "rb").read()).hexdigest().upper()
+def msi_property(package, name):
+    """A value of the package's Property table, as msiinfo reads it."""
+    table = subprocess.run(["msiinfo", "export", package, "Property"], check=True, capture_output=True,
+                           text=True).stdout
+    for line in table.splitlines()[3:]:
+        key, _, value = line.rstrip("\r").partition("\t")
+        if key == name:
+            return value
+    raise SystemExit(f"dist: {package} has no {name}")
+
+
+def sha256_of(path):
+    return hashlib.sha256(open(path, "rb").read()).hexdigest().upper()
+
+
+def main(out, version, setup, msi_x64, msi_x86, release_url, project_url=""):
+    sha256 = sha256_of(setup)
     url = release_url.rstrip("/") + "/" + os.path.basename(setup)
     head = {"PackageIdentifier": IDENTIFIER, "PackageVersion": version}
     tail = {"ManifestVersion": MANIFEST_VERSION}
@@ -76,20 +107,41 @@ def main(out, version, setup, release_url, project_url=""):
     winget = os.path.join(out, "winget")
     write(os.path.join(winget, f"{IDENTIFIER}.yaml"), yaml("version", {
         **head, "DefaultLocale": "en-US", "ManifestType": "version", **tail}))
-    write(os.path.join(winget, f"{IDENTIFIER}.installer.yaml"), yaml("installer", {
-        **head,
-        "InstallerType": "nullsoft",
-        "Scope": "machine",
+    # The setup, and each package with its own product code: its entry's
+    # key name, which a later version's package replaces.
+    installers = [{
+        "Architecture": "x64", "InstallerType": "nullsoft", "InstallerUrl": url, "InstallerSha256": sha256,
         "InstallModes": ["interactive", "silent"],
         "InstallerSwitches": {"Silent": SILENT, "SilentWithProgress": SILENT},
         "UpgradeBehavior": "install",
         "ElevationRequirement": "elevatesSelf",
         "ProductCode": ENTRY,
-        "ExpectedReturnCodes": [{"InstallerReturnCode": EXIT_FILE_IN_USE, "ReturnResponse": "fileInUse"}],
+        "ExpectedReturnCodes": [{"InstallerReturnCode": EXIT_FILE_IN_USE, "ReturnResponse": "fileInUse"},
+                                {"InstallerReturnCode": EXIT_MSI_INSTALLED, "ReturnResponse": "alreadyInstalled"}],
         "AppsAndFeaturesEntries": [{
             "DisplayName": PRODUCT, "Publisher": PUBLISHER, "DisplayVersion": version,
             "ProductCode": ENTRY, "InstallerType": "nullsoft"}],
-        "Installers": [{"Architecture": "x64", "InstallerUrl": url, "InstallerSha256": sha256}],
+    }]
+    for architecture, package in (("x64", msi_x64), ("x86", msi_x86)):
+        product_code = msi_property(package, "ProductCode")
+        installers.append({
+            "Architecture": architecture, "InstallerType": "msi",
+            "InstallerUrl": release_url.rstrip("/") + "/" + os.path.basename(package),
+            "InstallerSha256": sha256_of(package),
+            "InstallModes": ["interactive", "silent", "silentWithProgress"],
+            "UpgradeBehavior": "install",
+            "ProductCode": product_code,
+            "ExpectedReturnCodes": [{"InstallerReturnCode": code, "ReturnResponse": response}
+                                    for code, response in MSI_RETURN_CODES],
+            "AppsAndFeaturesEntries": [{
+                "DisplayName": PRODUCT, "Publisher": PUBLISHER, "DisplayVersion": version,
+                "ProductCode": product_code, "UpgradeCode": msi_property(package, "UpgradeCode"),
+                "InstallerType": "msi"}],
+        })
+    write(os.path.join(winget, f"{IDENTIFIER}.installer.yaml"), yaml("installer", {
+        **head,
+        "Scope": "machine",
+        "Installers": installers,
         "ManifestType": "installer", **tail}))
     write(os.path.join(winget, f"{IDENTIFIER}.locale.en-US.yaml"), yaml("defaultLocale", {
         **head,

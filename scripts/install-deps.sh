@@ -24,6 +24,9 @@ other_packages=(
   googletest libgtest-dev libbenchmark-dev
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei xvfb x11-utils imagemagick
   nsis git openssl python3-yaml p7zip-full
+  # The MSI packages of the release: wixl makes them (with its data: the
+  # standard dialogs and merge modules), msiinfo of msitools reads them back.
+  wixl wixl-data msitools
   # The X11 program's tests: XScreenSaver itself, fontglide and X RECORD for
   # the benchmark, a FUSE folder whose reads stall, xmllint (which also checks the
   # policy templates against their schema), and the checkers

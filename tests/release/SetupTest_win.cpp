@@ -1,7 +1,8 @@
 // The setup program and its uninstaller, run as a package manager (silently)
 // or a user (through their pages) would run them, in a Wine prefix of their
 // own: the module in system32, the Add/Remove Programs entry, the current
-// user's screen saver and settings, upgrades.
+// user's screen saver and settings, upgrades; and the Windows Installer
+// package beside them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -673,6 +674,177 @@ TEST_F(SetupTest, UninstallerSaysWhatItDoesForTheAccounts) {
   EXPECT_EQ(uninstaller.ExitCode(), 0u);
   EXPECT_FALSE(FileExists(InstalledModule()));
   EXPECT_TRUE(WaitUntil([&] { return !FileExists(*folder); }, 10s)) << *folder;
+}
+
+// The Windows Installer packages, run by Wine's msiexec as a deployment tool
+// runs them: quietly, per machine. Wine's installer is its own, not Windows
+// Installer: what these show is the package's tables at work (where the
+// module goes, the entry, the upgrade and its conditions), not Windows
+// Installer's handling of files in use.
+class MsiTest : public SetupTest {
+protected:
+  void SetUp() override {
+    RemovePackages();
+    SetupTest::SetUp();
+  }
+
+  void TearDown() override {
+    SetupTest::TearDown();
+    RemovePackages();
+  }
+
+  // Runs msiexec with the arguments and gives its exit code.
+  static DWORD Msiexec(const std::string& arguments) {
+    ModuleProcess process(SystemFolder() + "\\msiexec.exe", arguments);
+    if (!process.WaitForExit(120s)) return STILL_ACTIVE;
+    return process.ExitCode();
+  }
+
+  static DWORD Install(const std::string& package) { return Msiexec("/i \"" + package + "\" /qn"); }
+
+  // The entries of installed packages are named by their product codes.
+  static std::vector<std::string> PackageEntries() {
+    std::vector<std::string> packages;
+    for (const std::string& entry : ProductEntries())
+      if (entry.rfind('{', 0) == 0) packages.push_back(entry);
+    return packages;
+  }
+
+  static void RemovePackages() {
+    for (const std::string& product : PackageEntries()) EXPECT_EQ(Msiexec("/x " + product + " /qn"), 0u) << product;
+  }
+
+  static std::string EntryKey(const std::string& product) { return std::string(kUninstallKey) + "\\" + product; }
+
+  static std::string InstalledLicence() { return ProgramFiles() + "\\Brindlewood\\Glimmerline\\LICENSE.txt"; }
+};
+
+// Installed, the module runs as the saver; the entry names what the setup's
+// does; removed, nothing of it is left but the user's settings.
+TEST_F(MsiTest, QuietInstallRunsAsTheSaverAndQuietUninstallRemovesIt) {
+  ASSERT_EQ(Install(Env("GLIMMERLINE_MSI")), 0u);
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_EQ(FileBytes(InstalledLicence()), FileBytes(Env("GLIMMERLINE_LICENSE")));
+  const std::vector<std::string> packages = PackageEntries();
+  ASSERT_EQ(packages.size(), 1u);
+  EXPECT_EQ(ProductEntries(), packages) << "the package left the setup's entry or made a second one";
+  const std::string key = EntryKey(packages[0]);
+  const std::vector<std::pair<const char*, std::string>> fields = {
+      {"DisplayName", kProduct},
+      {"DisplayVersion", Env("GLIMMERLINE_VERSION")},
+      {"Publisher", "Brindlewood Software"},
+  };
+  for (const auto& [name, expected] : fields) EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, key.c_str(), name), expected) << name;
+  EXPECT_EQ(ReadNumber(HKEY_LOCAL_MACHINE, key.c_str(), "NoModify"), 1u);
+  e2e::StoreSettings({{"FadeStep", 7}});
+
+  {
+    ModuleProcess saver(InstalledModule(), "/s");
+    HWND window = saver.WaitForWindow("TFormScrn", 10s);
+    ASSERT_TRUE(window);
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(saver.WaitForExit(10s));
+    EXPECT_EQ(saver.ExitCode(), 0u);
+  }
+
+  EXPECT_EQ(Msiexec("/x \"" + Env("GLIMMERLINE_MSI") + "\" /qn"), 0u);
+  EXPECT_FALSE(FileExists(InstalledModule()));
+  EXPECT_FALSE(FileExists(InstalledLicence()));
+  EXPECT_TRUE(ProductEntries().empty());
+  std::int32_t fadeStep = 0;
+  EXPECT_TRUE(e2e::ReadStoredInteger("FadeStep", fadeStep));
+  EXPECT_EQ(fadeStep, 7);
+}
+
+// A later version replaces an earlier one, with one entry; an earlier one is
+// refused over a later (exit code 1603) and changes nothing.
+TEST_F(MsiTest, UpgradeReplacesAnOlderVersionAndADowngradeIsRefused) {
+  ASSERT_EQ(Install(Env("GLIMMERLINE_OLDER_MSI")), 0u);
+  ASSERT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+
+  EXPECT_EQ(Install(Env("GLIMMERLINE_MSI")), 0u);
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  std::vector<std::string> packages = PackageEntries();
+  ASSERT_EQ(packages.size(), 1u);
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, EntryKey(packages[0]).c_str(), "DisplayVersion"), Env("GLIMMERLINE_VERSION"));
+
+  EXPECT_EQ(Install(Env("GLIMMERLINE_OLDER_MSI")), 1603u);
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+  EXPECT_EQ(PackageEntries(), packages);
+}
+
+// The package and the setup never both own the module: each refuses to
+// install over the other, changes nothing, and the one installed is whole.
+TEST_F(MsiTest, PackageAndSetupRefuseToInstallOverEachOther) {
+  InstallSilently(Env("GLIMMERLINE_OLDER_SETUP"));
+  EXPECT_EQ(Install(Env("GLIMMERLINE_MSI")), 1603u);
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+  EXPECT_EQ(ProductEntries(), std::vector<std::string>{"Glimmerline"});
+  Uninstall();
+  ASSERT_TRUE(ProductEntries().empty());
+
+  ASSERT_EQ(Install(Env("GLIMMERLINE_OLDER_MSI")), 0u);
+  {
+    ModuleProcess setup(Env("GLIMMERLINE_SETUP"), "/S");
+    ASSERT_TRUE(setup.WaitForExit(60s));
+    EXPECT_EQ(setup.ExitCode(), 4u);
+  }
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_OLDER_SCR")));
+  const std::vector<std::string> packages = PackageEntries();
+  EXPECT_EQ(ProductEntries(), packages);
+  EXPECT_EQ(packages.size(), 1u);
+  EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kEntryKey, "DisplayName"));
+
+  // Once the package is removed, the setup installs.
+  RemovePackages();
+  InstallSilently(Env("GLIMMERLINE_SETUP"));
+  EXPECT_TRUE(SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR")));
+}
+
+// Whether Windows is to put a file in place of `path` when it next starts.
+bool ReplacedAtNextStart(const std::string& path) {
+  std::vector<char> data(65536);
+  DWORD size = static_cast<DWORD>(data.size());
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                     "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, data.data(), &size) != ERROR_SUCCESS)
+    return false;
+  for (size_t at = 0; at < size;) {
+    const std::string file(data.data() + at);
+    at += file.size() + 1;
+    if (file.empty() || at >= size) break;
+    const std::string target(data.data() + at);
+    at += target.size() + 1;
+    if (target.size() >= path.size() && ::lstrcmpiA(target.c_str() + target.size() - path.size(), path.c_str()) == 0)
+      return true;
+  }
+  return false;
+}
+
+// An upgrade while the saver runs from the installed module, which cannot be
+// written while it runs: the new module is in place, or waits to replace the
+// old one when Windows next starts; never the old module left for good.
+// Windows Installer ends the second case with 3010 (a restart is needed);
+// Wine's installer schedules the same replacement and ends with 0, which
+// the note shows.
+TEST_F(MsiTest, UpgradeWhileTheSaverRunsReplacesTheModuleNowOrAtTheNextStart) {
+  ForgetDeletionsAtNextStart();
+  ASSERT_EQ(Install(Env("GLIMMERLINE_OLDER_MSI")), 0u);
+  ModuleProcess saver(InstalledModule(), "/s");
+  HWND window = saver.WaitForWindow("TFormScrn", 10s);
+  ASSERT_TRUE(window);
+
+  const DWORD exitCode = Install(Env("GLIMMERLINE_MSI"));
+  const bool replaced = SameBytes(InstalledModule(), Env("GLIMMERLINE_PACKED_SCR"));
+  const bool waiting = ReplacedAtNextStart(InstalledModule());
+  std::printf("note: the upgrade while the saver ran ended with %lu, the new module %s\n",
+              static_cast<unsigned long>(exitCode),
+              replaced ? "in place" : waiting ? "waiting for the next start" : "nowhere");
+  EXPECT_TRUE(exitCode == 0 || exitCode == 3010) << exitCode;
+  EXPECT_TRUE(replaced || waiting) << "the old module is left for good";
+  EXPECT_TRUE(saver.Running());
+  ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+  ForgetDeletionsAtNextStart();
 }
 
 }  // namespace

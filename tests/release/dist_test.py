@@ -14,12 +14,15 @@ commit, and the second clone builds its own.
 usage: dist_test.py build SOURCE WORK X64 X86  the keys, the two clones, their releases and the second steps
        dist_test.py reproducible WORK          the signed releases agree byte for byte, the time-stamped one but for
                                                its signatures, with no build paths or link times
-       dist_test.py contents WORK VERSION      the files, their names and checksums, the zip's entries, the licence
+       dist_test.py contents WORK VERSION      the files, their names and checksums, the zip's entries, the MSI
+                                               packages' files and properties, the licence
        dist_test.py signed WORK                each signature verifies, also those of the files inside the setup and
-                                               the uninstaller, time-stamped where asked; removed, it leaves the
-                                               unsigned file
-       dist_test.py packaging WORK VERSION     the winget manifest and the Chocolatey package describe the setup
-       dist_test.py installed WORK WINE_STATE  the signed setup installs under Wine: its uninstaller and entry
+                                               the uninstaller, and of the MSI packages and the modules they carry,
+                                               time-stamped where asked; removed, it leaves the unsigned file
+       dist_test.py packaging WORK VERSION     the winget manifest and the Chocolatey package describe the setup, and
+                                               the winget manifest the MSI packages
+       dist_test.py installed WORK WINE_STATE  the signed setup installs under Wine: its uninstaller and entry; the
+                                               32-bit MSI package refuses 64-bit Windows
 """
 import calendar
 import hashlib
@@ -51,6 +54,48 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATES = ["policy/glimmerline.admx", "policy/en-US/glimmerline.adml", "policy/de-DE/glimmerline.adml"]
 ZIP_ENTRIES = ["INSTALL.txt", "LICENSE.txt", "x64/glimmerline.scr", "x86/glimmerline.scr"] + TEMPLATES
 PE_MACHINES = {"x64/glimmerline.scr": 0x8664, "x86/glimmerline.scr": 0x14C}
+# The MSI packages' architectures, as their names and their summaries give them.
+MSI_PLATFORMS = {"x64": "x64", "x86": "Intel"}
+UPGRADE_CODE = "{5B3E0D2C-8F41-4C8E-9B7A-6A1D2E4F7C10}"
+
+
+def msi_names(version):
+    return [f"glimmerline-{version}-{arch}.msi" for arch in MSI_PLATFORMS]
+
+
+def msi_files(data):
+    """The files that an MSI package installs, by their paths as msiextract
+    unpacks them."""
+    with tempfile.TemporaryDirectory() as folder:
+        package, unpacked = os.path.join(folder, "package.msi"), os.path.join(folder, "files")
+        open(package, "wb").write(data)
+        os.mkdir(unpacked)
+        subprocess.run(["msiextract", "-C", unpacked, package], check=True, capture_output=True)
+        return {os.path.relpath(os.path.join(root, name), unpacked): open(os.path.join(root, name), "rb").read()
+                for root, _, names in os.walk(unpacked) for name in names}
+
+
+def msi_tables(data):
+    """An MSI package's tables as msiinfo exports them, by name, and its
+    summary."""
+    with tempfile.TemporaryDirectory() as folder:
+        package = os.path.join(folder, "package.msi")
+        open(package, "wb").write(data)
+
+        # Exporting a table of streams (the icon's) writes them into the
+        # folder msiinfo runs in.
+        def msiinfo(*args):
+            return subprocess.run(["msiinfo", *args], check=True, capture_output=True, text=True, cwd=folder).stdout
+
+        tables = {name: msiinfo("export", package, name) for name in msiinfo("tables", package).split()
+                  if not name.startswith("_")}
+        tables["summary"] = msiinfo("suminfo", package)
+        return tables
+
+
+def msi_properties(data):
+    rows = msi_tables(data)["Property"].splitlines()[3:]
+    return dict(row.split("\t", 1) for row in rows)
 
 
 def fail(message):
@@ -263,12 +308,24 @@ def reproducible(work):
                   {setup: second[setup], **{f"{setup}/{name}": data for name, data in
                                             nsis_contents(second[setup]).items()}})
     compare_files("the zip", zip_entries(os.path.join(work, STAMPED)), zip_entries(os.path.join(clones[1], "dist")))
-    # The manifests and the sums name the setup by its checksum, which the
-    # time-stamps change.
-    renamed = {hashlib.sha256(stamped[setup]).hexdigest(): hashlib.sha256(second[setup]).hexdigest()}
+    # An MSI package carries the module as signed: a time-stamped module has
+    # a signature of its own size, which the package's file table gives; its
+    # files, once their signatures are removed, and the rest of its tables
+    # are the same.
+    msis = sorted(name for name in stamped if name.endswith(".msi"))
+    for name in msis:
+        compare_files(name, msi_files(stamped[name]), msi_files(second[name]))
+        stamped_tables, signed_tables = msi_tables(stamped[name]), msi_tables(second[name])
+        for table in sorted(set(stamped_tables) | set(signed_tables)):
+            if table not in ("File", "summary") and stamped_tables.get(table) != signed_tables.get(table):
+                fail(f"the {table} table of {name} differs between the time-stamped and the signed release")
+    # The manifests and the sums name the setup and the packages by their
+    # checksums, which the time-stamps change.
+    renamed = {hashlib.sha256(stamped[name]).hexdigest(): hashlib.sha256(second[name]).hexdigest()
+               for name in (setup, *msis)}
     renamed.update({k.upper(): v.upper() for k, v in renamed.items()})
     for name in stamped:
-        if name.endswith((".zip", ".exe")):
+        if name.endswith((".zip", ".exe", ".msi")):
             continue
         text = stamped[name].decode()
         for stamped_sum, signed_sum in renamed.items():
@@ -369,11 +426,12 @@ def contents(work, version):
     clone = os.path.join(work, CLONES[0])
     setup = f"glimmerline-{version}-x64-setup.exe"
     zip_name = f"glimmerline-{version}-windows.zip"
+    msis = msi_names(version)
     files = dist_files(clone)
-    if sorted(files) != sorted([setup, zip_name, "SHA256SUMS"]):
+    if sorted(files) != sorted([setup, *msis, zip_name, "SHA256SUMS"]):
         fail(f"dist/ holds {sorted(files)}")
     sums = files["SHA256SUMS"].decode()
-    expected = "".join(f"{hashlib.sha256(files[name]).hexdigest()}  {name}\n" for name in (setup, zip_name))
+    expected = "".join(f"{hashlib.sha256(files[name]).hexdigest()}  {name}\n" for name in (setup, *msis, zip_name))
     if sums != expected:
         fail("SHA256SUMS is\n" + sums + "and not\n" + expected)
 
@@ -410,13 +468,28 @@ def contents(work, version):
         fail("LICENSE.txt in the zip is not LICENSE with CR LF line ends")
     if nsis_contents(files[setup]).get("LICENSE.txt") != license_text:
         fail("the setup does not carry LICENSE as LICENSE.txt with CR LF line ends")
+    # Each MSI package: its module and the licence, the setup's names, this
+    # version, and the upgrade code that ties every version together.
+    for name, (arch, platform) in zip(msis, MSI_PLATFORMS.items()):
+        # msiextract names the folders as the package's directory table does:
+        # by their names alone.
+        carried = {os.path.basename(path): data for path, data in msi_files(files[name]).items()}
+        if carried != {"glimmerline.scr": entries[f"{arch}/glimmerline.scr"], "LICENSE.txt": license_text}:
+            fail(f"{name} does not carry the {arch} module and the licence: {sorted(msi_files(files[name]))}")
+        properties = msi_properties(files[name])
+        wanted = {"ProductName": "Glimmerline Screen Saver", "Manufacturer": "Brindlewood Software",
+                  "ProductVersion": version, "UpgradeCode": UPGRADE_CODE, "ALLUSERS": "1"}
+        if {key: properties.get(key) for key in wanted} != wanted:
+            fail(f"{name} has the properties {properties}")
+        if f"Template: {platform};1033" not in msi_tables(files[name])["summary"]:
+            fail(f"{name} is not a package for {platform}")
 
     # The setup's own version resource carries the version too.
     resources = subprocess.run(["x86_64-w64-mingw32-windres", "-i", os.path.join(clone, "dist", setup), "-O", "rc"],
                                check=True, capture_output=True, text=True).stdout
     if f'VALUE "ProductVersion", "{version}"' not in resources:
         fail(f"the setup's version resource does not say {version}")
-    print(f"dist/: {setup}, {zip_name} ({', '.join(ZIP_ENTRIES)}), SHA256SUMS")
+    print(f"dist/: {setup}, {', '.join(msis)}, {zip_name} ({', '.join(ZIP_ENTRIES)}), SHA256SUMS")
 
 
 def pe_checksum_offset(data):
@@ -521,12 +594,25 @@ def signed(work):
             compare_stripped(f"{name} in the setup", stripped, plain_inside[name])
     print(f"signed inside the setup: {', '.join(programs)}")
 
-    # Time-stamped: every signature, inside the setup too.
+    # Each MSI package is signed, and carries the signed module of its
+    # architecture, the zip's.
+    msis = sorted(name for name in signed_files if name.endswith(".msi"))
+    for name in msis:
+        if b"\x05\0D\0i\0g\0i\0t\0a\0l\0S\0i\0g\0n\0a\0t\0u\0r\0e" in plain[name]:
+            fail(f"{name} of the unsigned build is signed")
+        verify_and_strip(work, name, signed_files[name])
+        arch = name.rsplit("-", 1)[1][:-len(".msi")]
+        if msi_files(signed_files[name])["glimmerline.scr"] != signed_entries[f"{arch}/glimmerline.scr"]:
+            fail(f"{name} does not carry the signed {arch} module")
+    print(f"signed: {', '.join(msis)}, each with the signed module")
+
+    # Time-stamped: every signature, inside the setup and the packages too.
     stamped_files = dist_files(work, STAMPED)
     stamped_inside = nsis_contents(stamped_files[setup])
     stamped_zip = zip_entries(os.path.join(work, STAMPED))
     to_check = [(setup, stamped_files[setup])] + [(f"{name} in the setup", stamped_inside[name]) for name in programs] + [
-        (entry, stamped_zip[entry]) for entry in PE_MACHINES]
+        (entry, stamped_zip[entry]) for entry in PE_MACHINES] + [(name, stamped_files[name]) for name in msis] + [
+        (f"the module in {name}", msi_files(stamped_files[name])["glimmerline.scr"]) for name in msis]
     for name, data in to_check:
         verify_and_strip(work, name, data, stamped=True)
     print(f"time-stamped and verified: {len(to_check)} signatures")
@@ -555,6 +641,21 @@ def packaging(work, version):
     version_file = manifest("Brindlewood.Glimmerline.yaml")
     installer = manifest("Brindlewood.Glimmerline.installer.yaml")
     locale = manifest("Brindlewood.Glimmerline.locale.en-US.yaml")
+    setup_entry = installer["Installers"][0]
+    msis = msi_names(version)
+    msi_data = {name: open(os.path.join(clone, "dist", name), "rb").read() for name in msis}
+    # Each package's entry names its own product code, as its entry in the
+    # installed programs is named, and the codes Windows Installer returns.
+    for entry, name in zip(installer["Installers"][1:], msis):
+        properties = msi_properties(msi_data[name])
+        codes = {code["InstallerReturnCode"]: code["ReturnResponse"] for code in entry.get("ExpectedReturnCodes", [])}
+        if (entry.get("ProductCode") != properties["ProductCode"]
+                or entry["AppsAndFeaturesEntries"] != [{
+                    "DisplayName": strings["ProductName"], "Publisher": strings["CompanyName"],
+                    "DisplayVersion": version, "ProductCode": properties["ProductCode"],
+                    "UpgradeCode": UPGRADE_CODE, "InstallerType": "msi"}]
+                or codes.get(3010) != "rebootRequiredToFinish" or codes.get(1638) != "alreadyInstalled"):
+            fail(f"the winget entry of {name} is {entry}, its product code {properties['ProductCode']}")
     checks = [
         ("manifest types", [m["ManifestType"] for m in (version_file, installer, locale)],
          ["version", "installer", "defaultLocale"]),
@@ -562,21 +663,25 @@ def packaging(work, version):
         ("identifiers", {m["PackageIdentifier"] for m in (version_file, installer, locale)}, {"Brindlewood.Glimmerline"}),
         ("versions", {m["PackageVersion"] for m in (version_file, installer, locale)}, {version}),
         ("default locale", (version_file["DefaultLocale"], locale["PackageLocale"]), ("en-US", "en-US")),
-        ("installer type", installer["InstallerType"], "nullsoft"),
         ("scope", installer["Scope"], "machine"),
-        ("silent switch", installer["InstallerSwitches"]["Silent"], "/S"),
-        ("installers", installer["Installers"],
-         [{"Architecture": "x64", "InstallerUrl": url, "InstallerSha256": sha256.upper()}]),
+        ("installers", [(entry["Architecture"], entry["InstallerType"], entry["InstallerUrl"], entry["InstallerSha256"])
+                        for entry in installer["Installers"]],
+         [("x64", "nullsoft", url, sha256.upper())] + [
+             (name.rsplit("-", 1)[1][:-len(".msi")], "msi", f"{RELEASE_URL}/{name}",
+              hashlib.sha256(msi_data[name]).hexdigest().upper()) for name in msis]),
+        ("silent switch", setup_entry["InstallerSwitches"]["Silent"], "/S"),
         # The uninstall entry's key name, as the setup writes it.
-        ("product code", installer["ProductCode"], "Glimmerline"),
-        ("apps and features", installer["AppsAndFeaturesEntries"],
+        ("product code", setup_entry["ProductCode"], "Glimmerline"),
+        ("apps and features", setup_entry["AppsAndFeaturesEntries"],
          [{"DisplayName": strings["ProductName"], "Publisher": strings["CompanyName"],
            "DisplayVersion": strings["ProductVersion"], "ProductCode": "Glimmerline", "InstallerType": "nullsoft"}]),
         ("package name and publisher", (locale["PackageName"], locale["Publisher"]),
          (strings["ProductName"], strings["CompanyName"])),
-        # The setup's exit code for a module in use that it could not replace.
-        ("expected return codes", installer.get("ExpectedReturnCodes"),
-         [{"InstallerReturnCode": 3, "ReturnResponse": "fileInUse"}]),
+        # The setup's exit codes for a module in use that it could not
+        # replace, and for the MSI's install, over which it installs nothing.
+        ("expected return codes", setup_entry.get("ExpectedReturnCodes"),
+         [{"InstallerReturnCode": 3, "ReturnResponse": "fileInUse"},
+          {"InstallerReturnCode": 4, "ReturnResponse": "alreadyInstalled"}]),
         ("licence", (locale["License"], locale.get("LicenseUrl")), ("MIT", PROJECT_URL + "/LICENSE")),
         ("addresses", (locale.get("PublisherUrl"), locale.get("PackageUrl")), (PROJECT_URL, PROJECT_URL)),
     ]
@@ -597,7 +702,7 @@ def packaging(work, version):
         ("Chocolatey download", arguments.get("url64bit"), url),
         ("Chocolatey checksum", (arguments.get("checksum64", "").lower(), arguments.get("checksumType64")),
          (sha256, "sha256")),
-        ("Chocolatey silent switch", arguments.get("silentArgs"), installer["InstallerSwitches"]["Silent"]),
+        ("Chocolatey silent switch", arguments.get("silentArgs"), setup_entry["InstallerSwitches"]["Silent"]),
         ("Chocolatey installer type", arguments.get("fileType"), "exe"),
     ]
     for what, found_value, expected_value in checks:
@@ -619,7 +724,9 @@ def packaging(work, version):
     # Chocolatey's repository needs one.
     with tempfile.TemporaryDirectory() as bare:
         result = subprocess.run([sys.executable, os.path.join(clone, "scripts", "dist_packaging.py"), bare, version,
-                                 os.path.join(clone, "dist", setup), RELEASE_URL], capture_output=True, text=True)
+                                 os.path.join(clone, "dist", setup),
+                                 *(os.path.join(clone, "dist", name) for name in msis), RELEASE_URL],
+                                capture_output=True, text=True)
         if result.returncode or "PROJECT_URL" not in result.stderr or "Chocolatey" not in result.stderr:
             fail(f"dist_packaging.py without an address: exit {result.returncode}, {result.stderr}")
         bare_locale = yaml.safe_load(open(os.path.join(bare, "winget", "Brindlewood.Glimmerline.locale.en-US.yaml"),
@@ -657,6 +764,20 @@ def installed(work, state):
         return found and found.group(1).strip()
 
     key, pattern = chocolatey_uninstall(work)
+    # The 32-bit package refuses 64-bit Windows (a launch condition: exit code
+    # 1603, of which the host sees the low byte) and installs nothing. An
+    # install of the setup would be refused too: none is left to be.
+    quiet = entry_value(key, "QuietUninstallString")
+    if quiet:
+        program, arguments = re.match(r'"([^"]+)"\s*(.*)', quiet).groups()
+        wine(program, *arguments.split())
+    [x86_msi] = [n for n in os.listdir(os.path.join(work, CLONES[1], "dist")) if n.endswith("-x86.msi")]
+    result = wine("msiexec", "/i", "Z:" + os.path.join(work, CLONES[1], "dist", x86_msi).replace("/", "\\"), "/qn")
+    if entry_value(key, "DisplayName") or result.returncode != 1603 & 0xFF:
+        fail(f"{x86_msi} under 64-bit Windows exits with {result.returncode}, not 1603's {1603 & 0xFF}")
+    module = os.path.join(state, "prefix", "drive_c", "windows", "syswow64", "glimmerline.scr")
+    if os.path.exists(module):
+        fail(f"{x86_msi} installed {module} under 64-bit Windows")
     # The signed release names the project's address in the entry; the
     # unsigned one, made without one, installed over it, takes it away.
     for clone, address in ((CLONES[1], PROJECT_URL), (CLONES[0], None)):
