@@ -78,9 +78,10 @@ TEST(Resume, AShuffledRunGoesOnInItsPassAndTheNextRunCarriesOnThere) {
   std::vector<std::string> pass = {Shuffled(kPass, 5)};
   for (int i = 0; i < kCount - 1; ++i) pass.push_back(second.Next());
   EXPECT_EQ(pass[1], Shuffled(kPass, 6));
+  const std::string last = pass.back();
   std::sort(pass.begin(), pass.end());
   EXPECT_EQ(pass, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
-  EXPECT_NE(second.Next(), pass.back()) << "the last of a pass is not the first of the next";
+  EXPECT_NE(second.Next(), last) << "the last of a pass is not the first of the next";
 }
 
 TEST(Resume, ProcessesOfOneRunShowConsecutiveEntriesOfTheSameOrder) {

@@ -347,7 +347,7 @@ TEST_F(Hack, AValueItCannotUseIsSaidAndTheDefaultDraws) {
   WaitForOwnWindow();
   ASSERT_TRUE(WaitUntil([] { return screen_->Grab(kOwnWindow).Count(kGold) > 100; }, 5s));
   EXPECT_EQ(screen_->Grab(kOwnWindow).At(0, 0), 0x000000u) << "not on the default black";
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   EXPECT_EQ(Messages(),
             "glimmerline: --fade-step takes a whole number from 1 to 100, not \"0\"; 50 stands in\n"
             "glimmerline: --color takes an X colour name (like navy) or #rrggbb, not \"no-such-colour\"; #000000 "
@@ -371,7 +371,7 @@ TEST_F(Hack, TakesTheOptionsEveryHackTakes) {
     auto hack = Start(options, {"DISPLAY="});
     WaitForOwnWindow();
     EXPECT_TRUE(WaitUntil([] { return screen_->Grab(kOwnWindow).Count(kGold) > 100; }, 5s)) << dashes;
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0) << dashes;
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM) << dashes;
     EXPECT_TRUE(WaitUntil([] { return !screen_->FindWindow("Glimmerline"); }, 5s));
   }
   EXPECT_EQ(Messages(), "");
@@ -411,7 +411,7 @@ TEST_F(Hack, APreviewInAnotherProgramsWindowStoresNothing) {
         },
         5s))
         << "no second line came";
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
     EXPECT_EQ(StoredPosition(StateHome(), lines_).has_value(), stores) << id;
   }
   XDestroyWindow(display, dialog);
