@@ -12,9 +12,11 @@ packages=(
   # The X11 program: Pango, Cairo, gdk-pixbuf, Xlib with MIT-SHM and XRandR;
   # its tests (XScreenSaver itself, fontglide and X RECORD for the benchmark, a FUSE
   # folder whose reads stall, xmllint, which also checks the policy templates
-  # against their schema); dpkg-shlibdeps for its package.
+  # against their schema); dpkg-shlibdeps for its package; libcurl and
+  # libxml2 for text from the web.
   pkg-config libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libx11-dev libxext-dev libxrandr-dev
   xscreensaver xscreensaver-data xscreensaver-data-extra fuse3 python3-fusepy libxml2-utils dpkg-dev libxtst-dev
+  libcurl4-openssl-dev libxml2-dev
 )
 # The release is signed with osslsigncode 2.9, which Debian 12 has in
 # bookworm-backports (its own is 2.5): it signs with a key on a token without
