@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""A small HTTP server for the web tests, on 127.0.0.1 only, at a port the
+system picks: it writes the port to FOLDER/port and one line per request to
+FOLDER/requests (the path and the conditional headers it carried).
+
+/feed.xml       an RSS 2.0 feed with an ETag and a Last-Modified; 304 when
+                a request names either
+/page.html      an HTML page
+/gzip.txt       plain text, gzip-compressed on the way
+/large          17 MB of text with its length; /large-unsized the same without
+/redirect/N     N redirects, then the feed
+/stall          takes the request and never answers
+"""
+import gzip
+import http.server
+import os
+import sys
+import time
+
+FEED = b"""<?xml version="1.0" encoding="UTF-8"?>
+<rss version="2.0"><channel><title>The test's feed</title>
+<item><title>Glimmer from the web</title></item>
+<item><title>Second &amp; last</title></item>
+</channel></rss>
+"""
+ETAG = '"v1"'
+LAST_MODIFIED = "Sun, 06 Nov 1994 08:49:37 GMT"
+LARGE = 17 << 20
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def note(self):
+        with open(os.path.join(self.server.folder, "requests"), "a") as log:
+            log.write("%s if-none-match=%s if-modified-since=%s\n" % (
+                self.path, self.headers.get("If-None-Match", ""), self.headers.get("If-Modified-Since", "")))
+
+    def send(self, status, body, content_type, headers=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        self.note()
+        path = self.path
+        if path == "/feed.xml":
+            if (self.headers.get("If-None-Match") == ETAG or
+                    self.headers.get("If-Modified-Since") == LAST_MODIFIED):
+                self.send_response(304)
+                self.send_header("ETag", ETAG)
+                self.end_headers()
+                return
+            self.send(200, FEED, "application/rss+xml", [("ETag", ETAG), ("Last-Modified", LAST_MODIFIED),
+                                                         ("Cache-Control", "max-age=600")])
+        elif path == "/page.html":
+            self.send(200, b"<!DOCTYPE html><html><body>A page</body></html>", "text/html; charset=utf-8")
+        elif path == "/gzip.txt":
+            self.send(200, gzip.compress("Packed line\nZw\u00f6lf\n".encode("utf-8")), "text/plain; charset=utf-8",
+                      [("Content-Encoding", "gzip")])
+        elif path == "/large":
+            self.send(200, b"a" * LARGE, "text/plain")
+        elif path == "/large-unsized":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            chunk = b"a" * (1 << 20)
+            for _ in range(LARGE >> 20):
+                self.wfile.write(chunk)
+        elif path.startswith("/redirect/"):
+            left = int(path[len("/redirect/"):])
+            self.send_response(302)
+            self.send_header("Location", "/feed.xml" if left <= 1 else "/redirect/%d" % (left - 1))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path == "/stall":
+            while True:
+                time.sleep(60)
+        else:
+            self.send(404, b"no such page", "text/plain")
+
+
+def main():
+    folder = sys.argv[1]
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.folder = folder
+    with open(os.path.join(folder, "port.tmp"), "w") as port:
+        port.write(str(server.server_address[1]))
+    os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
