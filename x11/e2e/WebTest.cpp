@@ -51,29 +51,37 @@ protected:
     server_.reset();
   }
 
-  void SetUp() override { StartServer(); }
+  void SetUp() override { base_ = StartServer(web_, folder_.Path(), {}); }
 
-  void StartServer() {
+  // A feed server in `folder`, with `more` arguments (HTTPS); its address.
+  static std::string StartServer(std::unique_ptr<Process>& server, const std::filesystem::path& folder,
+                                 const std::vector<std::string>& more) {
     const char* harness = std::getenv("GLIMMERLINE_WEB_SERVER");
-    ASSERT_NE(harness, nullptr);
-    std::filesystem::remove(folder_.Path() / "port");
-    web_ = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/python3", harness, folder_.Path().string()},
-                                     std::vector<std::string>{}, (folder_.Path() / "server-errors.txt").string());
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_.Path() / "port"); }, 10s))
-        << "the server did not come up";
-    base_ = "http://127.0.0.1:" + ReadWhole(folder_.Path() / "port");
+    EXPECT_NE(harness, nullptr);
+    if (!harness) return {};
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> arguments = {"/usr/bin/python3", harness, folder.string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    server = std::make_unique<Process>(arguments, std::vector<std::string>{}, (folder / "server-errors.txt").string());
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder / "port"); }, 10s)) << "the server did not come up";
+    return (more.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + ReadWhole(folder / "port");
   }
   void StopServer() { web_->End(SIGKILL, 5s); }
 
-  std::unique_ptr<Process> Start(const std::string& file) {
+  // The program with `file`, run through `wrapper` (a command that runs the
+  // rest of its arguments) when one is given.
+  std::unique_ptr<Process> Start(const std::string& file, std::vector<std::string> wrapper = {}) {
     std::vector<std::string> environment = {"DISPLAY=" + server_->Name(),
                                             "XDG_STATE_HOME=" + (folder_.Path() / "state").string(),
                                             "XDG_CACHE_HOME=" + (folder_.Path() / "cache").string()};
     environment.insert(environment.end(), kNoProxy.begin(), kNoProxy.end());
-    return std::make_unique<Process>(
-        std::vector<std::string>{ProgramPath(), "--font", "Liberation Sans 28", "--color", "navy", "--font-color",
-                                 "#ffd040", "--line-delay", "300", "--file", file},
-        environment, (folder_.Path() / "errors.txt").string());
+    std::vector<std::string> command = std::move(wrapper);
+    command.push_back(ProgramPath());
+    for (const char* argument : {"--font", "Liberation Sans 28", "--color", "navy", "--font-color", "#ffd040",
+                                 "--line-delay", "300", "--file"})
+      command.push_back(argument);
+    command.push_back(file);
+    return std::make_unique<Process>(command, environment, (folder_.Path() / "errors.txt").string());
   }
   // The window, once it shows text and holds still for a moment.
   std::optional<Shot> SteadyText() {
@@ -91,6 +99,7 @@ protected:
     return steady;
   }
   std::string Requests() const { return ReadWhole(folder_.Path() / "requests"); }
+  std::string Errors() const { return ReadWhole(folder_.Path() / "errors.txt"); }
 
   static inline std::unique_ptr<Xvfb> server_;
   static inline std::unique_ptr<Screen> screen_;
@@ -196,7 +205,7 @@ TEST_F(Web, WithNothingKeptAndNoAnswerTheMessageNamesTheAddress) {
   ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kOwnWindow).Count(kGold) > 100; }, 15s)) << "no message showed";
   EXPECT_TRUE(hack->Running());
   EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
-  const std::string errors = ReadWhole(folder_.Path() / "errors.txt");
+  const std::string errors = Errors();
   EXPECT_NE(errors.find("glimmerline: Please select a file in Settings.\n" + address + ": "), std::string::npos)
       << errors;
 }
@@ -218,6 +227,75 @@ TEST_F(Web, AServerThatNeverAnswersLeavesTheWindowAnsweringAndSigtermEndsItAtOnc
   const auto sent = std::chrono::steady_clock::now();
   EXPECT_EQ(hack->End(SIGTERM, 10s), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
+}
+
+// Runs `command` and says whether it succeeded.
+bool Succeeds(const std::vector<std::string>& command) { return Process(command, {}).End(0, 60s) == 0; }
+
+// HTTPS against a certificate authority of the test's own, which only the
+// program's run trusts: it runs in a mount namespace of its own where that
+// authority's certificate lies over the system's bundle (libcurl reads the
+// bundle it was built with; nothing else points it elsewhere).
+TEST_F(Web, HttpsIsVerifiedAndNeverRedirectedToHttp) {
+  const std::filesystem::path bundle = "/etc/ssl/certs/ca-certificates.crt";
+  if (!std::filesystem::exists(bundle) || !Succeeds({"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "true"}))
+    GTEST_SKIP() << "no system bundle, or no user namespaces, to trust a test authority in";
+  const std::filesystem::path tls = folder_.Path() / "tls";
+  std::filesystem::create_directories(tls);
+  const std::string ca = (tls / "ca.pem").string();
+  const std::string key = (tls / "server.key").string();
+  const std::string certificate = (tls / "server.pem").string();
+  WriteFile(tls / "server.ext", "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+  ASSERT_TRUE(Succeeds({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        (tls / "ca.key").string(), "-out", ca, "-days", "2", "-subj", "/CN=Glimmerline test authority",
+                        "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"}));
+  ASSERT_TRUE(Succeeds({"/usr/bin/openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                        (tls / "server.csr").string(), "-subj", "/CN=127.0.0.1"}));
+  ASSERT_TRUE(Succeeds({"/usr/bin/openssl", "x509", "-req", "-in", (tls / "server.csr").string(), "-CA", ca, "-CAkey",
+                        (tls / "ca.key").string(), "-CAcreateserial", "-out", certificate, "-days", "2", "-extfile",
+                        (tls / "server.ext").string()}));
+  std::unique_ptr<Process> secureServer;
+  const std::string secure = StartServer(secureServer, folder_.Path() / "secure", {certificate, key, base_});
+  const std::vector<std::string> trusting = {
+      "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
+      "bundle=$1; shift; mount --bind \"$bundle\" " + bundle.string() + " && exec \"$@\"", "trusting", ca};
+
+  // What the feed's first title looks like, from plain HTTP.
+  std::optional<Shot> reference;
+  {
+    auto hack = Start(base_ + "/feed.xml");
+    reference = SteadyText();
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  }
+  // Trusted inside the run: the feed shows.
+  {
+    auto hack = Start(secure + "/feed.xml", trusting);
+    const std::optional<Shot> shown = SteadyText();
+    ASSERT_TRUE(shown) << Errors();
+    EXPECT_TRUE(*shown == *reference) << Errors();
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  }
+  // Outside it the authority is no one's: the certificate is refused.
+  std::filesystem::remove_all(folder_.Path() / "cache");
+  std::filesystem::remove(folder_.Path() / "errors.txt");
+  {
+    auto hack = Start(secure + "/feed.xml");
+    EXPECT_TRUE(WaitUntil([&] { return Errors().find(secure + "/feed.xml: ") != std::string::npos; }, 15s)) << Errors();
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  }
+  // A redirect from HTTPS to HTTP is not followed.
+  std::filesystem::remove(folder_.Path() / "errors.txt");
+  std::filesystem::remove(folder_.Path() / "requests");
+  {
+    auto hack = Start(secure + "/elsewhere", trusting);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Errors().find("a redirect to an address that is not allowed") != std::string::npos; }, 15s))
+        << Errors();
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  }
+  EXPECT_EQ(Requests(), "") << "the plain server was asked";
+  secureServer->End(SIGKILL, 5s);
 }
 
 }  // namespace

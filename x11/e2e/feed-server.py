@@ -3,6 +3,11 @@
 system picks: it writes the port to FOLDER/port and one line per request to
 FOLDER/requests (the path and the conditional headers it carried).
 
+    feed-server.py FOLDER [CERTIFICATE KEY [ELSEWHERE]]
+
+With a certificate and its key it speaks HTTPS, and /elsewhere redirects to
+ELSEWHERE + /feed.xml (another server's address).
+
 /feed.xml       an RSS 2.0 feed with an ETag and a Last-Modified; 304 when
                 a request names either
 /page.html      an HTML page
@@ -14,6 +19,7 @@ FOLDER/requests (the path and the conditional headers it carried).
 import gzip
 import http.server
 import os
+import ssl
 import sys
 import time
 
@@ -82,6 +88,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "/feed.xml" if left <= 1 else "/redirect/%d" % (left - 1))
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif path == "/elsewhere" and self.server.elsewhere:
+            self.send_response(302)
+            self.send_header("Location", self.server.elsewhere + "/feed.xml")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path == "/stall":
             while True:
                 time.sleep(60)
@@ -94,6 +105,11 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.folder = folder
+    server.elsewhere = sys.argv[4] if len(sys.argv) > 4 else ""
+    if len(sys.argv) > 3:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     with open(os.path.join(folder, "port.tmp"), "w") as port:
         port.write(str(server.server_address[1]))
     os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
