@@ -70,17 +70,18 @@ protected:
 
   // The program with `file`, run through `wrapper` (a command that runs the
   // rest of its arguments) when one is given.
-  std::unique_ptr<Process> Start(const std::string& file, std::vector<std::string> wrapper = {}) {
+  std::unique_ptr<Process> Start(const std::string& file, std::vector<std::string> wrapper = {},
+                                 const std::string& lineDelay = "300") {
     std::vector<std::string> environment = {"DISPLAY=" + server_->Name(),
                                             "XDG_STATE_HOME=" + (folder_.Path() / "state").string(),
                                             "XDG_CACHE_HOME=" + (folder_.Path() / "cache").string()};
     environment.insert(environment.end(), kNoProxy.begin(), kNoProxy.end());
     std::vector<std::string> command = std::move(wrapper);
     command.push_back(ProgramPath());
-    for (const char* argument : {"--font", "Liberation Sans 28", "--color", "navy", "--font-color", "#ffd040",
-                                 "--line-delay", "300", "--file"})
+    for (const char* argument : {"--font", "Liberation Sans 28", "--color", "navy", "--font-color", "#ffd040"})
       command.push_back(argument);
-    command.push_back(file);
+    for (const std::string& argument : {std::string("--line-delay"), lineDelay, std::string("--file"), file})
+      command.push_back(argument);
     return std::make_unique<Process>(command, environment, (folder_.Path() / "errors.txt").string());
   }
   // The window, once it shows text and holds still for a moment.
@@ -100,6 +101,23 @@ protected:
   }
   std::string Requests() const { return ReadWhole(folder_.Path() / "requests"); }
   std::string Errors() const { return ReadWhole(folder_.Path() / "errors.txt"); }
+  // What a file whose first line is `line` shows.
+  std::optional<Shot> ShotOfLine(const std::string& line) {
+    const std::string file = (folder_.Path() / "reference.txt").string();
+    WriteFile(file, line + "\n");
+    auto hack = Start(file);
+    std::optional<Shot> shot = SteadyText();
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    return shot;
+  }
+  // The kept copies' text, all of them.
+  std::string Kept() const {
+    std::string kept;
+    const std::filesystem::path folder = folder_.Path() / "cache" / "glimmerline";
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) kept += ReadWhole(entry.path());
+    return kept;
+  }
 
   static inline std::unique_ptr<Xvfb> server_;
   static inline std::unique_ptr<Screen> screen_;
@@ -196,6 +214,34 @@ TEST_F(Web, AFeedsTitlesShowAreKeptAndShowWithTheServerGone) {
     EXPECT_TRUE(*shown == *reference);
     EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
   }
+}
+
+// Fresh lines that come while the kept ones show take their place as an
+// edited file's do: the line on screen stays, and the next change shows the
+// line after its place in the new lines. The kept copy becomes the new one.
+TEST_F(Web, FreshLinesReplaceTheKeptOnesAndKeepThePlace) {
+  const std::optional<Shot> keptFirst = ShotOfLine("Glimmer from the web");
+  const std::optional<Shot> newSecond = ShotOfLine("Two of the new");
+  ASSERT_TRUE(keptFirst && newSecond);
+  const std::string address = base_ + "/feed.xml";
+  {
+    auto hack = Start(address);
+    ASSERT_TRUE(WaitUntil([&] { return Kept().find("Glimmer from the web") != std::string::npos; }, 15s));
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  }
+  // The feed changes, and its answer waits until the kept lines show.
+  WriteFile(folder_.Path() / "version", "2");
+  auto hack = Start(address, {}, "8");
+  const std::optional<Shot> first = SteadyText();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(*first == *keptFirst) << "the kept lines did not show first";
+  WriteFile(folder_.Path() / "release", "");
+  ASSERT_TRUE(WaitUntil([&] { return Kept().find("Two of the new") != std::string::npos; }, 15s)) << Requests();
+  EXPECT_NE(Requests().find("if-none-match=\"v1\""), std::string::npos) << Requests();
+  EXPECT_TRUE(screen_->Grab(kOwnWindow) == *keptFirst) << "the line on screen changed when the lines came";
+  EXPECT_TRUE(WaitUntil([&] { return screen_->Grab(kOwnWindow) == *newSecond; }, 20s))
+      << "the next line is not the one after the place in the new lines";
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
 }
 
 TEST_F(Web, WithNothingKeptAndNoAnswerTheMessageNamesTheAddress) {

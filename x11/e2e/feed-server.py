@@ -9,7 +9,9 @@ With a certificate and its key it speaks HTTPS, and /elsewhere redirects to
 ELSEWHERE + /feed.xml (another server's address).
 
 /feed.xml       an RSS 2.0 feed with an ETag and a Last-Modified; 304 when
-                a request names either
+                a request names either. FOLDER/version (1 or 2, 1 when
+                missing) picks its titles; version 2 answers only once
+                FOLDER/release is there
 /page.html      an HTML page
 /gzip.txt       plain text, gzip-compressed on the way
 /large          17 MB of text with its length; /large-unsized the same without
@@ -23,13 +25,17 @@ import ssl
 import sys
 import time
 
-FEED = b"""<?xml version="1.0" encoding="UTF-8"?>
+FEED = """<?xml version="1.0" encoding="UTF-8"?>
 <rss version="2.0"><channel><title>The test's feed</title>
-<item><title>Glimmer from the web</title></item>
-<item><title>Second &amp; last</title></item>
-</channel></rss>
+%s</channel></rss>
 """
-ETAG = '"v1"'
+TITLES = {1: ["Glimmer from the web", "Second &amp; last"], 2: ["One of the new", "Two of the new"]}
+
+
+def feed(version):
+    return (FEED % "".join("<item><title>%s</title></item>\n" % t for t in TITLES[version])).encode("utf-8")
+
+
 LAST_MODIFIED = "Sun, 06 Nov 1994 08:49:37 GMT"
 LARGE = 17 << 20
 
@@ -39,6 +45,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setting(self, name, default):
+        try:
+            with open(os.path.join(self.server.folder, name)) as f:
+                return f.read().strip()
+        except FileNotFoundError:
+            return default
 
     def note(self):
         with open(os.path.join(self.server.folder, "requests"), "a") as log:
@@ -58,14 +71,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.note()
         path = self.path
         if path == "/feed.xml":
-            if (self.headers.get("If-None-Match") == ETAG or
-                    self.headers.get("If-Modified-Since") == LAST_MODIFIED):
+            version = int(self.setting("version", "1"))
+            etag = '"v%d"' % version
+            while version == 2 and not os.path.exists(os.path.join(self.server.folder, "release")):
+                time.sleep(0.05)
+            if (self.headers.get("If-None-Match") == etag or
+                    (version == 1 and self.headers.get("If-Modified-Since") == LAST_MODIFIED)):
                 self.send_response(304)
-                self.send_header("ETag", ETAG)
+                self.send_header("ETag", etag)
                 self.end_headers()
                 return
-            self.send(200, FEED, "application/rss+xml", [("ETag", ETAG), ("Last-Modified", LAST_MODIFIED),
-                                                         ("Cache-Control", "max-age=600")])
+            headers = [("ETag", etag), ("Cache-Control", "max-age=600")]
+            if version == 1:
+                headers.append(("Last-Modified", LAST_MODIFIED))
+            self.send(200, feed(version), "application/rss+xml", headers)
         elif path == "/page.html":
             self.send(200, b"<!DOCTYPE html><html><body>A page</body></html>", "text/html; charset=utf-8")
         elif path == "/gzip.txt":
