@@ -112,7 +112,7 @@ private:
   void Apply(const fader::Answer& answer, Instant at);
   Wake HandleEvent(const XEvent& event);
   void TakeLoaded(Loaded loaded);
-  void TakeWebLines(WebLines lines);
+  void TakeWebNews(WebSource::News news);
   void StartLines();
   void StorePosition();
 
@@ -283,22 +283,22 @@ void Hack::TakeLoaded(Loaded loaded) {
   areas_.Paint();
 }
 
-void Hack::TakeWebLines(WebLines lines) {
-  if (!lines.problem.empty()) {
-    // Only when nothing was shown yet: kept or earlier lines stay.
-    Warn(lines.problem);
-    if (areas_.HasLines() || waitingLines_) return;
-    areas_.ShowMessage(std::move(lines.problem));
+void Hack::TakeWebNews(WebSource::News news) {
+  if (!news.problem.empty()) Warn(news.problem);
+  if (!news.lines) {
+    // The message only where nothing was shown: kept or earlier lines stay.
+    if (news.problem.empty() || areas_.HasLines() || waitingLines_) return;
+    areas_.ShowMessage(std::move(news.problem));
     areas_.Paint();
     return;
   }
   if (areas_.HasLines()) {
     // As an edited file's lines.
-    Apply(areas_.ReplaceLines(std::move(lines.lines)), Clock::now());
+    Apply(areas_.ReplaceLines(std::move(*news.lines)), Clock::now());
     return;
   }
   waitingLines_ = std::make_unique<TStringList>();
-  waitingLines_->SetStrings(std::move(lines.lines));
+  waitingLines_->SetStrings(std::move(*news.lines));
   if (!loaded_) return;
   StartLines();
   areas_.Paint();
@@ -342,7 +342,7 @@ int Hack::Run() {
     if (watched[2].revents & POLLIN)
       if (std::optional<Loaded> loaded = loading_.Take()) TakeLoaded(std::move(*loaded));
     if (watched[3].revents & POLLIN)
-      if (std::optional<WebLines> lines = web_->Take()) TakeWebLines(std::move(*lines));
+      TakeWebNews(web_->Take());
     if (const std::optional<Instant> tick = timer_.Due(); tick && *tick <= Clock::now()) {
       const Instant at = timer_.TakeTick(Clock::now());
       Apply(areas_.Tick(), at);

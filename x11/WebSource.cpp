@@ -325,12 +325,13 @@ struct WebSource::Shared {
   std::atomic<bool> stop{false};
   std::mutex mutex;
   std::condition_variable wake;
-  std::optional<WebLines> lines;
+  WebSource::News news;
   UniqueFd ready;
 
   void Post(WebLines posted) {
     const std::lock_guard hold(mutex);
-    lines = std::move(posted);
+    if (posted.problem.empty()) news.lines = std::move(posted.lines);
+    else news.problem = std::move(posted.problem);
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(ready.Get(), &one, sizeof one);
   }
@@ -347,20 +348,16 @@ struct WebSource::Shared {
 
 void WebSource::Shared::Run() {
   std::optional<KeptCopy> kept = cacheDirectory.empty() ? std::nullopt : ReadKeptCopy(cacheDirectory, address);
-  bool shown = false;
   if (kept) {
     WebLines keptLines = LinesOfAnswer(address, kept->contentType, kept->body);
-    if (keptLines.problem.empty()) {
-      Post(std::move(keptLines));
-      shown = true;
-    }
+    if (keptLines.problem.empty()) Post(std::move(keptLines));
   }
   int failures = 0;
   while (!stop.load()) {
     WebAnswer answer = Fetch(address, kept ? kept->validators : text::Validators{}, stop);
     const std::int64_t now = UnixSecondsNow();
     bool good = false;
-    std::string message;  // for the user, when nothing is to be shown
+    std::string message;  // for the user, when the answer shows nothing
     if (answer.problem.empty() && answer.status == 304 && kept) {
       good = true;  // the kept copy holds
     } else if (answer.problem.empty() && answer.status == 200) {
@@ -369,10 +366,7 @@ void WebSource::Shared::Run() {
       WebLines fresh = same ? WebLines{} : LinesOfAnswer(address, answer.contentType, answer.body);
       if (fresh.problem.empty()) {
         good = true;
-        if (!same) {
-          Post(std::move(fresh));
-          shown = true;
-        }
+        if (!same) Post(std::move(fresh));
         kept = KeptCopy{answer.contentType, answer.validators, std::move(answer.body)};
         if (!cacheDirectory.empty()) {
           try {
@@ -387,8 +381,8 @@ void WebSource::Shared::Run() {
     } else if (answer.problem.empty()) {
       answer.problem = "the server answered " + std::to_string(answer.status);
     }
-    if (!good && !shown && !stop.load()) {
-      // Nothing kept and nothing fresh: the message, naming the address.
+    if (!good && !stop.load()) {
+      // The message, naming the address: shown where nothing else is.
       WebLines problem;
       problem.problem = message.empty() ? text::AddressProblem(address, answer.problem) : std::move(message);
       Post(std::move(problem));
@@ -424,11 +418,11 @@ WebSource::~WebSource() {
 
 int WebSource::ReadyFd() const { return shared_->ready.Get(); }
 
-std::optional<WebLines> WebSource::Take() {
+WebSource::News WebSource::Take() {
   const std::lock_guard hold(shared_->mutex);
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t got = ::read(shared_->ready.Get(), &count, sizeof count);
-  return std::exchange(shared_->lines, std::nullopt);
+  return std::exchange(shared_->news, {});
 }
 
 }  // namespace x11

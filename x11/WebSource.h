@@ -75,9 +75,15 @@ public:
   WebSource(const WebSource&) = delete;
   WebSource& operator=(const WebSource&) = delete;
 
+  // What came since the last Take: the newest lines, if any, and the
+  // latest failure, for the user (a failure never takes lines away).
+  struct News {
+    std::optional<std::vector<std::string>> lines;
+    std::string problem;
+  };
+
   int ReadyFd() const;
-  // The newest lines, once each; nothing when none came since the last.
-  std::optional<WebLines> Take();
+  News Take();
 
 private:
   struct Shared;

@@ -244,6 +244,32 @@ TEST_F(Web, FreshLinesReplaceTheKeptOnesAndKeepThePlace) {
   EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
 }
 
+// An answer that shows nothing (the address now gives a page) is said on
+// standard error and replaces neither the kept copy nor the lines on screen.
+TEST_F(Web, AnUnusableAnswerLeavesTheKeptCopyAndItsLines) {
+  const std::optional<Shot> keptFirst = ShotOfLine("Glimmer from the web");
+  ASSERT_TRUE(keptFirst);
+  const std::string address = base_ + "/feed.xml";
+  {
+    auto hack = Start(address);
+    ASSERT_TRUE(WaitUntil([&] { return Kept().find("Glimmer from the web") != std::string::npos; }, 15s));
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  }
+  const std::string kept = Kept();
+  WriteFile(folder_.Path() / "version", "3");
+  std::filesystem::remove(folder_.Path() / "errors.txt");
+  auto hack = Start(address);
+  const std::optional<Shot> shown = SteadyText();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(*shown == *keptFirst);
+  ASSERT_TRUE(WaitUntil([&] { return Errors().find("neither text nor a feed (text/html)") != std::string::npos; }, 15s))
+      << Errors();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(screen_->Grab(kOwnWindow) == *keptFirst);
+  EXPECT_EQ(Kept(), kept);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+}
+
 TEST_F(Web, WithNothingKeptAndNoAnswerTheMessageNamesTheAddress) {
   StopServer();
   const std::string address = base_ + "/feed.xml";

@@ -11,7 +11,7 @@ ELSEWHERE + /feed.xml (another server's address).
 /feed.xml       an RSS 2.0 feed with an ETag and a Last-Modified; 304 when
                 a request names either. FOLDER/version (1 or 2, 1 when
                 missing) picks its titles; version 2 answers only once
-                FOLDER/release is there
+                FOLDER/release is there; version 3 is an HTML page
 /page.html      an HTML page
 /gzip.txt       plain text, gzip-compressed on the way
 /large          17 MB of text with its length; /large-unsized the same without
@@ -72,6 +72,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path
         if path == "/feed.xml":
             version = int(self.setting("version", "1"))
+            if version == 3:
+                self.send(200, b"<!DOCTYPE html><html><body>Moved</body></html>", "text/html")
+                return
             etag = '"v%d"' % version
             while version == 2 and not os.path.exists(os.path.join(self.server.folder, "release")):
                 time.sleep(0.05)
