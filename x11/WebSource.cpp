@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -144,8 +143,7 @@ std::int64_t UnixSecondsNow() {
 }  // namespace
 
 bool IsWebAddress(std::string_view source) {
-  return StartsWith(source, "http://") || StartsWith(source, "https://") || SameLetters(source.substr(0, 7), "http://") ||
-         SameLetters(source.substr(0, 8), "https://");
+  return SameLetters(source.substr(0, 7), "http://") || SameLetters(source.substr(0, 8), "https://");
 }
 
 WebAnswer Fetch(const std::string& address, const text::Validators& kept, const std::atomic<bool>& stop) {
