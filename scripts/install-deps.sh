@@ -11,11 +11,12 @@ set -euo pipefail
 # The Linux program: a compiler, CMake and Ninja, Python and Debian's
 # unicode-data for the tables generated at build time, Pango, Cairo,
 # gdk-pixbuf, Xlib with MIT-SHM and XRandR; its package: dpkg-dev
-# (dpkg-shlibdeps, dpkg-buildflags) and lintian, which checks it.
+# (dpkg-shlibdeps, dpkg-buildflags) and lintian, which checks it; libcurl
+# and libxml2 for text from the web.
 linux_packages=(
   cmake ninja-build g++ make python3 unicode-data
   pkg-config libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev libx11-dev libxext-dev libxrandr-dev
-  dpkg-dev lintian
+  dpkg-dev lintian libcurl4-openssl-dev libxml2-dev
 )
 # Everything else the tests and the Windows targets need.
 other_packages=(

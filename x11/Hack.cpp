@@ -21,6 +21,7 @@
 #include "x11/Loading.h"
 #include "x11/Options.h"
 #include "x11/OwnText.h"
+#include "x11/WebSource.h"
 #include "x11/WindowAreas.h"
 #include "x11/XDisplay.h"
 
@@ -49,6 +50,13 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
 std::optional<std::uint32_t> PassOfItsOwn(const Options& o) {
   if (o.order != settings::LineOrder::Shuffled) return std::nullopt;
   return std::random_device{}();
+}
+
+// Where this run's asks of a web address fall within each period: machines
+// started together ask at instants of their own.
+double PhaseOfItsOwn() {
+  std::random_device random;
+  return std::uniform_real_distribution<double>(0, 1)(random);
 }
 
 std::int64_t UnixNanosecondsNow() {
@@ -116,6 +124,7 @@ private:
   void Apply(const fader::Answer& answer, Instant at);
   Wake HandleEvent(const XEvent& event);
   void TakeLoaded(Loaded loaded);
+  void TakeWebNews(WebSource::News news);
   void StartLines();
   void StorePosition();
 
@@ -129,6 +138,8 @@ private:
   std::string stateDirectory_;
   Errand<Loaded> loading_;
   bool loaded_ = false;
+  // The lines of a web address, when the text source is one.
+  std::unique_ptr<WebSource> web_;
   TargetWindow window_;
   TextFont font_;
   BackgroundPainter background_;
@@ -176,13 +187,20 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       preview_(ShowsAPreview(display, options, std::getenv("XSCREENSAVER_WINDOW"))),
       // Kept under the name the user meant (see Unwrapped), which is the
       // one the file is read by unless a name as given is there.
-      positionKey_(options.file.empty() ? std::string() : PositionKey(Unwrapped(options.file), WorkingDirectory())),
+      positionKey_(options.file.empty() || IsWebAddress(options.file)
+                       ? options.file
+                       : PositionKey(Unwrapped(options.file), WorkingDirectory())),
       stateDirectory_(preview_ ? std::string() : StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
       // Reading starts before anything else; the ending signals are blocked
       // for its thread already.
       loading_(LoadingOf({options.file, positionKey_, options.background, stateDirectory_,
                           RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options), PassOfItsOwn(options)},
                           preview_})),
+      web_(IsWebAddress(options.file)
+               ? std::make_unique<WebSource>(options.file,
+                                             CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
+                                             PhaseOfItsOwn())
+               : nullptr),
       window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
       font_(options.font, PixelsPerInch(display)),
       background_(ColourOption(display, "color", options.color, Options{}.color), nullptr, options.backgroundMode),
@@ -258,6 +276,14 @@ void Hack::TakeLoaded(Loaded loaded) {
     background_.SetPicture(std::move(loaded.picture));
     areas_.BackgroundChanged();
   }
+  if (!loaded.lines && web_) {
+    // The web's lines start once they and the run's beginning are there.
+    runStart_ = InstantOf(loaded.beginning.startNanoseconds);
+    beginning_ = loaded.beginning;
+    StartLines();
+    areas_.Paint();
+    return;
+  }
   if (!loaded.lines) {
     Warn(loaded.fileProblem);
     areas_.ShowMessage(loaded.fileProblem);
@@ -268,6 +294,27 @@ void Hack::TakeLoaded(Loaded loaded) {
   runStart_ = InstantOf(loaded.beginning.startNanoseconds);
   waitingLines_ = std::move(loaded.lines);
   beginning_ = loaded.beginning;
+  StartLines();
+  areas_.Paint();
+}
+
+void Hack::TakeWebNews(WebSource::News news) {
+  if (!news.problem.empty()) Warn(news.problem);
+  if (!news.lines) {
+    // The message only where nothing was shown: kept or earlier lines stay.
+    if (news.problem.empty() || areas_.HasLines() || waitingLines_) return;
+    areas_.ShowMessage(std::move(news.problem));
+    areas_.Paint();
+    return;
+  }
+  if (areas_.HasLines()) {
+    // As an edited file's lines.
+    Apply(areas_.ReplaceLines(std::move(*news.lines)), Clock::now());
+    return;
+  }
+  waitingLines_ = std::make_unique<TStringList>();
+  waitingLines_->SetStrings(std::move(*news.lines));
+  if (!loaded_) return;
   StartLines();
   areas_.Paint();
 }
@@ -291,7 +338,8 @@ int Hack::Run() {
 
     pollfd watched[] = {{ConnectionNumber(display_), POLLIN, 0},
                         {signals_.Get(), POLLIN, 0},
-                        {loaded_ ? -1 : loading_.ReadyFd(), POLLIN, 0}};
+                        {loaded_ ? -1 : loading_.ReadyFd(), POLLIN, 0},
+                        {web_ ? web_->ReadyFd() : -1, POLLIN, 0}};
     const std::optional<Instant> due = timer_.Due();
     timespec wait{};
     if (due) {
@@ -299,7 +347,7 @@ int Hack::Run() {
       wait.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
       wait.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
     }
-    if (::ppoll(watched, 3, due ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
+    if (::ppoll(watched, 4, due ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
       throw std::system_error(errno, std::generic_category(), "ppoll");
 
     if (watched[1].revents & POLLIN) {
@@ -311,6 +359,8 @@ int Hack::Run() {
     }
     if (watched[2].revents & POLLIN)
       if (std::optional<Loaded> loaded = loading_.Take()) TakeLoaded(std::move(*loaded));
+    if (watched[3].revents & POLLIN)
+      TakeWebNews(web_->Take());
     if (const std::optional<Instant> tick = timer_.Due(); tick && *tick <= Clock::now()) {
       const Instant at = timer_.TakeTick(Clock::now());
       Apply(areas_.Tick(), at);

@@ -12,6 +12,7 @@
 #include "x11/CodePage1252.h"
 #include "x11/FileReading.h"
 #include "x11/Options.h"
+#include "x11/WebSource.h"
 
 namespace x11 {
 
@@ -89,6 +90,8 @@ Loaded Load(const LoadRequest& request) {
   }
   if (request.file.empty()) {
     loaded.fileProblem = FileProblem(request.file, 0);
+  } else if (IsWebAddress(request.file)) {
+    // The lines come from the web source, not from here.
   } else {
     FileRead read = ReadAsMeant(request.file);
     if (read.error == 0) {

@@ -205,7 +205,7 @@ std::string Usage() {
   return "Usage: glimmerline [options]\n"
          "Shows the lines of a text file one at a time and cross-fades from each to the next.\n"
          "\n"
-         "  --file FILE             the text file to show\n"
+         "  --file FILE             the text file to show, or an http:// or https:// address\n"
          "  --font DESCRIPTION      a Pango font description (default \"" + d.font + "\")\n"
          "  --color COLOUR          background colour: an X colour name or #rrggbb (default " + d.color + ")\n"
          "  --font-color COLOUR     text colour (default " + d.fontColor + ")\n"

@@ -61,6 +61,12 @@ std::vector<fader::Answer> WindowAreas::Start(std::unique_ptr<TStringList> lines
   return answers;
 }
 
+fader::Answer WindowAreas::ReplaceLines(std::vector<std::string> lines) {
+  const fader::Answer answer = sequencer_->ReplacingLines(static_cast<int>(lines.size()));
+  lines_->SetStrings(std::move(lines));
+  return answer;
+}
+
 fader::Answer WindowAreas::Tick() {
   if (!sequencer_) return {};
   return sequencer_->Tick(settings_.fadeStep, 0);

@@ -51,6 +51,13 @@ public:
   // they are to be carried out.
   std::vector<fader::Answer> Start(std::unique_ptr<TStringList> lines, const RunBeginning& beginning);
 
+  // Whether the sequence has its lines (Start was called).
+  bool HasLines() const { return lines_ != nullptr; }
+  // Other lines altogether, as an edited file's: the place is kept,
+  // wrapped to the new count; the texts on screen, a fade under way and
+  // the countdown stay (LineSequencer::ReplacingLines).
+  fader::Answer ReplaceLines(std::vector<std::string> lines);
+
   // One tick of the sequencer's timer.
   fader::Answer Tick();
 

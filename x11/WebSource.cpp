@@ -1,0 +1,426 @@
+#include "x11/WebSource.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "text/Feed.h"
+#include "x11/CodePage1252.h"
+#include "x11/FeedParsing.h"
+#include "x11/UniqueFd.h"
+
+namespace x11 {
+
+namespace {
+
+constexpr long kMostRedirects = 5;
+constexpr long kLongestAnswerSeconds = 60;
+constexpr std::string_view kKeptCopyMark = "glimmerline kept copy 1\n";
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// What a request gathers while it runs.
+struct Transfer {
+  WebAnswer answer;
+  const std::atomic<bool>* stop = nullptr;
+  bool tooLarge = false;
+};
+
+std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
+  auto& transfer = *static_cast<Transfer*>(context);
+  const std::size_t bytes = size * count;
+  if (transfer.answer.body.size() + bytes > kLargestAnswer) {
+    transfer.tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  transfer.answer.body.append(data, bytes);
+  return bytes;
+}
+
+std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* context) {
+  auto& answer = static_cast<Transfer*>(context)->answer;
+  const std::string_view line(data, size * count);
+  if (StartsWith(line, "HTTP/")) {
+    // A new response (after a redirect): only the last one's headers count.
+    answer.validators = {};
+    answer.caching = {};
+    return line.size();
+  }
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return line.size();
+  const std::string_view name = line.substr(0, colon);
+  const std::string value(Trimmed(line.substr(colon + 1)));
+  if (SameLetters(name, "ETag")) answer.validators.etag = value;
+  else if (SameLetters(name, "Last-Modified")) answer.validators.lastModified = value;
+  else if (SameLetters(name, "Cache-Control")) answer.caching.cacheControl = value;
+  else if (SameLetters(name, "Expires")) answer.caching.expires = value;
+  else if (SameLetters(name, "Date")) answer.caching.date = value;
+  return line.size();
+}
+
+int Progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(context)->stop->load() ? 1 : 0;
+}
+
+struct CurlFree {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct HeaderListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// Charsets beyond the Unicode ones, through the C library's iconv.
+std::optional<std::string> FromCharset(std::string_view charset, std::string_view bytes) {
+  const iconv_t convert = iconv_open("UTF-8", std::string(charset).c_str());
+  if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  std::string in(bytes);
+  char* inAt = in.data();
+  std::size_t inLeft = in.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* outAt = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t done = iconv(convert, &inAt, &inLeft, &outAt, &outLeft);
+    out.append(buffer, static_cast<std::size_t>(outAt - buffer));
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // A byte the charset has no character for: one U+FFFD, and on.
+      out += "\xEF\xBF\xBD";
+      ++inAt;
+      --inLeft;
+    }
+  }
+  iconv_close(convert);
+  return out;
+}
+
+std::string KeptCopyPath(const std::string& directory, const std::string& address) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (const char c : address) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "web-%016llx", static_cast<unsigned long long>(hash));
+  return directory + "/" + name;
+}
+
+bool HasLineBreak(std::string_view value) { return value.find_first_of("\r\n") != std::string_view::npos; }
+
+std::int64_t UnixSecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+bool IsWebAddress(std::string_view source) {
+  return SameLetters(source.substr(0, 7), "http://") || SameLetters(source.substr(0, 8), "https://");
+}
+
+WebAnswer Fetch(const std::string& address, const text::Validators& kept, const std::atomic<bool>& stop) {
+  Transfer transfer;
+  transfer.stop = &stop;
+  const std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+  if (!curl) {
+    transfer.answer.problem = "the web cannot be reached (no libcurl handle)";
+    return transfer.answer;
+  }
+  std::unique_ptr<curl_slist, HeaderListFree> headers;
+  for (const std::string& header : text::ConditionalHeaders(kept)) {
+    curl_slist* more = curl_slist_append(headers.get(), header.c_str());
+    if (!more) break;
+    static_cast<void>(headers.release());
+    headers.reset(more);
+  }
+  const bool secure = SameLetters(address.substr(0, 8), "https://");
+  char error[CURL_ERROR_SIZE] = {};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  // A secure address stays secure through its redirects.
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMostRedirects);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, kLongestAnswerSeconds);
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kLargestAnswer));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "glimmerline");
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, TakeBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  const CURLcode result = curl_easy_perform(c);
+  WebAnswer& answer = transfer.answer;
+  if (result != CURLE_OK) {
+    answer.body.clear();
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) answer.problem = "the answer is larger than 16 MB";
+    else if (result == CURLE_OPERATION_TIMEDOUT) answer.problem = "no whole answer within a minute";
+    else if (result == CURLE_TOO_MANY_REDIRECTS) answer.problem = "more than 5 redirects";
+    else if (result == CURLE_UNSUPPORTED_PROTOCOL) answer.problem = "a redirect to an address that is not allowed";
+    else answer.problem = error[0] ? error : curl_easy_strerror(result);
+    return answer;
+  }
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+  const char* type = nullptr;
+  curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
+  answer.contentType = type ? type : "";
+  if (answer.status != 200 && answer.status != 304) {
+    answer.problem = "the server answered " + std::to_string(answer.status);
+    answer.body.clear();
+  }
+  return answer;
+}
+
+WebLines LinesOfAnswer(const std::string& address, const std::string& contentType, std::string body) {
+  WebLines lines;
+  const text::MediaType media = text::ParseContentType(contentType);
+  switch (text::KindOfBody(media, body)) {
+    case text::BodyKind::PlainText: {
+      const std::string decoded = text::DecodeWebText(std::move(body), media.charset, FromCharset, Utf8FromWindows1252);
+      lines.lines = SplitLines(decoded);
+      break;
+    }
+    case text::BodyKind::Xml: {
+      FeedRead feed = ReadFeed(body);
+      if (!feed.problem.empty()) {
+        lines.problem = text::AddressProblem(address, feed.problem);
+        break;
+      }
+      // A title's backslash is the title's own, not an escape of the lines.
+      for (std::string& title : feed.titles) {
+        std::string literal;
+        for (const char c : title) literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        lines.lines.push_back(std::move(literal));
+      }
+      break;
+    }
+    case text::BodyKind::Other:
+      lines.problem = text::AddressProblem(
+          address, "it is neither text nor a feed" + (media.type.empty() ? std::string() : " (" + media.type + ")"));
+      break;
+  }
+  return lines;
+}
+
+std::string CacheDirectory(const char* xdgCacheHome, const char* home) {
+  if (xdgCacheHome && xdgCacheHome[0] == '/') return std::string(xdgCacheHome) + "/glimmerline";
+  if (home && home[0] != '\0') return std::string(home) + "/.cache/glimmerline";
+  return {};
+}
+
+std::optional<KeptCopy> ReadKeptCopy(const std::string& directory, const std::string& address) {
+  const UniqueFd fd(::open(KeptCopyPath(directory, address).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > kLargestAnswer + 64 * 1024) return std::nullopt;
+  }
+  std::string_view rest = bytes;
+  if (!StartsWith(rest, kKeptCopyMark)) return std::nullopt;
+  rest.remove_prefix(kKeptCopyMark.size());
+  KeptCopy copy;
+  std::string keptAddress;
+  for (;;) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    if (line.empty()) break;
+    const std::size_t space = line.find(' ');
+    const std::string_view name = line.substr(0, space);
+    const std::string value(space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
+    if (name == "address") keptAddress = value;
+    else if (name == "content-type") copy.contentType = value;
+    else if (name == "etag") copy.validators.etag = value;
+    else if (name == "last-modified") copy.validators.lastModified = value;
+  }
+  if (keptAddress != address) return std::nullopt;
+  copy.body = rest;
+  return copy;
+}
+
+void WriteKeptCopy(const std::string& directory, const std::string& address, const KeptCopy& copy) {
+  for (const std::string_view value :
+       {std::string_view(address), std::string_view(copy.contentType), std::string_view(copy.validators.etag),
+        std::string_view(copy.validators.lastModified)})
+    if (HasLineBreak(value)) throw std::system_error(EINVAL, std::generic_category(), "a header with a line break");
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) throw std::system_error(error, directory);
+  const std::string path = KeptCopyPath(directory, address);
+  std::string temporary = path + ".XXXXXX";
+  const UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd) throw std::system_error(errno, std::generic_category(), directory);
+  std::string text(kKeptCopyMark);
+  text += "address " + address + "\ncontent-type " + copy.contentType + "\netag " + copy.validators.etag +
+          "\nlast-modified " + copy.validators.lastModified + "\n\n";
+  text += copy.body;
+  std::string_view left = text;
+  while (!left.empty()) {
+    const ssize_t put = ::write(fd.Get(), left.data(), left.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int failed = put < 0 ? errno : EIO;
+      ::unlink(temporary.c_str());
+      throw std::system_error(failed, std::generic_category(), temporary);
+    }
+    left.remove_prefix(static_cast<std::size_t>(put));
+  }
+  if (::fsync(fd.Get()) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int failed = errno;
+    ::unlink(temporary.c_str());
+    throw std::system_error(failed, std::generic_category(), path);
+  }
+}
+
+struct WebSource::Shared {
+  std::string address;
+  std::string cacheDirectory;
+  double phase = 0;
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable wake;
+  WebSource::News news;
+  UniqueFd ready;
+
+  void Post(WebLines posted) {
+    const std::lock_guard hold(mutex);
+    if (posted.problem.empty()) news.lines = std::move(posted.lines);
+    else news.problem = std::move(posted.problem);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(ready.Get(), &one, sizeof one);
+  }
+
+  // Sleeps until `when` (seconds since 1970) or the stop; true when stopped.
+  bool SleepUntil(std::int64_t when) {
+    std::unique_lock hold(mutex);
+    const auto deadline = std::chrono::system_clock::time_point(std::chrono::seconds(when));
+    return wake.wait_until(hold, deadline, [this] { return stop.load(); });
+  }
+
+  void Run();
+};
+
+void WebSource::Shared::Run() {
+  std::optional<KeptCopy> kept = cacheDirectory.empty() ? std::nullopt : ReadKeptCopy(cacheDirectory, address);
+  if (kept) {
+    WebLines keptLines = LinesOfAnswer(address, kept->contentType, kept->body);
+    if (keptLines.problem.empty()) Post(std::move(keptLines));
+  }
+  int failures = 0;
+  while (!stop.load()) {
+    WebAnswer answer = Fetch(address, kept ? kept->validators : text::Validators{}, stop);
+    const std::int64_t now = UnixSecondsNow();
+    bool good = false;
+    std::string message;  // for the user, when the answer shows nothing
+    if (answer.problem.empty() && answer.status == 304 && kept) {
+      good = true;  // the kept copy holds
+    } else if (answer.problem.empty() && answer.status == 200) {
+      // An unchanged copy is kept anew for its validators, and shows nothing new.
+      const bool same = kept && kept->body == answer.body && kept->contentType == answer.contentType;
+      WebLines fresh = same ? WebLines{} : LinesOfAnswer(address, answer.contentType, answer.body);
+      if (fresh.problem.empty()) {
+        good = true;
+        if (!same) Post(std::move(fresh));
+        kept = KeptCopy{answer.contentType, answer.validators, std::move(answer.body)};
+        if (!cacheDirectory.empty()) {
+          try {
+            WriteKeptCopy(cacheDirectory, address, *kept);
+          } catch (const std::exception&) {
+            // Shown, not kept: the next run asks again.
+          }
+        }
+      } else {
+        message = std::move(fresh.problem);
+      }
+    } else if (answer.problem.empty()) {
+      answer.problem = "the server answered " + std::to_string(answer.status);
+    }
+    if (!good && !stop.load()) {
+      // The message, naming the address: shown where nothing else is.
+      WebLines problem;
+      problem.problem = message.empty() ? text::AddressProblem(address, answer.problem) : std::move(message);
+      Post(std::move(problem));
+    }
+    failures = good ? 0 : failures + 1;
+    const std::int64_t next =
+        text::NextAsk(now, good ? text::PeriodOf(answer.caching, now) : text::BackOff(failures), phase);
+    if (SleepUntil(next)) return;
+  }
+}
+
+WebSource::WebSource(std::string address, std::string cacheDirectory, double phase)
+    : shared_(std::make_shared<Shared>()) {
+  shared_->address = std::move(address);
+  shared_->cacheDirectory = std::move(cacheDirectory);
+  shared_->phase = phase;
+  shared_->ready.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!shared_->ready) throw std::system_error(errno, std::generic_category(), "eventfd");
+  // On the main thread, before any request: neither library's global
+  // set-up may run on two threads at once.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  InitFeedParsing();
+  std::thread([shared = shared_] { shared->Run(); }).detach();
+}
+
+WebSource::~WebSource() {
+  {
+    const std::lock_guard hold(shared_->mutex);
+    shared_->stop = true;
+  }
+  shared_->wake.notify_all();
+}
+
+int WebSource::ReadyFd() const { return shared_->ready.Get(); }
+
+WebSource::News WebSource::Take() {
+  const std::lock_guard hold(shared_->mutex);
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t got = ::read(shared_->ready.Get(), &count, sizeof count);
+  return std::exchange(shared_->news, {});
+}
+
+}  // namespace x11
