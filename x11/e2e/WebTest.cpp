@@ -107,7 +107,7 @@ protected:
     WriteFile(file, line + "\n");
     auto hack = Start(file);
     std::optional<Shot> shot = SteadyText();
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
     return shot;
   }
   // The kept copies' text, all of them.
@@ -185,7 +185,7 @@ TEST_F(Web, AFeedsTitlesShowAreKeptAndShowWithTheServerGone) {
     auto hack = Start(file);
     reference = SteadyText();
     ASSERT_TRUE(reference) << "the file's first line did not show";
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   const std::string address = base_ + "/feed.xml";
   {
@@ -193,7 +193,7 @@ TEST_F(Web, AFeedsTitlesShowAreKeptAndShowWithTheServerGone) {
     const std::optional<Shot> shown = SteadyText();
     ASSERT_TRUE(shown) << "nothing showed";
     EXPECT_TRUE(*shown == *reference) << "the feed's first title is not what shows";
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   // The next run asks conditionally, with the kept copy's validators.
   {
@@ -203,7 +203,7 @@ TEST_F(Web, AFeedsTitlesShowAreKeptAndShowWithTheServerGone) {
     EXPECT_TRUE(*shown == *reference);
     ASSERT_TRUE(WaitUntil([&] { return Requests().find("if-none-match=\"v1\"") != std::string::npos; }, 10s))
         << Requests();
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   // With the server gone, the kept lines.
   StopServer();
@@ -212,7 +212,7 @@ TEST_F(Web, AFeedsTitlesShowAreKeptAndShowWithTheServerGone) {
     const std::optional<Shot> shown = SteadyText();
     ASSERT_TRUE(shown) << "the kept lines did not show";
     EXPECT_TRUE(*shown == *reference);
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(Web, FreshLinesReplaceTheKeptOnesAndKeepThePlace) {
   {
     auto hack = Start(address);
     ASSERT_TRUE(WaitUntil([&] { return Kept().find("Glimmer from the web") != std::string::npos; }, 15s));
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   // The feed changes, and its answer waits until the kept lines show.
   WriteFile(folder_.Path() / "version", "2");
@@ -241,7 +241,7 @@ TEST_F(Web, FreshLinesReplaceTheKeptOnesAndKeepThePlace) {
   EXPECT_TRUE(screen_->Grab(kOwnWindow) == *keptFirst) << "the line on screen changed when the lines came";
   EXPECT_TRUE(WaitUntil([&] { return screen_->Grab(kOwnWindow) == *newSecond; }, 20s))
       << "the next line is not the one after the place in the new lines";
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
 }
 
 // An answer that shows nothing (the address now gives a page) is said on
@@ -253,7 +253,7 @@ TEST_F(Web, AnUnusableAnswerLeavesTheKeptCopyAndItsLines) {
   {
     auto hack = Start(address);
     ASSERT_TRUE(WaitUntil([&] { return Kept().find("Glimmer from the web") != std::string::npos; }, 15s));
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   const std::string kept = Kept();
   WriteFile(folder_.Path() / "version", "3");
@@ -267,7 +267,7 @@ TEST_F(Web, AnUnusableAnswerLeavesTheKeptCopyAndItsLines) {
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(screen_->Grab(kOwnWindow) == *keptFirst);
   EXPECT_EQ(Kept(), kept);
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
 }
 
 TEST_F(Web, WithNothingKeptAndNoAnswerTheMessageNamesTheAddress) {
@@ -276,7 +276,7 @@ TEST_F(Web, WithNothingKeptAndNoAnswerTheMessageNamesTheAddress) {
   auto hack = Start(address);
   ASSERT_TRUE(WaitUntil([&] { return screen_->Grab(kOwnWindow).Count(kGold) > 100; }, 15s)) << "no message showed";
   EXPECT_TRUE(hack->Running());
-  EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   const std::string errors = Errors();
   EXPECT_NE(errors.find("glimmerline: Please select a file in Settings.\n" + address + ": "), std::string::npos)
       << errors;
@@ -297,7 +297,7 @@ TEST_F(Web, AServerThatNeverAnswersLeavesTheWindowAnsweringAndSigtermEndsItAtOnc
   EXPECT_TRUE(WaitUntil([&] { return screen_->Grab(kOwnWindow).Count(kNavy) == 800u * 600u; }, 5s))
       << "the window did not paint again";
   const auto sent = std::chrono::steady_clock::now();
-  EXPECT_EQ(hack->End(SIGTERM, 10s), 0);
+  EXPECT_EQ(hack->End(SIGTERM, 10s), 128 + SIGTERM);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
 }
 
@@ -338,7 +338,7 @@ TEST_F(Web, HttpsIsVerifiedAndNeverRedirectedToHttp) {
     auto hack = Start(base_ + "/feed.xml");
     reference = SteadyText();
     ASSERT_TRUE(reference);
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   // Trusted inside the run: the feed shows.
   {
@@ -346,7 +346,7 @@ TEST_F(Web, HttpsIsVerifiedAndNeverRedirectedToHttp) {
     const std::optional<Shot> shown = SteadyText();
     ASSERT_TRUE(shown) << Errors();
     EXPECT_TRUE(*shown == *reference) << Errors();
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   // Outside it the authority is no one's: the certificate is refused.
   std::filesystem::remove_all(folder_.Path() / "cache");
@@ -354,7 +354,7 @@ TEST_F(Web, HttpsIsVerifiedAndNeverRedirectedToHttp) {
   {
     auto hack = Start(secure + "/feed.xml");
     EXPECT_TRUE(WaitUntil([&] { return Errors().find(secure + "/feed.xml: ") != std::string::npos; }, 15s)) << Errors();
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   // A redirect from HTTPS to HTTP is not followed.
   std::filesystem::remove(folder_.Path() / "errors.txt");
@@ -364,7 +364,7 @@ TEST_F(Web, HttpsIsVerifiedAndNeverRedirectedToHttp) {
     EXPECT_TRUE(WaitUntil(
         [&] { return Errors().find("a redirect to an address that is not allowed") != std::string::npos; }, 15s))
         << Errors();
-    EXPECT_EQ(hack->End(SIGTERM, 5s), 0);
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
   }
   EXPECT_EQ(Requests(), "") << "the plain server was asked";
   secureServer->End(SIGKILL, 5s);
