@@ -9,8 +9,12 @@
 #include "fader/Background.h"
 #include "fader/FrameComposer.h"
 #include "fader/FrameValue.h"
+#include "fader/TextLayout.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+
+// The DrawTextW format flags of a text set so.
+UINT DrawTextFormat(const fader::TextSetting& setting);
 
 class TTextArea : public TGraphicControl {
 public:

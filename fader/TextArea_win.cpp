@@ -11,7 +11,7 @@ namespace {
 
 // A text as DrawTextW lays it out: wide, so that every character the font
 // (or the system's fallback for it) has is measured and drawn, whatever the
-// code page; and the format flags.
+// code page; and the format flags of its setting.
 class GdiTextBlock : public fader::TextBlock {
 public:
   std::wstring text;
@@ -19,6 +19,20 @@ public:
 };
 
 }  // namespace
+
+UINT DrawTextFormat(const fader::TextSetting& setting) {
+  UINT flags = DT_NOPREFIX | DT_EXPANDTABS;
+  switch (setting.across) {
+    case fader::Across::left: flags |= DT_LEFT; break;
+    case fader::Across::centre: flags |= DT_CENTER; break;
+    case fader::Across::right: flags |= DT_RIGHT; break;
+  }
+  if (setting.wrap) flags |= DT_WORDBREAK;
+  // GDI takes no direction from the text itself: such a text reads left to
+  // right.
+  if (setting.direction == fader::Direction::rightToLeft) flags |= DT_RTLREADING;
+  return flags;
+}
 
 class TTextArea::GdiDevice : public fader::FrameDevice {
 public:
@@ -34,15 +48,16 @@ public:
     auto block = std::make_unique<GdiTextBlock>();
     const bool systemRightToLeft = ::GetSystemMetrics(SM_MIDEASTENABLED) != 0;
     block->text = WideFromUtf8(std::string(text));
-    block->flags =
-        fader::LineTextFlags(area_.Alignment(), area_.WordWrap(), area_.BiDiMode(), systemRightToLeft);
+    const fader::TextSetting setting =
+        fader::LineTextSetting(area_.Alignment(), area_.WordWrap(), area_.BiDiMode(), systemRightToLeft);
+    block->flags = DrawTextFormat(setting);
     // The measuring pass gives the height of the laid-out text and the
     // width of its widest line.
     RECT measured{0, 0, width, 0};
     ::DrawTextW(MeasuringContext(), block->text.c_str(), -1, &measured, block->flags | DT_CALCRECT);
     block->width = measured.right - measured.left;
     block->height = measured.bottom;
-    block->across = fader::AcrossOf(block->flags);
+    block->across = setting.across;
     return block;
   }
 

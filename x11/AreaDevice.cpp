@@ -11,9 +11,11 @@ fader::Box Shifted(const fader::Box& b, int dx, int dy) {
 
 }  // namespace
 
-AreaDevice::AreaDevice(const TextFont& font, Rgb textColour, const BackgroundPainter& background,
-                       Presenter& presenter, const TRect& bounds, int windowWidth, int windowHeight)
+AreaDevice::AreaDevice(const TextFont& font, const fader::TextSetting& setting, Rgb textColour,
+                       const BackgroundPainter& background, Presenter& presenter, const TRect& bounds,
+                       int windowWidth, int windowHeight)
     : font_(font),
+      setting_(setting),
       textColour_(textColour),
       background_(background),
       presenter_(presenter),
@@ -22,7 +24,7 @@ AreaDevice::AreaDevice(const TextFont& font, Rgb textColour, const BackgroundPai
       windowHeight_(windowHeight) {}
 
 std::unique_ptr<fader::TextBlock> AreaDevice::LayOut(std::string_view text, int width) {
-  return font_.LayOut(text, width);
+  return font_.LayOut(text, width, setting_);
 }
 
 const PixelBuffer& AreaDevice::WindowFrame() const { return presenter_.Frame(windowWidth_, windowHeight_); }

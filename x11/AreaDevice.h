@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fader/FrameDevice.h"
+#include "fader/TextLayout.h"
 #include "platform/Types.h"
 #include "x11/Background.h"
 #include "x11/Colour.h"
@@ -21,8 +22,9 @@ class AreaDevice : public fader::FrameDevice {
 public:
   // `bounds` is the area in the window, `windowWidth` x `windowHeight`;
   // everything given must outlive the device.
-  AreaDevice(const TextFont& font, Rgb textColour, const BackgroundPainter& background, Presenter& presenter,
-             const TRect& bounds, int windowWidth, int windowHeight);
+  AreaDevice(const TextFont& font, const fader::TextSetting& setting, Rgb textColour,
+             const BackgroundPainter& background, Presenter& presenter, const TRect& bounds, int windowWidth,
+             int windowHeight);
 
   // While held, Present leaves the frame for the window to put on screen
   // whole, in one copy with what lies around the areas.
@@ -44,6 +46,7 @@ private:
   fader::Box InWindow(const fader::Box& part) const;
 
   const TextFont& font_;
+  fader::TextSetting setting_;
   Rgb textColour_;
   const BackgroundPainter& background_;
   Presenter& presenter_;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fader/TextLayout.h"
+#include "fader/Box.h"
 #include "platform/Types.h"
 #include "x11/Colour.h"
 #include "x11/Options.h"

@@ -7,7 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include "fader/TextLayout.h"
+#include "fader/Box.h"
 #include "x11/PixelBuffer.h"
 
 namespace x11 {

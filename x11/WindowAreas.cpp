@@ -6,6 +6,9 @@ namespace x11 {
 
 namespace {
 
+// Each line centred, wrapped between words, reading as its text says.
+constexpr fader::TextSetting kLineSetting{fader::Across::centre, true, fader::Direction::fromText};
+
 // A colour as the frame core keys what it keeps by: 0x00BBGGRR.
 std::uint32_t ColourValue(Rgb c) {
   return static_cast<std::uint32_t>(c.blue) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.red;
@@ -24,7 +27,9 @@ fader::Answer WindowAreas::Place(int width, int height, const Placement& placeme
   areas_.clear();
   for (const AreaPlace& place : placement.areas)
     areas_.push_back(std::make_unique<Area>(
-        Area{place, AreaDevice(font_, fontColour_, background_, presenter_, place.bounds, width, height), {}}));
+        Area{place,
+             AreaDevice(font_, kLineSetting, fontColour_, background_, presenter_, place.bounds, width, height),
+             {}}));
   wholeDue_ = true;
   areasInAll_ = placement.areasInAll;
   // As on Windows when the monitors change: the areas show the lines after
