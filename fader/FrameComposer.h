@@ -68,7 +68,7 @@ private:
   // the transition and kept for the rest unless the background may change
   // unseen. The frame must hold the background in that part when the
   // picture does not hold the key already.
-  void KeepTextPicture(Picture picture, std::optional<TextPictureKey>& holds, const TextPictureKey& key,
+  void KeepTextPicture(Layer layer, std::optional<TextPictureKey>& holds, const TextPictureKey& key,
                        FrameDevice& device, const AreaLook& look);
 
   FrameCache cache_;

@@ -23,7 +23,7 @@ constexpr FrameColours kColours{0x203040, 0xF0E0D0};
 class MemoryDevice : public FrameDevice {
 public:
   struct Call {
-    Picture picture;
+    Layer layer;
     Box clip;
     std::string text;
   };
@@ -53,35 +53,35 @@ public:
     return block;
   }
 
-  PixelRows Pixels(Picture picture, int width, int height) override {
-    Buffer& b = buffers[picture];
+  PixelRows Pixels(Layer layer, int width, int height) override {
+    Buffer& b = buffers[layer];
     if (b.width != width || b.height != height) b = {width, height, std::vector<std::uint8_t>(4u * width * height)};
     return {b.bytes.data(), width, height, 4 * static_cast<std::ptrdiff_t>(width), 4};
   }
 
   void PaintBackground(const Box& part) override {
     ++backgrounds;
-    Fill(Picture::frame, part, {}, colours.fill);
+    Fill(Layer::frame, part, {}, colours.fill);
   }
 
-  void DrawText(Picture picture, const PlacedText& text, const Box& clip, TPoint origin) override {
-    drawn.push_back({picture, clip, static_cast<const Block&>(*text.block).text});
+  void DrawText(Layer layer, const PlacedText& text, const Box& clip, TPoint origin) override {
+    drawn.push_back({layer, clip, static_cast<const Block&>(*text.block).text});
     const int left = (text.rect.Right - text.rect.Left - text.block->width) / 2;
     const Box glyphs{{left, left + text.block->width}, {text.rect.Top, text.rect.Bottom}};
-    Fill(picture, Overlap(Overlap(glyphs, clip), text.ink), origin, colours.text);
+    Fill(layer, Overlap(Overlap(glyphs, clip), text.ink), origin, colours.text);
   }
 
   void Present(const Box& part) override { presented.push_back(part); }
 
   // The frame's colour values, row by row.
   std::vector<std::uint32_t> Frame() const {
-    const Buffer& b = buffers.at(Picture::frame);
+    const Buffer& b = buffers.at(Layer::frame);
     std::vector<std::uint32_t> pixels(b.bytes.size() / 4);
     std::copy_n(reinterpret_cast<const std::uint32_t*>(b.bytes.data()), pixels.size(), pixels.data());
     return pixels;
   }
-  int DrawnInto(Picture picture) const {
-    return static_cast<int>(std::count_if(drawn.begin(), drawn.end(), [&](const Call& c) { return c.picture == picture; }));
+  int DrawnInto(Layer layer) const {
+    return static_cast<int>(std::count_if(drawn.begin(), drawn.end(), [&](const Call& c) { return c.layer == layer; }));
   }
 
   FrameColours colours = kColours;
@@ -96,13 +96,13 @@ private:
     int height = 0;
     std::vector<std::uint8_t> bytes;
   };
-  void Fill(Picture picture, const Box& box, TPoint origin, std::uint32_t colour) {
-    Buffer& b = buffers[picture];
+  void Fill(Layer layer, const Box& box, TPoint origin, std::uint32_t colour) {
+    Buffer& b = buffers[layer];
     for (int y = box.rows.first; y < box.rows.end; ++y)
       for (int x = box.columns.first; x < box.columns.end; ++x)
         reinterpret_cast<std::uint32_t*>(b.bytes.data())[(y - origin.Y) * b.width + (x - origin.X)] = colour;
   }
-  std::map<Picture, Buffer> buffers;
+  std::map<Layer, Buffer> buffers;
 };
 
 const int kScreen = 0;  // stands for a window
@@ -174,22 +174,22 @@ TEST(FrameComposerTest, TheTextPicturesAreDrawnOnceATransitionUnlessTheBackgroun
   FrameComposer composer;
   MemoryDevice device;
   for (int progress = 0; progress < 100; progress += 10) composer.Paint({"One", "Two", static_cast<std::uint8_t>(progress)}, device, Look());
-  EXPECT_EQ(device.DrawnInto(Picture::oldText), 1);
-  EXPECT_EQ(device.DrawnInto(Picture::newText), 1);
-  EXPECT_EQ(device.DrawnInto(Picture::frame), 0) << "the frames blend the pictures";
+  EXPECT_EQ(device.DrawnInto(Layer::oldText), 1);
+  EXPECT_EQ(device.DrawnInto(Layer::newText), 1);
+  EXPECT_EQ(device.DrawnInto(Layer::frame), 0) << "the frames blend the pictures";
   EXPECT_EQ(device.backgrounds, 1) << "once, under the pictures";
 
   // Other texts, the next transition: drawn once more each.
   for (int progress = 0; progress < 100; progress += 10) composer.Paint({"Two", "Three", static_cast<std::uint8_t>(progress)}, device, Look());
-  EXPECT_EQ(device.DrawnInto(Picture::oldText), 2);
-  EXPECT_EQ(device.DrawnInto(Picture::newText), 2);
+  EXPECT_EQ(device.DrawnInto(Layer::oldText), 2);
+  EXPECT_EQ(device.DrawnInto(Layer::newText), 2);
 
   // Over a background that may change unseen, nothing over it is kept.
   AreaLook changing = Look();
   changing.backgroundMayChangeUnseen = true;
   for (int progress = 0; progress < 30; progress += 10) composer.Paint({"Two", "Three", static_cast<std::uint8_t>(progress)}, device, changing);
-  EXPECT_EQ(device.DrawnInto(Picture::oldText), 5);
-  EXPECT_EQ(device.DrawnInto(Picture::newText), 5);
+  EXPECT_EQ(device.DrawnInto(Layer::oldText), 5);
+  EXPECT_EQ(device.DrawnInto(Layer::newText), 5);
 
   // A new look lays the texts out again.
   const std::size_t layouts = device.laidOut.size();

@@ -61,8 +61,8 @@ public:
     return block;
   }
 
-  fader::PixelRows Pixels(fader::Picture picture, int width, int height) override {
-    TBitmap& bitmap = BitmapOf(picture);
+  fader::PixelRows Pixels(fader::Layer layer, int width, int height) override {
+    TBitmap& bitmap = BitmapOf(layer);
     bitmap.SetSize(width, height);
     return fader::PixelsOf(bitmap);
   }
@@ -77,9 +77,9 @@ public:
     area_.PaintBackground(canvas);
   }
 
-  void DrawText(fader::Picture picture, const fader::PlacedText& text, const fader::Box& clip,
+  void DrawText(fader::Layer layer, const fader::PlacedText& text, const fader::Box& clip,
                 TPoint origin) override {
-    HDC dc = FontToCanvas(BitmapOf(picture).Canvas());
+    HDC dc = FontToCanvas(BitmapOf(layer).Canvas());
     SavedDC saved(dc);
     ::SetViewportOrgEx(dc, -origin.X, -origin.Y, nullptr);
     // Nothing outside the ink box, so that no glyph can reach what a later
@@ -99,10 +99,10 @@ public:
   }
 
 private:
-  TBitmap& BitmapOf(fader::Picture picture) {
-    switch (picture) {
-      case fader::Picture::oldText: return oldText_;
-      case fader::Picture::newText: return newText_;
+  TBitmap& BitmapOf(fader::Layer layer) {
+    switch (layer) {
+      case fader::Layer::oldText: return oldText_;
+      case fader::Layer::newText: return newText_;
       default: return frame_;
     }
   }

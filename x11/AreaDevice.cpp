@@ -31,12 +31,12 @@ const PixelBuffer& AreaDevice::WindowFrame() const { return presenter_.Frame(win
 
 fader::Box AreaDevice::InWindow(const fader::Box& part) const { return Shifted(part, bounds_.Left, bounds_.Top); }
 
-fader::PixelRows AreaDevice::Pixels(fader::Picture picture, int width, int height) {
-  switch (picture) {
-    case fader::Picture::oldText:
+fader::PixelRows AreaDevice::Pixels(fader::Layer layer, int width, int height) {
+  switch (layer) {
+    case fader::Layer::oldText:
       oldText_.Resize(width, height);
       return oldText_.Rows();
-    case fader::Picture::newText:
+    case fader::Layer::newText:
       newText_.Resize(width, height);
       return newText_.Rows();
     default:
@@ -52,16 +52,16 @@ void AreaDevice::PaintBackground(const fader::Box& part) {
   background_.Paint(frame, {0, 0}, InWindow(part));
 }
 
-void AreaDevice::DrawText(fader::Picture picture, const fader::PlacedText& text, const fader::Box& clip,
+void AreaDevice::DrawText(fader::Layer layer, const fader::PlacedText& text, const fader::Box& clip,
                           TPoint origin) {
-  const PixelBuffer& into = picture == fader::Picture::oldText   ? oldText_
-                            : picture == fader::Picture::newText ? newText_
+  const PixelBuffer& into = layer == fader::Layer::oldText   ? oldText_
+                            : layer == fader::Layer::newText ? newText_
                                                                  : WindowFrame();
   // The buffer's pixel (0, 0) is the area's point `origin`; the window's
   // frame lies further by the area's place in the window.
   int dx = -origin.X;
   int dy = -origin.Y;
-  if (picture == fader::Picture::frame) {
+  if (layer == fader::Layer::frame) {
     dx += bounds_.Left;
     dy += bounds_.Top;
   }

@@ -32,9 +32,9 @@ public:
 
   fader::FontSizes Font() override { return font_.Sizes(); }
   std::unique_ptr<fader::TextBlock> LayOut(std::string_view text, int width) override;
-  fader::PixelRows Pixels(fader::Picture picture, int width, int height) override;
+  fader::PixelRows Pixels(fader::Layer layer, int width, int height) override;
   void PaintBackground(const fader::Box& part) override;
-  void DrawText(fader::Picture picture, const fader::PlacedText& text, const fader::Box& clip,
+  void DrawText(fader::Layer layer, const fader::PlacedText& text, const fader::Box& clip,
                 TPoint origin) override;
   void Present(const fader::Box& part) override;
 

@@ -49,12 +49,12 @@ fader::Box BoxOf(const TRect& r) { return {{r.Left, r.Right}, {r.Top, r.Bottom}}
 
 }  // namespace
 
-Picture::Picture(SurfaceOwner surface)
+BackgroundPicture::BackgroundPicture(SurfaceOwner surface)
     : surface_(std::move(surface)),
       width_(cairo_image_surface_get_width(surface_.get())),
       height_(cairo_image_surface_get_height(surface_.get())) {}
 
-std::shared_ptr<const Picture> DecodePicture(const std::string& bytes) {
+std::shared_ptr<const BackgroundPicture> DecodePicture(const std::string& bytes) {
   const GObjectOwner<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   GError* error = nullptr;
   const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
@@ -72,13 +72,13 @@ std::shared_ptr<const Picture> DecodePicture(const std::string& bytes) {
   if (!pixbuf) throw std::runtime_error("no picture in the file");
   // Turned the way its camera says, as every viewer shows it.
   const GObjectOwner<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
-  return std::make_shared<const Picture>(SurfaceOf(upright ? upright.get() : pixbuf));
+  return std::make_shared<const BackgroundPicture>(SurfaceOf(upright ? upright.get() : pixbuf));
 }
 
-BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const Picture> picture, PictureMode mode)
+BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, PictureMode mode)
     : colour_(colour), picture_(std::move(picture)), mode_(mode) {}
 
-void BackgroundPainter::SetPicture(std::shared_ptr<const Picture> picture) {
+void BackgroundPainter::SetPicture(std::shared_ptr<const BackgroundPicture> picture) {
   picture_ = std::move(picture);
   stretched_.clear();
 }

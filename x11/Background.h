@@ -16,9 +16,9 @@
 namespace x11 {
 
 // A decoded picture, as Cairo draws it.
-class Picture {
+class BackgroundPicture {
 public:
-  explicit Picture(SurfaceOwner surface);
+  explicit BackgroundPicture(SurfaceOwner surface);
   int Width() const { return width_; }
   int Height() const { return height_; }
   cairo_surface_t* Surface() const { return surface_.get(); }
@@ -31,14 +31,14 @@ private:
 
 // The picture in a file's bytes; throws std::runtime_error saying why not.
 // Safe on any thread.
-std::shared_ptr<const Picture> DecodePicture(const std::string& bytes);
+std::shared_ptr<const BackgroundPicture> DecodePicture(const std::string& bytes);
 
 class BackgroundPainter {
 public:
-  BackgroundPainter(Rgb colour, std::shared_ptr<const Picture> picture, PictureMode mode);
+  BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, PictureMode mode);
 
   // The picture, once it has been read.
-  void SetPicture(std::shared_ptr<const Picture> picture);
+  void SetPicture(std::shared_ptr<const BackgroundPicture> picture);
 
   // Where the picture goes: each monitor's part of the window, in the
   // window's coordinates. Scaled copies for sizes no box has any more go.
@@ -60,7 +60,7 @@ private:
   cairo_surface_t* Stretched(int width, int height) const;
 
   Rgb colour_;
-  std::shared_ptr<const Picture> picture_;
+  std::shared_ptr<const BackgroundPicture> picture_;
   PictureMode mode_;
   std::vector<TRect> boxes_;
   mutable std::vector<std::pair<TPoint, SurfaceOwner>> stretched_;

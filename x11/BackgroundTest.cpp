@@ -138,10 +138,10 @@ TEST(Background, APartPaintedOnItsOwnIsThatPartOfTheWhole) {
 
 TEST(Background, ReadsPngAndJpegAndSaysWhyNot) {
   const auto grey = [](int, int) { return Rgb{128, 128, 128}; };
-  const std::shared_ptr<const Picture> png = DecodePicture(PictureFile(17, 9, "png", grey));
+  const std::shared_ptr<const BackgroundPicture> png = DecodePicture(PictureFile(17, 9, "png", grey));
   EXPECT_EQ(png->Width(), 17);
   EXPECT_EQ(png->Height(), 9);
-  const std::shared_ptr<const Picture> jpeg = DecodePicture(PictureFile(16, 8, "jpeg", grey));
+  const std::shared_ptr<const BackgroundPicture> jpeg = DecodePicture(PictureFile(16, 8, "jpeg", grey));
   EXPECT_EQ(jpeg->Width(), 16);
   EXPECT_EQ(jpeg->Height(), 8);
   EXPECT_THROW(DecodePicture("not a picture at all"), std::runtime_error);

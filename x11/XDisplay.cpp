@@ -125,7 +125,7 @@ TRect TargetWindow::Geometry() const {
   return Bounds(left, top, attributes.width, attributes.height);
 }
 
-std::vector<Monitor> QueryMonitors(Display* display) {
+std::vector<RandrMonitor> QueryMonitors(Display* display) {
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
@@ -135,7 +135,7 @@ std::vector<Monitor> QueryMonitors(Display* display) {
     return {};
   int count = 0;
   XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
-  std::vector<Monitor> monitors;
+  std::vector<RandrMonitor> monitors;
   for (int i = 0; i < count; ++i)
     monitors.push_back({Bounds(info[i].x, info[i].y, info[i].width, info[i].height), info[i].primary != 0});
   if (info) XRRFreeMonitors(info);

@@ -77,7 +77,7 @@ private:
 };
 
 // The monitors XRandR reports (none when the server has no RandR 1.5).
-std::vector<Monitor> QueryMonitors(Display* display);
+std::vector<RandrMonitor> QueryMonitors(Display* display);
 
 // An X colour name (or any form XParseColor reads) looked up in the
 // server's database.
