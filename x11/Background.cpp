@@ -4,17 +4,13 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
-#include "x11/GObjectOwner.h"
+#include "x11/Owner.h"
 
 namespace x11 {
 
 namespace {
-
-struct CairoRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using CairoOwner = std::unique_ptr<cairo_t, CairoRelease>;
 
 // gdk-pixbuf's rows (red, green, blue and perhaps alpha, not premultiplied)
 // as a Cairo picture (native 32-bit pixels, alpha premultiplied).
@@ -59,15 +55,12 @@ std::shared_ptr<const BackgroundPicture> DecodePicture(const std::string& bytes)
   GError* error = nullptr;
   const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
                                                bytes.size(), &error);
+  const GErrorOwner writeError(std::exchange(error, nullptr));
   // Closing is needed in any case; its error matters only after a good write.
-  GError* closeError = nullptr;
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
-  if (!written || !closed) {
-    const std::string why = error ? error->message : closeError ? closeError->message : "unknown format";
-    if (error) g_error_free(error);
-    if (closeError) g_error_free(closeError);
-    throw std::runtime_error(why);
-  }
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
+  const GErrorOwner closeError(error);
+  if (!written || !closed)
+    throw std::runtime_error(writeError ? writeError->message : closeError ? closeError->message : "unknown format");
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) throw std::runtime_error("no picture in the file");
   // Turned the way its camera says, as every viewer shows it.

@@ -10,14 +10,6 @@ namespace {
 
 constexpr int kDefaultPoints = 24;
 
-struct CairoRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-
-struct FontOptionsRelease {
-  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
-};
-
 // A context of the font map at `pixelsPerInch` whose paragraphs read in
 // `direction` unless their text says otherwise.
 GObjectOwner<PangoContext> ContextFor(PangoDirection direction, double pixelsPerInch,
@@ -27,7 +19,7 @@ GObjectOwner<PangoContext> ContextFor(PangoDirection direction, double pixelsPer
   pango_cairo_context_set_resolution(context.get(), pixelsPerInch);
   // Grey edges, never coloured ones: a frame is the same on any screen, and
   // a fade blends no colour fringes.
-  const std::unique_ptr<cairo_font_options_t, FontOptionsRelease> options(cairo_font_options_create());
+  const FontOptionsOwner options(cairo_font_options_create());
   cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
   pango_cairo_context_set_font_options(context.get(), options.get());
   pango_context_set_font_description(context.get(), font);
@@ -47,24 +39,23 @@ PangoAlignment AlignmentOf(fader::Across across) {
 }  // namespace
 
 TextFont::TextFont(const std::string& description, double pixelsPerInch)
-    : font_(pango_font_description_from_string(description.c_str()), pango_font_description_free) {
+    : font_(pango_font_description_from_string(description.c_str())) {
   if (pango_font_description_get_size(font_.get()) <= 0)
     pango_font_description_set_size(font_.get(), kDefaultPoints * PANGO_SCALE);
   leftToRight_ = ContextFor(PANGO_DIRECTION_LTR, pixelsPerInch, font_.get());
   rightToLeft_ = ContextFor(PANGO_DIRECTION_RTL, pixelsPerInch, font_.get());
 
-  PangoFontMetrics* metrics = pango_context_get_metrics(leftToRight_.get(), font_.get(), nullptr);
-  sizes_.rowHeight = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics) +
-                                       pango_font_metrics_get_descent(metrics));
-  sizes_.averageCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics));
-  pango_font_metrics_unref(metrics);
+  const FontMetricsOwner metrics(pango_context_get_metrics(leftToRight_.get(), font_.get(), nullptr));
+  sizes_.rowHeight = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics.get()) +
+                                       pango_font_metrics_get_descent(metrics.get()));
+  sizes_.averageCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics.get()));
 }
 
 std::unique_ptr<LaidOutText> TextFont::LayOut(std::string_view text, int width,
                                               const fader::TextSetting& setting) const {
   auto laidOut = std::make_unique<LaidOutText>();
   const bool rightToLeft = setting.direction == fader::Direction::rightToLeft;
-  laidOut->layout_.reset(pango_layout_new(rightToLeft ? rightToLeft_.get() : leftToRight_.get()), g_object_unref);
+  laidOut->layout_.reset(pango_layout_new(rightToLeft ? rightToLeft_.get() : leftToRight_.get()));
   PangoLayout* layout = laidOut->layout_.get();
   pango_layout_set_font_description(layout, font_.get());
   // Wrapped between words only: a word wider than the width alone stays
@@ -88,7 +79,7 @@ std::unique_ptr<LaidOutText> TextFont::LayOut(std::string_view text, int width,
 void TextFont::Draw(const LaidOutText& text, const PixelBuffer& into, int left, int top, const fader::Box& clip,
                     Rgb colour) const {
   if (!text.layout_ || clip.Empty() || into.Empty()) return;
-  const std::unique_ptr<cairo_t, CairoRelease> cr(cairo_create(into.Surface()));
+  const CairoOwner cr(cairo_create(into.Surface()));
   cairo_rectangle(cr.get(), clip.columns.first, clip.rows.first, clip.columns.Length(), clip.rows.Length());
   cairo_clip(cr.get());
   cairo_set_source_rgb(cr.get(), colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);

@@ -14,7 +14,7 @@
 #include "fader/FrameDevice.h"
 #include "fader/TextLayout.h"
 #include "x11/Colour.h"
-#include "x11/GObjectOwner.h"
+#include "x11/Owner.h"
 #include "x11/PixelBuffer.h"
 
 namespace x11 {
@@ -24,7 +24,7 @@ namespace x11 {
 class LaidOutText : public fader::TextBlock {
 private:
   friend class TextFont;
-  std::shared_ptr<PangoLayout> layout_;
+  GObjectOwner<PangoLayout> layout_;
   // Where the layout's box starts in the width it was laid out in: an
   // unwrapped layout is only as wide as its widest line.
   int left_ = 0;
@@ -56,7 +56,7 @@ private:
   // One for each direction the paragraphs take when the text does not say.
   GObjectOwner<PangoContext> leftToRight_;
   GObjectOwner<PangoContext> rightToLeft_;
-  std::unique_ptr<PangoFontDescription, void (*)(PangoFontDescription*)> font_;
+  FontDescriptionOwner font_;
   fader::FontSizes sizes_;
 };
 

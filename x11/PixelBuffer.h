@@ -11,15 +11,11 @@
 
 #include "fader/PixelRows.h"
 #include "x11/Colour.h"
+#include "x11/Owner.h"
 
 namespace x11 {
 
 static_assert(std::endian::native == std::endian::little, "RGB24 is blue, green, red, unused only on little-endian");
-
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfaceOwner = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
 class PixelBuffer {
 public:

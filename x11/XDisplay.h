@@ -14,13 +14,9 @@
 #include "x11/Colour.h"
 #include "x11/MonitorPlace.h"
 #include "x11/Options.h"
+#include "x11/XOwners.h"
 
 namespace x11 {
-
-struct DisplayRelease {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
-using DisplayOwner = std::unique_ptr<Display, DisplayRelease>;
 
 // Opens $DISPLAY; throws std::runtime_error saying which display failed.
 DisplayOwner OpenDisplay();
