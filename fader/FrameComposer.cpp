@@ -11,15 +11,15 @@
 
 namespace fader {
 
-void FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const AreaLook& look) {
-  if (look.width <= 0 || look.height <= 0) return;  // nothing to show, and no picture can be made
+Box FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const AreaLook& look) {
+  if (look.width <= 0 || look.height <= 0) return {};  // nothing to show, and no picture can be made
   const FrameState state = StateOf(value, device, look);
   // The frame at the area's size before anything is drawn into it. Views of
   // its pixels are taken only after the drawing, which a platform may
   // queue.
   device.Pixels(Layer::frame, look.width, look.height);
   const Box part = PartToPaint(state, look);
-  if (part.Empty()) return;  // the background before and after
+  if (part.Empty()) return {};  // the background before and after
 
   if (look.backgroundMayChangeUnseen) {
     // What was drawn over the background may not show it as it is now.
@@ -46,8 +46,8 @@ void FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const Ar
           device.Pixels(Layer::newText, width, height),
           device.Pixels(Layer::oldText, width, height), 100u - state.progress);
   }
-  device.Present(part);
   if (look.screen) cache_.onScreen = ScreenFrame{look.screen, look.place, look.colours, ink};
+  return part;
 }
 
 FrameComposer::FrameState FrameComposer::StateOf(const FrameValue& value, FrameDevice& device,

@@ -71,8 +71,6 @@ public:
     Fill(layer, Overlap(Overlap(glyphs, clip), text.ink), origin, colours.text);
   }
 
-  void Present(const Box& part) override { presented.push_back(part); }
-
   // The frame's colour values, row by row.
   std::vector<std::uint32_t> Frame() const {
     const Buffer& b = buffers.at(Layer::frame);
@@ -87,7 +85,6 @@ public:
   FrameColours colours = kColours;
   std::vector<std::string> laidOut;
   std::vector<Call> drawn;
-  std::vector<Box> presented;
   int backgrounds = 0;
 
 private:
@@ -134,19 +131,17 @@ TEST(FrameComposerTest, EveryFrameOfATransitionIsTheExactBlendOfTheRestingFrames
   EXPECT_EQ(device.laidOut, (std::vector<std::string>{"The new\nline", "Old"})) << "each text laid out once";
 }
 
-TEST(FrameComposerTest, AFrameOverTheLastOnePresentsOnlyWhatEitherInks) {
+TEST(FrameComposerTest, AFrameOverTheLastOneChangesOnlyWhatEitherInks) {
   FrameComposer composer;
   MemoryDevice device;
   const Box whole{{0, 120}, {0, 60}};
-  composer.Paint({"", "Wide line of text", 100}, device, Look());
-  composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
-  ASSERT_EQ(device.presented.size(), 2u);
-  EXPECT_EQ(device.presented[0], whole) << "the first frame: nothing on screen is known";
-  const Box part = device.presented[1];
+  EXPECT_EQ(composer.Paint({"", "Wide line of text", 100}, device, Look()), whole)
+      << "the first frame: nothing on screen is known";
+  const Box part = composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
   EXPECT_FALSE(part.Empty());
   EXPECT_LT(part.rows.Length(), 60) << "the rows no text reaches are left as they are";
 
-  // Anything that makes what the screen shows unknown paints the whole.
+  // Anything that makes what the screen shows unknown changes the whole.
   const struct {
     const char* name;
     AreaLook look;
@@ -158,16 +153,42 @@ TEST(FrameComposerTest, AFrameOverTheLastOnePresentsOnlyWhatEitherInks) {
   };
   for (const auto& c : changes) {
     composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
-    composer.Paint({"Wide line of text", "Hi", 50}, device, c.look);
-    EXPECT_EQ(device.presented.back(), whole) << c.name;
+    EXPECT_EQ(composer.Paint({"Wide line of text", "Hi", 50}, device, c.look), whole) << c.name;
   }
   composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
   composer.Exposed();
-  composer.Paint({"Wide line of text", "Hi", 50}, device, Look());
-  EXPECT_EQ(device.presented.back(), whole) << "exposed";
+  EXPECT_EQ(composer.Paint({"Wide line of text", "Hi", 50}, device, Look()), whole) << "exposed";
   composer.Paint({"Wide line of text", "Hi", 60}, device, Look(nullptr));
-  composer.Paint({"Wide line of text", "Hi", 70}, device, Look(nullptr));
-  EXPECT_EQ(device.presented.back(), whole) << "a frame into a picture is no frame on screen";
+  EXPECT_EQ(composer.Paint({"Wide line of text", "Hi", 70}, device, Look(nullptr)), whole)
+      << "a frame into a picture is no frame on screen";
+}
+
+// The front-end presents only the box a frame returns: every pixel the
+// frame changed must lie in it, through rest, fades, a text gone and back.
+TEST(FrameComposerTest, TheBoxAFrameReturnsHoldsEveryPixelItChanged) {
+  FrameComposer composer;
+  MemoryDevice device;
+  const FrameValue frames[] = {
+      {"", "Wide line of text", 100}, {"Wide line of text", "Hi", 0},  {"Wide line of text", "Hi", 30},
+      {"Wide line of text", "Hi", 70}, {"", "Hi", 100},                {"Hi", "Two\nrows", 50},
+      {"", "Two\nrows", 100},         {"Two\nrows", "", 50},            {"", "", 100},
+      {"", "", 100},                   {"", "A", 100},
+  };
+  std::vector<std::uint32_t> before;
+  for (const FrameValue& frame : frames) {
+    const Box changed = composer.Paint(frame, device, Look());
+    const std::vector<std::uint32_t> after = device.Frame();
+    for (int y = 0; y < 60 && !before.empty(); ++y)
+      for (int x = 0; x < 120; ++x)
+        if (before[y * 120 + x] != after[y * 120 + x]) {
+          ASSERT_FALSE(Overlap(changed, {{x, x + 1}, {y, y + 1}}).Empty())
+              << "(" << x << ", " << y << ") of '" << frame.previous << "' to '" << frame.current << "' at "
+              << int{frame.progress};
+        }
+    before = after;
+  }
+  composer.Paint({"", "", 100}, device, Look());
+  EXPECT_TRUE(composer.Paint({"", "", 100}, device, Look()).Empty()) << "the background before and after";
 }
 
 TEST(FrameComposerTest, TheTextPicturesAreDrawnOnceATransitionUnlessTheBackgroundMayChange) {
@@ -240,9 +261,10 @@ TEST(FrameComposerTest, ATextTallerThanTheAreaShowsFromItsFirstRowEndingInTheCut
 TEST(FrameComposerTest, AnAreaWithoutPixelsShowsNothing) {
   FrameComposer composer;
   MemoryDevice device;
-  composer.Paint({"", "text", 100}, device, {0, 60, kColours, false, &kScreen, Bounds(0, 0, 0, 60)});
-  composer.Paint({"", "text", 100}, device, {120, 0, kColours, false, &kScreen, Bounds(0, 0, 120, 0)});
-  EXPECT_TRUE(device.presented.empty());
+  EXPECT_TRUE(
+      composer.Paint({"", "text", 100}, device, {0, 60, kColours, false, &kScreen, Bounds(0, 0, 0, 60)}).Empty());
+  EXPECT_TRUE(
+      composer.Paint({"", "text", 100}, device, {120, 0, kColours, false, &kScreen, Bounds(0, 0, 120, 0)}).Empty());
   EXPECT_TRUE(device.laidOut.empty());
 }
 

@@ -1,7 +1,9 @@
 // What a platform does for the frame core of a text area: it measures and
-// draws text, paints the background, holds the pictures a frame is composed
-// in and presents pixels. Everything else about a frame is decided by
-// fader::FrameComposer, the same on every platform.
+// draws text, paints the background and holds the pictures a frame is
+// composed in. It presents nothing: the front-end puts the box the composer
+// says it changed on the screen, once a frame for all its areas. Everything
+// else about a frame is decided by fader::FrameComposer, the same on every
+// platform.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -65,8 +67,6 @@ public:
   // point `origin`, nothing outside the text's ink box or `clip` (both in
   // the area's coordinates).
   virtual void DrawText(Layer layer, const PlacedText& text, const Box& clip, TPoint origin) = 0;
-  // Puts `part` of the frame on the screen at the area's place.
-  virtual void Present(const Box& part) = 0;
 };
 
 }  // namespace fader

@@ -54,8 +54,8 @@ protected:
   void Exposed() override;
 
 private:
-  // Measures and draws with GDI, holds the frame's bitmaps and presents
-  // them on the control's canvas.
+  // Measures and draws with GDI and holds the frame's bitmaps, which
+  // Paint copies to the control's canvas.
   class GdiDevice;
 
   // A change of one of the control's own visual properties.

@@ -92,11 +92,8 @@ public:
     ::DrawTextW(dc, block.text.c_str(), -1, &r, block.flags);
   }
 
-  void Present(const fader::Box& part) override {
-    // The frame's clip limits what is drawn into it, not what is copied out.
-    const TRect copied{part.columns.first, part.rows.first, part.columns.end, part.rows.end};
-    area_.Canvas().CopyRect(copied, frame_.Canvas(), copied);
-  }
+  // The composed frame, the control's size.
+  TBitmap& Frame() { return frame_; }
 
 private:
   TBitmap& BitmapOf(fader::Layer layer) {
@@ -203,7 +200,12 @@ void TTextArea::Paint() {
   if (painting_) return;
   painting_ = true;
   ScopeExit done([this] { painting_ = false; });
-  frames_.Paint(FrameNow(), *device_, LookNow());
+  const fader::Box changed = frames_.Paint(FrameNow(), *device_, LookNow());
+  if (changed.Empty()) return;
+  // What the frame changed, on the control in one copy. The frame's clip
+  // limits what is drawn into it, not what is copied out.
+  const TRect copied{changed.columns.first, changed.rows.first, changed.columns.end, changed.rows.end};
+  Canvas().CopyRect(copied, device_->Frame().Canvas(), copied);
 }
 
 fader::AreaLook TTextArea::LookNow() {

@@ -85,7 +85,7 @@ void BackgroundPainter::SetPictureBoxes(std::vector<TRect> boxes) {
   });
 }
 
-void BackgroundPainter::Paint(const PixelBuffer& into, TPoint origin, const fader::Box& clip) const {
+void BackgroundPainter::Paint(PixelBuffer& into, TPoint origin, const fader::Box& clip) const {
   if (clip.Empty()) return;
   const fader::Box local{{clip.columns.first - origin.X, clip.columns.end - origin.X},
                          {clip.rows.first - origin.Y, clip.rows.end - origin.Y}};

@@ -52,7 +52,7 @@ public:
   // Paints the background of `clip` (window coordinates) into `into`,
   // whose pixel (0, 0) is the window's `origin`. `clip` must lie within
   // the buffer; nothing outside it changes.
-  void Paint(const PixelBuffer& into, TPoint origin, const fader::Box& clip) const;
+  void Paint(PixelBuffer& into, TPoint origin, const fader::Box& clip) const;
 
 private:
   // The picture scaled to `width` x `height`, made once for each size of

@@ -76,7 +76,7 @@ std::unique_ptr<LaidOutText> TextFont::LayOut(std::string_view text, int width,
   return laidOut;
 }
 
-void TextFont::Draw(const LaidOutText& text, const PixelBuffer& into, int left, int top, const fader::Box& clip,
+void TextFont::Draw(const LaidOutText& text, PixelBuffer& into, int left, int top, const fader::Box& clip,
                     Rgb colour) const {
   if (!text.layout_ || clip.Empty() || into.Empty()) return;
   const CairoOwner cr(cairo_create(into.Surface()));

@@ -49,7 +49,7 @@ public:
   // Draws `text` with the top-left corner of its layout box (the width it
   // was laid out in, its height) at (left, top) of `into`, in `colour`;
   // no pixel outside `clip`, a box of `into`, changes.
-  void Draw(const LaidOutText& text, const PixelBuffer& into, int left, int top, const fader::Box& clip,
+  void Draw(const LaidOutText& text, PixelBuffer& into, int left, int top, const fader::Box& clip,
             Rgb colour) const;
 
 private:

@@ -15,12 +15,12 @@ constexpr fader::TextSetting kCentred{fader::Across::centre, true, fader::Direct
 
 // The colour of a pixel; the fourth byte is unused (Cairo sets it, the X
 // server ignores it).
-std::uint32_t PixelAt(const PixelBuffer& b, int x, int y) {
+std::uint32_t PixelAt(PixelBuffer& b, int x, int y) {
   return reinterpret_cast<const std::uint32_t*>(b.Rows().Row(y))[x] & 0xFFFFFFu;
 }
 
 // The columns and rows that hold any pixel other than the background.
-fader::Box Inked(const PixelBuffer& b) {
+fader::Box Inked(PixelBuffer& b) {
   fader::Box box{{b.Width(), 0}, {b.Height(), 0}};
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x)

@@ -31,15 +31,15 @@ public:
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
-  cairo_surface_t* Surface() const { return surface_.get(); }
+  cairo_surface_t* Surface() { return surface_.get(); }
 
   // The pixels, for reading and writing them directly; what Cairo drew is
   // in them. Call Written() after writing.
-  fader::PixelRows Rows() const;
-  void Written() const;
+  fader::PixelRows Rows();
+  void Written();
 
   // Every pixel of `box` (which must lie within the buffer) in `colour`.
-  void Fill(const fader::Box& box, Rgb colour) const;
+  void Fill(const fader::Box& box, Rgb colour);
 
 private:
   SurfaceOwner surface_;

@@ -83,11 +83,11 @@ bool Presenter::AttachShared(int width, int height) {
   return true;
 }
 
-const PixelBuffer& Presenter::Frame(int width, int height) {
-  if (!frame_.Empty() && frame_.Width() == width && frame_.Height() == height) return frame_;
+void Presenter::Resize(int width, int height) {
+  if (!frame_.Empty() && frame_.Width() == width && frame_.Height() == height) return;
   Release();
-  if (width <= 0 || height <= 0) return frame_;
-  if (shared_ && AttachShared(width, height)) return frame_;
+  if (width <= 0 || height <= 0) return;
+  if (shared_ && AttachShared(width, height)) return;
   // A server that cannot reach our memory (across a network, say):
   // requests from now on.
   shared_ = false;
@@ -99,7 +99,6 @@ const PixelBuffer& Presenter::Frame(int width, int height) {
                                      static_cast<unsigned>(height), 32, static_cast<int>(rows.stride)));
     if (!image_) throw std::runtime_error("Cannot describe the frame to the X server");
   }
-  return frame_;
 }
 
 void Presenter::Present(const fader::Box& box) {

@@ -19,12 +19,15 @@ public:
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // The frame buffer, `width` x `height` pixels, the window's size; made
-  // again only when the size changes (its pixels are then undefined).
-  const PixelBuffer& Frame(int width, int height);
+  // Makes the frame `width` x `height` pixels, the window's size, when it
+  // is not that size already (its pixels are then undefined).
+  void Resize(int width, int height);
+  // The frame the window's areas and background are drawn into.
+  PixelBuffer& Frame() { return frame_; }
 
-  // Copies `box` of the frame to the same place in the window; returns when
-  // the server has read it, so the frame may be drawn into again.
+  // Copies `box` of the frame to the same place in the window, once a
+  // frame; returns when the server has read it, so the frame may be drawn
+  // into again.
   void Present(const fader::Box& box);
 
 private:
