@@ -68,7 +68,7 @@ std::shared_ptr<const BackgroundPicture> DecodePicture(const std::string& bytes)
   return std::make_shared<const BackgroundPicture>(SurfaceOf(upright ? upright.get() : pixbuf));
 }
 
-BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, PictureMode mode)
+BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, TBackgroundMode mode)
     : colour_(colour), picture_(std::move(picture)), mode_(mode) {}
 
 void BackgroundPainter::SetPicture(std::shared_ptr<const BackgroundPicture> picture) {
@@ -90,7 +90,7 @@ void BackgroundPainter::Paint(PixelBuffer& into, TPoint origin, const fader::Box
   const fader::Box local{{clip.columns.first - origin.X, clip.columns.end - origin.X},
                          {clip.rows.first - origin.Y, clip.rows.end - origin.Y}};
   into.Fill(local, colour_);
-  if (!picture_) return;
+  if (!HasPicture()) return;
   const CairoOwner cr(cairo_create(into.Surface()));
   cairo_translate(cr.get(), -origin.X, -origin.Y);
   for (const TRect& box : boxes_) {
@@ -100,18 +100,20 @@ void BackgroundPainter::Paint(PixelBuffer& into, TPoint origin, const fader::Box
     cairo_rectangle(cr.get(), part.columns.first, part.rows.first, part.columns.Length(), part.rows.Length());
     cairo_clip(cr.get());
     switch (mode_) {
-      case PictureMode::tiled:
+      case TBackgroundMode::bmTiled:
         cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left, box.Top);
         cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_REPEAT);
         break;
-      case PictureMode::stretched:
+      case TBackgroundMode::bmStretched:
         cairo_set_source_surface(cr.get(), Stretched(box.Width(), box.Height()), box.Left, box.Top);
         break;
-      case PictureMode::centred:
+      case TBackgroundMode::bmCentered:
         // Truncating toward zero: a larger picture starts left of and above
         // the monitor, whose edges cut it.
         cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left + (box.Width() - picture_->Width()) / 2,
                                  box.Top + (box.Height() - picture_->Height()) / 2);
+        break;
+      case TBackgroundMode::bmNone:  // no picture drawn, as HasPicture says
         break;
     }
     cairo_paint(cr.get());

@@ -35,7 +35,7 @@ std::shared_ptr<const BackgroundPicture> DecodePicture(const std::string& bytes)
 
 class BackgroundPainter {
 public:
-  BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, PictureMode mode);
+  BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, TBackgroundMode mode);
 
   // The picture, once it has been read.
   void SetPicture(std::shared_ptr<const BackgroundPicture> picture);
@@ -46,7 +46,7 @@ public:
 
   // True when a picture is drawn: the background then differs from place
   // to place.
-  bool HasPicture() const { return picture_ != nullptr; }
+  bool HasPicture() const { return picture_ != nullptr && mode_ != TBackgroundMode::bmNone; }
   Rgb Colour() const { return colour_; }
 
   // Paints the background of `clip` (window coordinates) into `into`,
@@ -61,7 +61,7 @@ private:
 
   Rgb colour_;
   std::shared_ptr<const BackgroundPicture> picture_;
-  PictureMode mode_;
+  TBackgroundMode mode_;
   std::vector<TRect> boxes_;
   mutable std::vector<std::pair<TPoint, SurfaceOwner>> stretched_;
 };

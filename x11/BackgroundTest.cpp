@@ -51,7 +51,7 @@ PixelBuffer Painted(const BackgroundPainter& painter, int width, int height, TPo
 }
 
 TEST(Background, TheColourFillsTheClipAndNothingElse) {
-  const BackgroundPainter painter(kNavy, nullptr, PictureMode::tiled);
+  const BackgroundPainter painter(kNavy, nullptr, TBackgroundMode::bmTiled);
   PixelBuffer b = Painted(painter, 20, 10, {0, 0}, {{5, 15}, {2, 8}});
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) {
@@ -62,7 +62,7 @@ TEST(Background, TheColourFillsTheClipAndNothingElse) {
 }
 
 TEST(Background, TilesRepeatFromEachMonitorsCorner) {
-  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(3, 2, "png", Tile)), PictureMode::tiled);
+  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(3, 2, "png", Tile)), TBackgroundMode::bmTiled);
   painter.SetPictureBoxes({Bounds(0, 0, 10, 7), Bounds(10, 0, 8, 7)});
   PixelBuffer b = Painted(painter, 18, 7, {0, 0}, {{0, 18}, {0, 7}});
   for (int y = 0; y < 7; ++y)
@@ -74,7 +74,7 @@ TEST(Background, TilesRepeatFromEachMonitorsCorner) {
 
 TEST(Background, CentredPicturesTruncateTowardZeroAndAreCutAtTheEdges) {
   // 3 x 2 on 10 x 7: at ((10 - 3) / 2, (7 - 2) / 2) = (3, 2).
-  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(3, 2, "png", Tile)), PictureMode::centred);
+  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(3, 2, "png", Tile)), TBackgroundMode::bmCentered);
   painter.SetPictureBoxes({Bounds(0, 0, 10, 7)});
   PixelBuffer b = Painted(painter, 10, 7, {0, 0}, {{0, 10}, {0, 7}});
   for (int y = 0; y < 7; ++y)
@@ -91,7 +91,7 @@ TEST(Background, CentredPicturesTruncateTowardZeroAndAreCutAtTheEdges) {
 
 TEST(Background, StretchedPicturesFillTheMonitor) {
   const auto halves = [](int x, int) { return x == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; };
-  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(2, 1, "png", halves)), PictureMode::stretched);
+  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(2, 1, "png", halves)), TBackgroundMode::bmStretched);
   painter.SetPictureBoxes({Bounds(0, 0, 100, 10)});
   PixelBuffer b = Painted(painter, 100, 10, {0, 0}, {{0, 100}, {0, 10}});
   EXPECT_EQ(PixelAt(b, 0, 0), PixelOf({255, 0, 0}));
@@ -102,7 +102,7 @@ TEST(Background, StretchedPicturesFillTheMonitor) {
 
 TEST(Background, StretchedPicturesFollowANewSizeAndANewPicture) {
   const auto halves = [](int x, int) { return x == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; };
-  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(2, 1, "png", halves)), PictureMode::stretched);
+  BackgroundPainter painter(kNavy, DecodePicture(PictureFile(2, 1, "png", halves)), TBackgroundMode::bmStretched);
   painter.SetPictureBoxes({Bounds(0, 0, 100, 10)});
   Painted(painter, 100, 10, {0, 0}, {{0, 100}, {0, 10}});
   // The window grows: the picture is scaled to its new width.
@@ -123,7 +123,7 @@ TEST(Background, APartPaintedOnItsOwnIsThatPartOfTheWhole) {
   const std::string picture = PictureFile(7, 5, "png", [](int x, int y) {
     return Rgb{static_cast<std::uint8_t>(30 * x), static_cast<std::uint8_t>(50 * y), 90};
   });
-  for (const PictureMode mode : {PictureMode::tiled, PictureMode::stretched, PictureMode::centred}) {
+  for (const TBackgroundMode mode : {TBackgroundMode::bmTiled, TBackgroundMode::bmStretched, TBackgroundMode::bmCentered}) {
     BackgroundPainter painter(kNavy, DecodePicture(picture), mode);
     painter.SetPictureBoxes({Bounds(0, 0, 60, 40), Bounds(60, 0, 50, 40)});
     PixelBuffer whole = Painted(painter, 110, 40, {0, 0}, {{0, 110}, {0, 40}});

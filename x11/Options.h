@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "fader/BackgroundMode.h"
 #include "settings/Settings.h"
 
 namespace x11 {
-
-// How the background picture covers each monitor: repeated from its
-// top-left corner, scaled to fill it exactly, or once in its middle.
-enum class PictureMode { tiled, stretched, centred };
 
 struct Options {
   std::string file;                  // the text file; empty: none chosen yet
@@ -27,7 +24,7 @@ struct Options {
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
   settings::LineOrder order = settings::LineOrder::FileOrder;
   std::string background;            // a picture file (PNG, JPEG, ...); empty: none
-  PictureMode backgroundMode = PictureMode::tiled;
+  TBackgroundMode backgroundMode = TBackgroundMode::bmTiled;
   bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window
   std::optional<unsigned long> windowId;  // draw in this window (wins over --root)
   bool help = false;
