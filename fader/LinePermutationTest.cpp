@@ -1,4 +1,4 @@
-#include "fader/LineOrder.h"
+#include "fader/LinePermutation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 // The entries of pass `pass` (0: the one running, -1 the one before) of
 // `count` lines.
-std::vector<int> PassOf(const LineOrder& order, int count, std::int64_t pass) {
+std::vector<int> PassOf(const LinePermutation& order, int count, std::int64_t pass) {
   std::vector<int> entries;
   for (int i = 0; i < count; ++i) entries.push_back(order.EntryAt(pass * count + i, count));
   return entries;
@@ -26,21 +26,21 @@ bool IsPermutation(const std::vector<int>& entries) {
   return true;
 }
 
-TEST(LineOrderTest, EveryShuffledPassShowsEveryEntryOnce) {
+TEST(LinePermutationTest, EveryShuffledPassShowsEveryEntryOnce) {
   for (int count : {1, 2, 3, 4, 5, 7, 16, 17, 100, 1000, 65537}) {
     for (std::uint32_t key : {0u, 1u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
-      const LineOrder order = LineOrder::Shuffled(key);
+      const LinePermutation order = LinePermutation::Shuffled(key);
       for (std::int64_t pass = -2; pass <= 2; ++pass)
         ASSERT_TRUE(IsPermutation(PassOf(order, count, pass))) << count << " lines, key " << key << ", pass " << pass;
     }
   }
 }
 
-TEST(LineOrderTest, AMillionLinesAreShuffledWithoutAnythingPerLine) {
-  static_assert(sizeof(LineOrder) <= 8, "the order holds no table");
+TEST(LinePermutationTest, AMillionLinesAreShuffledWithoutAnythingPerLine) {
+  static_assert(sizeof(LinePermutation) <= 8, "the order holds no table");
   const int count = 1000000;
   std::vector<bool> seen(count);
-  const LineOrder order = LineOrder::Shuffled(12345);
+  const LinePermutation order = LinePermutation::Shuffled(12345);
   for (int i = 0; i < count; ++i) {
     const int entry = order.EntryAt(i, count);
     ASSERT_FALSE(seen[static_cast<std::size_t>(entry)]) << "position " << i;
@@ -48,26 +48,26 @@ TEST(LineOrderTest, AMillionLinesAreShuffledWithoutAnythingPerLine) {
   }
 }
 
-TEST(LineOrderTest, APassNeverBeginsWithTheEntryThePassBeforeEndedWith) {
+TEST(LinePermutationTest, APassNeverBeginsWithTheEntryThePassBeforeEndedWith) {
   for (int count : {2, 3, 4, 5, 10}) {
     for (std::uint32_t key = 0; key < 300; ++key) {
-      const LineOrder order = LineOrder::Shuffled(key * 2654435761u);
+      const LinePermutation order = LinePermutation::Shuffled(key * 2654435761u);
       for (std::int64_t pass = -3; pass <= 3; ++pass)
         ASSERT_NE(order.EntryAt(pass * count - 1, count), order.EntryAt(pass * count, count))
             << count << " lines, key " << key << ", pass " << pass;
     }
   }
-  EXPECT_EQ(PassOf(LineOrder::Shuffled(7), 1, 5), std::vector<int>{0}) << "one line repeats";
+  EXPECT_EQ(PassOf(LinePermutation::Shuffled(7), 1, 5), std::vector<int>{0}) << "one line repeats";
 }
 
 // Passes keyed apart, the first entries of a pass over many keys spread
 // evenly, and successive passes differ.
-TEST(LineOrderTest, PassesAreOrdersOfTheirOwn) {
+TEST(LinePermutationTest, PassesAreOrdersOfTheirOwn) {
   const int count = 10;
   std::vector<int> firsts(count);
   int samePasses = 0;
   for (std::uint32_t key = 0; key < 2000; ++key) {
-    const LineOrder order = LineOrder::Shuffled(key);
+    const LinePermutation order = LinePermutation::Shuffled(key);
     ++firsts[static_cast<std::size_t>(order.EntryAt(0, count))];
     samePasses += PassOf(order, count, 0) == PassOf(order, count, 1);
   }
@@ -76,14 +76,14 @@ TEST(LineOrderTest, PassesAreOrdersOfTheirOwn) {
     EXPECT_LT(n, 270);
   }
   EXPECT_LT(samePasses, 5) << "one pass in 10! repeats by chance";
-  EXPECT_NE(PassOf(LineOrder::Shuffled(1), 20, 0), PassOf(LineOrder::Shuffled(2), 20, 0));
+  EXPECT_NE(PassOf(LinePermutation::Shuffled(1), 20, 0), PassOf(LinePermutation::Shuffled(2), 20, 0));
 }
 
-TEST(LineOrderTest, AdvancingMovesBetweenPassesBothWays) {
-  const LineOrder start = LineOrder::Shuffled(0xC0FFEEu);
+TEST(LinePermutationTest, AdvancingMovesBetweenPassesBothWays) {
+  const LinePermutation start = LinePermutation::Shuffled(0xC0FFEEu);
   for (std::int64_t passes : {std::int64_t{1}, std::int64_t{-1}, std::int64_t{7}, std::int64_t{-1000003},
                               (std::int64_t{1} << 40) + 5}) {
-    LineOrder moved = start;
+    LinePermutation moved = start;
     moved.Advance(passes);
     EXPECT_NE(moved.Pass(), start.Pass()) << passes;
     if (passes < (std::int64_t{1} << 20)) {
@@ -94,13 +94,13 @@ TEST(LineOrderTest, AdvancingMovesBetweenPassesBothWays) {
   }
 }
 
-TEST(LineOrderTest, InFileOrderThePositionIsTheEntry) {
-  const LineOrder order = LineOrder::InFileOrder();
+TEST(LinePermutationTest, InFileOrderThePositionIsTheEntry) {
+  const LinePermutation order = LinePermutation::InFileOrder();
   EXPECT_EQ(PassOf(order, 4, 0), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(order.EntryAt(6, 4), 2);
   EXPECT_EQ(order.EntryAt(-1, 4), 3);
   EXPECT_EQ(order.EntryAt(3, 0), -1) << "no lines";
-  EXPECT_EQ(LineOrder::Shuffled(3).EntryAt(0, 0), -1);
+  EXPECT_EQ(LinePermutation::Shuffled(3).EntryAt(0, 0), -1);
 }
 
 }  // namespace

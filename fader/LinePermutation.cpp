@@ -1,4 +1,4 @@
-#include "fader/LineOrder.h"
+#include "fader/LinePermutation.h"
 
 #include <utility>
 
@@ -73,7 +73,7 @@ std::uint32_t ShuffledEntry(std::uint32_t position, std::uint32_t count, std::ui
 
 }  // namespace
 
-int LineOrder::EntryAt(std::int64_t position, int count) const {
+int LinePermutation::EntryAt(std::int64_t position, int count) const {
   if (count <= 0) return -1;
   std::int64_t passes = position / count;
   std::int64_t within = position % count;
@@ -82,13 +82,13 @@ int LineOrder::EntryAt(std::int64_t position, int count) const {
     --passes;
   }
   if (!shuffled_) return static_cast<int>(within);
-  LineOrder pass = *this;
+  LinePermutation pass = *this;
   pass.Advance(passes);
   return static_cast<int>(
       ShuffledEntry(static_cast<std::uint32_t>(within), static_cast<std::uint32_t>(count), pass.pass_));
 }
 
-void LineOrder::Advance(std::int64_t passes) {
+void LinePermutation::Advance(std::int64_t passes) {
   // The keys go round in a cycle of 2^32: a step of the generator over many
   // passes at once is a power of it, taken by squaring.
   const bool back = passes < 0;
