@@ -1,12 +1,8 @@
 // The background step of a fader's frame: the picture over the colour fill,
 // laid out by the background mode.
 #pragma once
-#include <cstdint>
-
+#include "fader/BackgroundMode.h"
 #include "platform/Graphics.h"
-
-// How the Background picture is laid out over the colour fill.
-enum class TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
 
 namespace fader {
 

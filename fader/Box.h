@@ -2,6 +2,7 @@
 // what a text may ink, what a picture holds. Plain arithmetic.
 #pragma once
 #include <algorithm>
+#include <vector>
 
 namespace fader {
 
@@ -38,6 +39,39 @@ inline Box Overlap(const Box& a, const Box& b) {
   const Box both{{std::max(a.columns.first, b.columns.first), std::min(a.columns.end, b.columns.end)},
                  {std::max(a.rows.first, b.rows.first), std::min(a.rows.end, b.rows.end)}};
   return both.Empty() ? Box{} : both;
+}
+
+// The parts of `whole` that none of `holes` covers, as boxes that do not
+// overlap: row bands between the holes' edges, each cut where holes cross
+// it. What a window paints around its areas.
+inline std::vector<Box> Outside(const Box& whole, const std::vector<Box>& holes) {
+  std::vector<Box> inside;
+  std::vector<int> edges{whole.rows.first, whole.rows.end};
+  for (const Box& hole : holes) {
+    const Box in = Overlap(hole, whole);
+    if (in.Empty()) continue;
+    inside.push_back(in);
+    edges.push_back(in.rows.first);
+    edges.push_back(in.rows.end);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<Box> parts;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const Span band{edges[i], edges[i + 1]};
+    if (band.Empty() || whole.columns.Empty()) continue;
+    std::vector<Span> crossing;
+    for (const Box& in : inside)
+      if (in.rows.first <= band.first && in.rows.end >= band.end) crossing.push_back(in.columns);
+    std::sort(crossing.begin(), crossing.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+    int column = whole.columns.first;
+    for (const Span& hole : crossing) {
+      if (hole.first > column) parts.push_back({{column, hole.first}, band});
+      column = std::max(column, hole.end);
+    }
+    if (column < whole.columns.end) parts.push_back({{column, whole.columns.end}, band});
+  }
+  return parts;
 }
 
 }  // namespace fader

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace fader {
 namespace {
 
@@ -23,6 +25,39 @@ TEST(BoxTest, OverlapIsWhatBothHoldAndNothingElse) {
   EXPECT_EQ(Overlap({{0, 10}, {0, 10}}, {{0, 10}, {10, 20}}), Box{});
   EXPECT_EQ(Overlap({{0, 10}, {0, 10}}, {{5, 5}, {0, 10}}), Box{});
   EXPECT_EQ(Overlap({}, {{1, 2}, {5, 8}}), Box{});
+}
+
+// Every pixel of the whole lies in exactly one part, or in a hole and no
+// part.
+TEST(BoxTest, OutsideIsEveryPixelNoHoleCoversOnce) {
+  const Box whole{{0, 40}, {0, 30}};
+  const struct {
+    const char* name;
+    std::vector<Box> holes;
+    std::size_t parts;
+  } cases[] = {
+      {"no hole", {}, 1},
+      {"one in the middle", {{{10, 20}, {5, 15}}}, 4},
+      {"the whole", {whole}, 0},
+      {"two side by side, one taller", {{{0, 10}, {0, 10}}, {{10, 25}, {0, 20}}}, 4},
+      {"reaching beyond the whole", {{{-5, 45}, {20, 50}}}, 1},
+      {"overlapping each other", {{{5, 20}, {5, 20}}, {{15, 30}, {10, 25}}}, 8},
+      {"empty, and wholly outside", {{{5, 5}, {0, 30}}, {{50, 60}, {0, 30}}}, 1},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Box> parts = Outside(whole, c.holes);
+    EXPECT_EQ(parts.size(), c.parts) << c.name;
+    for (int y = -2; y < 32; ++y)
+      for (int x = -2; x < 42; ++x) {
+        const Box pixel{{x, x + 1}, {y, y + 1}};
+        int inParts = 0;
+        for (const Box& part : parts) inParts += Overlap(part, pixel).Empty() ? 0 : 1;
+        bool inHole = false;
+        for (const Box& hole : c.holes) inHole = inHole || !Overlap(hole, pixel).Empty();
+        const bool inWhole = !Overlap(whole, pixel).Empty();
+        ASSERT_EQ(inParts, inWhole && !inHole ? 1 : 0) << c.name << " at (" << x << ", " << y << ")";
+      }
+  }
 }
 
 }  // namespace

@@ -11,15 +11,15 @@
 
 namespace fader {
 
-void FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const AreaLook& look) {
-  if (look.width <= 0 || look.height <= 0) return;  // nothing to show, and no picture can be made
+Box FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const AreaLook& look) {
+  if (look.width <= 0 || look.height <= 0) return {};  // nothing to show, and no picture can be made
   const FrameState state = StateOf(value, device, look);
   // The frame at the area's size before anything is drawn into it. Views of
   // its pixels are taken only after the drawing, which a platform may
   // queue.
-  device.Pixels(Picture::frame, look.width, look.height);
+  device.Pixels(Layer::frame, look.width, look.height);
   const Box part = PartToPaint(state, look);
-  if (part.Empty()) return;  // the background before and after
+  if (part.Empty()) return {};  // the background before and after
 
   if (look.backgroundMayChangeUnseen) {
     // What was drawn over the background may not show it as it is now.
@@ -29,7 +29,7 @@ void FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const Ar
   const Box ink = state.Ink();
   if (!state.previous || ink.Empty()) {
     device.PaintBackground(part);
-    if (!state.previous) device.DrawText(Picture::frame, *state.current, part, {});
+    if (!state.previous) device.DrawText(Layer::frame, *state.current, part, {});
   } else {
     // Every frame of a transition blends the same two pictures, the old
     // text and the new one over the background: they are drawn once, and
@@ -38,16 +38,16 @@ void FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const Ar
     const TextPictureKey newKey{state.current, ink, look.colours};
     if (cache_.oldTextHolds != oldKey || cache_.newTextHolds != newKey || Cover(ink, part) != ink)
       device.PaintBackground(part);
-    KeepTextPicture(Picture::oldText, cache_.oldTextHolds, oldKey, device, look);
-    KeepTextPicture(Picture::newText, cache_.newTextHolds, newKey, device, look);
+    KeepTextPicture(Layer::oldText, cache_.oldTextHolds, oldKey, device, look);
+    KeepTextPicture(Layer::newText, cache_.newTextHolds, newKey, device, look);
     const int width = ink.columns.Length();
     const int height = ink.rows.Length();
-    Blend(device.Pixels(Picture::frame, look.width, look.height).Part(ink),
-          device.Pixels(Picture::newText, width, height),
-          device.Pixels(Picture::oldText, width, height), 100u - state.progress);
+    Blend(device.Pixels(Layer::frame, look.width, look.height).Part(ink),
+          device.Pixels(Layer::newText, width, height),
+          device.Pixels(Layer::oldText, width, height), 100u - state.progress);
   }
-  device.Present(part);
   if (look.screen) cache_.onScreen = ScreenFrame{look.screen, look.place, look.colours, ink};
+  return part;
 }
 
 FrameComposer::FrameState FrameComposer::StateOf(const FrameValue& value, FrameDevice& device,
@@ -144,7 +144,7 @@ Box FrameComposer::PartToPaint(const FrameState& state, const AreaLook& look) co
   return Cover(shown->ink, state.Ink());
 }
 
-void FrameComposer::KeepTextPicture(Picture picture, std::optional<TextPictureKey>& holds,
+void FrameComposer::KeepTextPicture(Layer layer, std::optional<TextPictureKey>& holds,
                                     const TextPictureKey& key, FrameDevice& device, const AreaLook& look) {
   // Outside the part that either text inks, both pictures hold the same
   // background and the blend would give it back unchanged: a text picture
@@ -152,10 +152,10 @@ void FrameComposer::KeepTextPicture(Picture picture, std::optional<TextPictureKe
   if (holds == key) return;
   holds.reset();
   const Box& box = key.box;
-  const PixelRows pixels = device.Pixels(picture, box.columns.Length(), box.rows.Length());
-  CopyPixels(pixels, device.Pixels(Picture::frame, look.width, look.height).Part(box));
+  const PixelRows pixels = device.Pixels(layer, box.columns.Length(), box.rows.Length());
+  CopyPixels(pixels, device.Pixels(Layer::frame, look.width, look.height).Part(box));
   // The frame's pixel at the box's top-left corner is the picture's (0, 0).
-  device.DrawText(picture, *key.text, box, {box.columns.first, box.rows.first});
+  device.DrawText(layer, *key.text, box, {box.columns.first, box.rows.first});
   if (!look.backgroundMayChangeUnseen) holds = key;
 }
 

@@ -38,11 +38,13 @@ public:
   // What the screen shows at the area's place is no longer known.
   void Exposed() { cache_.onScreen.reset(); }
 
-  // Composes the frame off screen and presents it in one copy. A frame over
-  // the area's last one, known to be on the same screen in the same place
-  // and colours, composes and presents only the part that either frame
-  // inks; any other frame does the whole area.
-  void Paint(const FrameValue& value, FrameDevice& device, const AreaLook& look);
+  // Composes the frame off screen and returns the box of the area it
+  // changed, for the front-end to present. A frame over the area's last
+  // one, known to be on the same screen in the same place and colours,
+  // changes only the part that either frame inks (nothing when both show
+  // the background alone); any other frame changes the whole area. The
+  // front-end must present the box before the next frame over this one.
+  Box Paint(const FrameValue& value, FrameDevice& device, const AreaLook& look);
 
 private:
   // The frame laid out: the current text, and during a transition the
@@ -68,7 +70,7 @@ private:
   // the transition and kept for the rest unless the background may change
   // unseen. The frame must hold the background in that part when the
   // picture does not hold the key already.
-  void KeepTextPicture(Picture picture, std::optional<TextPictureKey>& holds, const TextPictureKey& key,
+  void KeepTextPicture(Layer layer, std::optional<TextPictureKey>& holds, const TextPictureKey& key,
                        FrameDevice& device, const AreaLook& look);
 
   FrameCache cache_;

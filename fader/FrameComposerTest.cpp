@@ -23,7 +23,7 @@ constexpr FrameColours kColours{0x203040, 0xF0E0D0};
 class MemoryDevice : public FrameDevice {
 public:
   struct Call {
-    Picture picture;
+    Layer layer;
     Box clip;
     std::string text;
   };
@@ -53,41 +53,38 @@ public:
     return block;
   }
 
-  PixelRows Pixels(Picture picture, int width, int height) override {
-    Buffer& b = buffers[picture];
+  PixelRows Pixels(Layer layer, int width, int height) override {
+    Buffer& b = buffers[layer];
     if (b.width != width || b.height != height) b = {width, height, std::vector<std::uint8_t>(4u * width * height)};
     return {b.bytes.data(), width, height, 4 * static_cast<std::ptrdiff_t>(width), 4};
   }
 
   void PaintBackground(const Box& part) override {
     ++backgrounds;
-    Fill(Picture::frame, part, {}, colours.fill);
+    Fill(Layer::frame, part, {}, colours.fill);
   }
 
-  void DrawText(Picture picture, const PlacedText& text, const Box& clip, TPoint origin) override {
-    drawn.push_back({picture, clip, static_cast<const Block&>(*text.block).text});
+  void DrawText(Layer layer, const PlacedText& text, const Box& clip, TPoint origin) override {
+    drawn.push_back({layer, clip, static_cast<const Block&>(*text.block).text});
     const int left = (text.rect.Right - text.rect.Left - text.block->width) / 2;
     const Box glyphs{{left, left + text.block->width}, {text.rect.Top, text.rect.Bottom}};
-    Fill(picture, Overlap(Overlap(glyphs, clip), text.ink), origin, colours.text);
+    Fill(layer, Overlap(Overlap(glyphs, clip), text.ink), origin, colours.text);
   }
-
-  void Present(const Box& part) override { presented.push_back(part); }
 
   // The frame's colour values, row by row.
   std::vector<std::uint32_t> Frame() const {
-    const Buffer& b = buffers.at(Picture::frame);
+    const Buffer& b = buffers.at(Layer::frame);
     std::vector<std::uint32_t> pixels(b.bytes.size() / 4);
     std::copy_n(reinterpret_cast<const std::uint32_t*>(b.bytes.data()), pixels.size(), pixels.data());
     return pixels;
   }
-  int DrawnInto(Picture picture) const {
-    return static_cast<int>(std::count_if(drawn.begin(), drawn.end(), [&](const Call& c) { return c.picture == picture; }));
+  int DrawnInto(Layer layer) const {
+    return static_cast<int>(std::count_if(drawn.begin(), drawn.end(), [&](const Call& c) { return c.layer == layer; }));
   }
 
   FrameColours colours = kColours;
   std::vector<std::string> laidOut;
   std::vector<Call> drawn;
-  std::vector<Box> presented;
   int backgrounds = 0;
 
 private:
@@ -96,13 +93,13 @@ private:
     int height = 0;
     std::vector<std::uint8_t> bytes;
   };
-  void Fill(Picture picture, const Box& box, TPoint origin, std::uint32_t colour) {
-    Buffer& b = buffers[picture];
+  void Fill(Layer layer, const Box& box, TPoint origin, std::uint32_t colour) {
+    Buffer& b = buffers[layer];
     for (int y = box.rows.first; y < box.rows.end; ++y)
       for (int x = box.columns.first; x < box.columns.end; ++x)
         reinterpret_cast<std::uint32_t*>(b.bytes.data())[(y - origin.Y) * b.width + (x - origin.X)] = colour;
   }
-  std::map<Picture, Buffer> buffers;
+  std::map<Layer, Buffer> buffers;
 };
 
 const int kScreen = 0;  // stands for a window
@@ -134,19 +131,17 @@ TEST(FrameComposerTest, EveryFrameOfATransitionIsTheExactBlendOfTheRestingFrames
   EXPECT_EQ(device.laidOut, (std::vector<std::string>{"The new\nline", "Old"})) << "each text laid out once";
 }
 
-TEST(FrameComposerTest, AFrameOverTheLastOnePresentsOnlyWhatEitherInks) {
+TEST(FrameComposerTest, AFrameOverTheLastOneChangesOnlyWhatEitherInks) {
   FrameComposer composer;
   MemoryDevice device;
   const Box whole{{0, 120}, {0, 60}};
-  composer.Paint({"", "Wide line of text", 100}, device, Look());
-  composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
-  ASSERT_EQ(device.presented.size(), 2u);
-  EXPECT_EQ(device.presented[0], whole) << "the first frame: nothing on screen is known";
-  const Box part = device.presented[1];
+  EXPECT_EQ(composer.Paint({"", "Wide line of text", 100}, device, Look()), whole)
+      << "the first frame: nothing on screen is known";
+  const Box part = composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
   EXPECT_FALSE(part.Empty());
   EXPECT_LT(part.rows.Length(), 60) << "the rows no text reaches are left as they are";
 
-  // Anything that makes what the screen shows unknown paints the whole.
+  // Anything that makes what the screen shows unknown changes the whole.
   const struct {
     const char* name;
     AreaLook look;
@@ -158,38 +153,64 @@ TEST(FrameComposerTest, AFrameOverTheLastOnePresentsOnlyWhatEitherInks) {
   };
   for (const auto& c : changes) {
     composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
-    composer.Paint({"Wide line of text", "Hi", 50}, device, c.look);
-    EXPECT_EQ(device.presented.back(), whole) << c.name;
+    EXPECT_EQ(composer.Paint({"Wide line of text", "Hi", 50}, device, c.look), whole) << c.name;
   }
   composer.Paint({"Wide line of text", "Hi", 40}, device, Look());
   composer.Exposed();
-  composer.Paint({"Wide line of text", "Hi", 50}, device, Look());
-  EXPECT_EQ(device.presented.back(), whole) << "exposed";
+  EXPECT_EQ(composer.Paint({"Wide line of text", "Hi", 50}, device, Look()), whole) << "exposed";
   composer.Paint({"Wide line of text", "Hi", 60}, device, Look(nullptr));
-  composer.Paint({"Wide line of text", "Hi", 70}, device, Look(nullptr));
-  EXPECT_EQ(device.presented.back(), whole) << "a frame into a picture is no frame on screen";
+  EXPECT_EQ(composer.Paint({"Wide line of text", "Hi", 70}, device, Look(nullptr)), whole)
+      << "a frame into a picture is no frame on screen";
+}
+
+// The front-end presents only the box a frame returns: every pixel the
+// frame changed must lie in it, through rest, fades, a text gone and back.
+TEST(FrameComposerTest, TheBoxAFrameReturnsHoldsEveryPixelItChanged) {
+  FrameComposer composer;
+  MemoryDevice device;
+  const FrameValue frames[] = {
+      {"", "Wide line of text", 100}, {"Wide line of text", "Hi", 0},  {"Wide line of text", "Hi", 30},
+      {"Wide line of text", "Hi", 70}, {"", "Hi", 100},                {"Hi", "Two\nrows", 50},
+      {"", "Two\nrows", 100},         {"Two\nrows", "", 50},            {"", "", 100},
+      {"", "", 100},                   {"", "A", 100},
+  };
+  std::vector<std::uint32_t> before;
+  for (const FrameValue& frame : frames) {
+    const Box changed = composer.Paint(frame, device, Look());
+    const std::vector<std::uint32_t> after = device.Frame();
+    for (int y = 0; y < 60 && !before.empty(); ++y)
+      for (int x = 0; x < 120; ++x)
+        if (before[y * 120 + x] != after[y * 120 + x]) {
+          ASSERT_FALSE(Overlap(changed, {{x, x + 1}, {y, y + 1}}).Empty())
+              << "(" << x << ", " << y << ") of '" << frame.previous << "' to '" << frame.current << "' at "
+              << int{frame.progress};
+        }
+    before = after;
+  }
+  composer.Paint({"", "", 100}, device, Look());
+  EXPECT_TRUE(composer.Paint({"", "", 100}, device, Look()).Empty()) << "the background before and after";
 }
 
 TEST(FrameComposerTest, TheTextPicturesAreDrawnOnceATransitionUnlessTheBackgroundMayChange) {
   FrameComposer composer;
   MemoryDevice device;
   for (int progress = 0; progress < 100; progress += 10) composer.Paint({"One", "Two", static_cast<std::uint8_t>(progress)}, device, Look());
-  EXPECT_EQ(device.DrawnInto(Picture::oldText), 1);
-  EXPECT_EQ(device.DrawnInto(Picture::newText), 1);
-  EXPECT_EQ(device.DrawnInto(Picture::frame), 0) << "the frames blend the pictures";
+  EXPECT_EQ(device.DrawnInto(Layer::oldText), 1);
+  EXPECT_EQ(device.DrawnInto(Layer::newText), 1);
+  EXPECT_EQ(device.DrawnInto(Layer::frame), 0) << "the frames blend the pictures";
   EXPECT_EQ(device.backgrounds, 1) << "once, under the pictures";
 
   // Other texts, the next transition: drawn once more each.
   for (int progress = 0; progress < 100; progress += 10) composer.Paint({"Two", "Three", static_cast<std::uint8_t>(progress)}, device, Look());
-  EXPECT_EQ(device.DrawnInto(Picture::oldText), 2);
-  EXPECT_EQ(device.DrawnInto(Picture::newText), 2);
+  EXPECT_EQ(device.DrawnInto(Layer::oldText), 2);
+  EXPECT_EQ(device.DrawnInto(Layer::newText), 2);
 
   // Over a background that may change unseen, nothing over it is kept.
   AreaLook changing = Look();
   changing.backgroundMayChangeUnseen = true;
   for (int progress = 0; progress < 30; progress += 10) composer.Paint({"Two", "Three", static_cast<std::uint8_t>(progress)}, device, changing);
-  EXPECT_EQ(device.DrawnInto(Picture::oldText), 5);
-  EXPECT_EQ(device.DrawnInto(Picture::newText), 5);
+  EXPECT_EQ(device.DrawnInto(Layer::oldText), 5);
+  EXPECT_EQ(device.DrawnInto(Layer::newText), 5);
 
   // A new look lays the texts out again.
   const std::size_t layouts = device.laidOut.size();
@@ -240,9 +261,10 @@ TEST(FrameComposerTest, ATextTallerThanTheAreaShowsFromItsFirstRowEndingInTheCut
 TEST(FrameComposerTest, AnAreaWithoutPixelsShowsNothing) {
   FrameComposer composer;
   MemoryDevice device;
-  composer.Paint({"", "text", 100}, device, {0, 60, kColours, false, &kScreen, Bounds(0, 0, 0, 60)});
-  composer.Paint({"", "text", 100}, device, {120, 0, kColours, false, &kScreen, Bounds(0, 0, 120, 0)});
-  EXPECT_TRUE(device.presented.empty());
+  EXPECT_TRUE(
+      composer.Paint({"", "text", 100}, device, {0, 60, kColours, false, &kScreen, Bounds(0, 0, 0, 60)}).Empty());
+  EXPECT_TRUE(
+      composer.Paint({"", "text", 100}, device, {120, 0, kColours, false, &kScreen, Bounds(0, 0, 120, 0)}).Empty());
   EXPECT_TRUE(device.laidOut.empty());
 }
 

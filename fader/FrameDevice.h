@@ -1,7 +1,9 @@
 // What a platform does for the frame core of a text area: it measures and
-// draws text, paints the background, holds the pictures a frame is composed
-// in and presents pixels. Everything else about a frame is decided by
-// fader::FrameComposer, the same on every platform.
+// draws text, paints the background and holds the pictures a frame is
+// composed in. It presents nothing: the front-end puts the box the composer
+// says it changed on the screen, once a frame for all its areas. Everything
+// else about a frame is decided by fader::FrameComposer, the same on every
+// platform.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -43,9 +45,10 @@ struct PlacedText {
   Box ink;
 };
 
-// The pictures a frame is composed in: the frame itself, the area's size,
-// and the old and the new text over the background while a transition runs.
-enum class Picture { frame, oldText, newText };
+// The layers a frame is composed in, each a picture of the device's: the
+// frame itself, the area's size, and the old and the new text over the
+// background while a transition runs.
+enum class Layer { frame, oldText, newText };
 
 class FrameDevice {
 public:
@@ -55,17 +58,15 @@ public:
   // Lays a text (UTF-8) out `width` pixels wide in the area's font,
   // alignment, wrapping and reading order.
   virtual std::unique_ptr<TextBlock> LayOut(std::string_view text, int width) = 0;
-  // The pixels of a picture, `width` x `height`; made anew only when the
-  // size changes, so that a picture of the same size keeps what it holds.
-  virtual PixelRows Pixels(Picture picture, int width, int height) = 0;
+  // The pixels of a layer, `width` x `height`; made anew only when the
+  // size changes, so that a layer of the same size keeps what it holds.
+  virtual PixelRows Pixels(Layer layer, int width, int height) = 0;
   // Paints the area's background over `part` of the frame.
   virtual void PaintBackground(const Box& part) = 0;
-  // Draws a placed text into a picture whose pixel (0, 0) is the area's
+  // Draws a placed text into a layer whose pixel (0, 0) is the area's
   // point `origin`, nothing outside the text's ink box or `clip` (both in
   // the area's coordinates).
-  virtual void DrawText(Picture picture, const PlacedText& text, const Box& clip, TPoint origin) = 0;
-  // Puts `part` of the frame on the screen at the area's place.
-  virtual void Present(const Box& part) = 0;
+  virtual void DrawText(Layer layer, const PlacedText& text, const Box& clip, TPoint origin) = 0;
 };
 
 }  // namespace fader

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "fader/TextArea.h"
 #include "fader/TextLayout.h"
 #include "platform/Graphics.h"
 
@@ -50,8 +51,9 @@ TEST(ShowableCharactersTest, AsManyOfTheFontsNarrowestCharactersAsTheLimitNeverF
     std::wstring text;
     while (text.size() < limit) text += text.size() % 2 ? L' ' : narrowest;
     RECT r{0, 0, c.width, 0};
-    const unsigned flags =
-        fader::LineTextFlags(TAlignment::taCenter, true, TBiDiMode::bdLeftToRight, false) | fader::kDtCalcRect;
+    const UINT flags =
+        DrawTextFormat(fader::LineTextSetting(TAlignment::taCenter, true, TBiDiMode::bdLeftToRight, false)) |
+        DT_CALCRECT;
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
     EXPECT_GT(r.bottom, c.height) << limit << " characters, '" << static_cast<char>(narrowest) << "' "
                                   << narrowestWidth << " pixels wide";

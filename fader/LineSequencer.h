@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fader/FrameValue.h"
-#include "fader/LineOrder.h"
+#include "fader/LinePermutation.h"
 #include "platform/StringList.h"
 
 // Percent of a transition per frame, 1..100 in one byte. Every value is
@@ -106,8 +106,8 @@ public:
   Answer SetPaused(bool value, bool loading);
 
   // The order the entries show in; in file order unless set.
-  const LineOrder& Order() const { return order_; }
-  void SetOrder(LineOrder order) { order_ = order; }
+  const LinePermutation& Order() const { return order_; }
+  void SetOrder(LinePermutation order) { order_ = order; }
 
   // The position in the order, in the pass now running, taken last for the
   // first area (in file order the entry itself); -1 before the first one or
@@ -199,12 +199,12 @@ private:
   PassCounter passes_;
   std::uint8_t progress_ = 0;
   bool linePerArea_ = false;
-  LineOrder order_ = LineOrder::InFileOrder();
+  LinePermutation order_ = LinePermutation::InFileOrder();
   // The entries the next change moves the first area on by.
   int step_ = 1;
   // Where StartAfter asked to start, and the order then.
   std::optional<int> startAfter_;
-  LineOrder startOrder_ = LineOrder::InFileOrder();
+  LinePermutation startOrder_ = LinePermutation::InFileOrder();
   bool takenSinceStart_ = false;
   // The first area's position on screen and the one before it, in the pass
   // now running (the one before may lie in the pass before); none before

@@ -555,7 +555,7 @@ TEST(LineSequencerTest, AShuffledOrderShowsEveryLineOnceAPassAndResumesInThePass
   const std::vector<std::string> seven{"0", "1", "2", "3", "4", "5", "6"};
   Rig rig(seven);
   rig.fadeStep = 100;
-  rig.seq.SetOrder(LineOrder::Shuffled(99));
+  rig.seq.SetOrder(LinePermutation::Shuffled(99));
   rig.SetActive(true);
   rig.StartAfter(-1);
   std::vector<std::string> shown;
@@ -576,7 +576,7 @@ TEST(LineSequencerTest, AShuffledOrderShowsEveryLineOnceAPassAndResumesInThePass
   // Closed after the third line of the first pass; resumed one before it.
   Rig first(seven);
   first.fadeStep = 100;
-  first.seq.SetOrder(LineOrder::Shuffled(99));
+  first.seq.SetOrder(LinePermutation::Shuffled(99));
   first.SetActive(true);
   first.StartAfter(-1);
   for (int i = 0; i < 3; ++i) first.Tick();
@@ -598,7 +598,7 @@ TEST(LineSequencerTest, AShuffledOrderShowsEveryLineOnceAPassAndResumesInThePass
   // next pass at its end.
   Rig areas(seven);
   areas.fadeStep = 100;
-  areas.seq.SetOrder(LineOrder::Shuffled(99));
+  areas.seq.SetOrder(LinePermutation::Shuffled(99));
   areas.SetAreas(3, true);
   areas.SetActive(true);
   areas.StartAfter(-1);
@@ -625,7 +625,7 @@ TEST(LineSequencerTest, ShuffledAreasOfTheirOwnKeepTheirLinesApartOverEveryPass)
         SCOPED_TRACE(testing::Message() << count << " lines on " << areas << " areas, key " << key);
         Rig rig(entries);
         rig.fadeStep = 100;
-        rig.seq.SetOrder(LineOrder::Shuffled(key));
+        rig.seq.SetOrder(LinePermutation::Shuffled(key));
         rig.SetAreas(areas, true);
         rig.SetActive(true);
         rig.StartAfter(-1);
@@ -775,7 +775,7 @@ TEST(LineSequencerTest, ReplacedLinesGoOnAtTheSameIndexWrappedToTheNewCount) {
 TEST(LineSequencerTest, ReplacedLinesInAShuffledOrderGoOnAtTheWrappedPosition) {
   Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
   rig.fadeStep = 100;
-  rig.seq.SetOrder(LineOrder::Shuffled(7));
+  rig.seq.SetOrder(LinePermutation::Shuffled(7));
   rig.SetLineIndex(6);
   rig.SetActive(true);
   rig.RunFor(5);
@@ -784,8 +784,8 @@ TEST(LineSequencerTest, ReplacedLinesInAShuffledOrderGoOnAtTheWrappedPosition) {
   ReplaceLines(rig, entries);
   EXPECT_EQ(rig.seq.LineIndex(), 1);
   rig.RunFor(2000);
-  EXPECT_EQ(rig.seq.Order(), LineOrder::Shuffled(7)) << "the same pass";
-  EXPECT_EQ(rig.frames.back().current, entries[static_cast<std::size_t>(LineOrder::Shuffled(7).EntryAt(2, 3))]);
+  EXPECT_EQ(rig.seq.Order(), LinePermutation::Shuffled(7)) << "the same pass";
+  EXPECT_EQ(rig.frames.back().current, entries[static_cast<std::size_t>(LinePermutation::Shuffled(7).EntryAt(2, 3))]);
 }
 
 // Areas laid out again after the lines were replaced, before the next
@@ -796,7 +796,7 @@ TEST(LineSequencerTest, AreasLaidOutAfterReplacedLinesGoOnFromTheWrappedPosition
     SCOPED_TRACE(key);
     Rig rig({"0", "1", "2", "3", "4", "5", "6", "7", "8"});
     rig.fadeStep = 100;
-    rig.seq.SetOrder(LineOrder::Shuffled(key));
+    rig.seq.SetOrder(LinePermutation::Shuffled(key));
     rig.SetLineIndex(6);
     rig.SetActive(true);
     rig.RunFor(5);
@@ -805,7 +805,7 @@ TEST(LineSequencerTest, AreasLaidOutAfterReplacedLinesGoOnFromTheWrappedPosition
     const std::vector<std::string> entries = {"a", "b", "c", "d", "e", "f"};
     ReplaceLines(rig, entries);
     ASSERT_EQ(rig.seq.LineIndex(), 1);
-    const LineOrder order = rig.seq.Order();
+    const LinePermutation order = rig.seq.Order();
     const auto at = [&](int position) { return entries[static_cast<std::size_t>(order.EntryAt(position, 6))]; };
     rig.SetAreas(3, true);
     EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{first, at(2), at(3)}));

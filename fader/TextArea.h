@@ -9,8 +9,12 @@
 #include "fader/Background.h"
 #include "fader/FrameComposer.h"
 #include "fader/FrameValue.h"
+#include "fader/TextLayout.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+
+// The DrawTextW format flags of a text set so.
+UINT DrawTextFormat(const fader::TextSetting& setting);
 
 class TTextArea : public TGraphicControl {
 public:
@@ -50,8 +54,8 @@ protected:
   void Exposed() override;
 
 private:
-  // Measures and draws with GDI, holds the frame's bitmaps and presents
-  // them on the control's canvas.
+  // Measures and draws with GDI and holds the frame's bitmaps, which
+  // Paint copies to the control's canvas.
   class GdiDevice;
 
   // A change of one of the control's own visual properties.

@@ -11,7 +11,7 @@ namespace {
 
 // A text as DrawTextW lays it out: wide, so that every character the font
 // (or the system's fallback for it) has is measured and drawn, whatever the
-// code page; and the format flags.
+// code page; and the format flags of its setting.
 class GdiTextBlock : public fader::TextBlock {
 public:
   std::wstring text;
@@ -19,6 +19,20 @@ public:
 };
 
 }  // namespace
+
+UINT DrawTextFormat(const fader::TextSetting& setting) {
+  UINT flags = DT_NOPREFIX | DT_EXPANDTABS;
+  switch (setting.across) {
+    case fader::Across::left: flags |= DT_LEFT; break;
+    case fader::Across::centre: flags |= DT_CENTER; break;
+    case fader::Across::right: flags |= DT_RIGHT; break;
+  }
+  if (setting.wrap) flags |= DT_WORDBREAK;
+  // GDI takes no direction from the text itself: such a text reads left to
+  // right.
+  if (setting.direction == fader::Direction::rightToLeft) flags |= DT_RTLREADING;
+  return flags;
+}
 
 class TTextArea::GdiDevice : public fader::FrameDevice {
 public:
@@ -34,20 +48,21 @@ public:
     auto block = std::make_unique<GdiTextBlock>();
     const bool systemRightToLeft = ::GetSystemMetrics(SM_MIDEASTENABLED) != 0;
     block->text = WideFromUtf8(std::string(text));
-    block->flags =
-        fader::LineTextFlags(area_.Alignment(), area_.WordWrap(), area_.BiDiMode(), systemRightToLeft);
+    const fader::TextSetting setting =
+        fader::LineTextSetting(area_.Alignment(), area_.WordWrap(), area_.BiDiMode(), systemRightToLeft);
+    block->flags = DrawTextFormat(setting);
     // The measuring pass gives the height of the laid-out text and the
     // width of its widest line.
     RECT measured{0, 0, width, 0};
     ::DrawTextW(MeasuringContext(), block->text.c_str(), -1, &measured, block->flags | DT_CALCRECT);
     block->width = measured.right - measured.left;
     block->height = measured.bottom;
-    block->across = fader::AcrossOf(block->flags);
+    block->across = setting.across;
     return block;
   }
 
-  fader::PixelRows Pixels(fader::Picture picture, int width, int height) override {
-    TBitmap& bitmap = BitmapOf(picture);
+  fader::PixelRows Pixels(fader::Layer layer, int width, int height) override {
+    TBitmap& bitmap = BitmapOf(layer);
     bitmap.SetSize(width, height);
     return fader::PixelsOf(bitmap);
   }
@@ -62,9 +77,9 @@ public:
     area_.PaintBackground(canvas);
   }
 
-  void DrawText(fader::Picture picture, const fader::PlacedText& text, const fader::Box& clip,
+  void DrawText(fader::Layer layer, const fader::PlacedText& text, const fader::Box& clip,
                 TPoint origin) override {
-    HDC dc = FontToCanvas(BitmapOf(picture).Canvas());
+    HDC dc = FontToCanvas(BitmapOf(layer).Canvas());
     SavedDC saved(dc);
     ::SetViewportOrgEx(dc, -origin.X, -origin.Y, nullptr);
     // Nothing outside the ink box, so that no glyph can reach what a later
@@ -77,17 +92,14 @@ public:
     ::DrawTextW(dc, block.text.c_str(), -1, &r, block.flags);
   }
 
-  void Present(const fader::Box& part) override {
-    // The frame's clip limits what is drawn into it, not what is copied out.
-    const TRect copied{part.columns.first, part.rows.first, part.columns.end, part.rows.end};
-    area_.Canvas().CopyRect(copied, frame_.Canvas(), copied);
-  }
+  // The composed frame, the control's size.
+  TBitmap& Frame() { return frame_; }
 
 private:
-  TBitmap& BitmapOf(fader::Picture picture) {
-    switch (picture) {
-      case fader::Picture::oldText: return oldText_;
-      case fader::Picture::newText: return newText_;
+  TBitmap& BitmapOf(fader::Layer layer) {
+    switch (layer) {
+      case fader::Layer::oldText: return oldText_;
+      case fader::Layer::newText: return newText_;
       default: return frame_;
     }
   }
@@ -188,7 +200,12 @@ void TTextArea::Paint() {
   if (painting_) return;
   painting_ = true;
   ScopeExit done([this] { painting_ = false; });
-  frames_.Paint(FrameNow(), *device_, LookNow());
+  const fader::Box changed = frames_.Paint(FrameNow(), *device_, LookNow());
+  if (changed.Empty()) return;
+  // What the frame changed, on the control in one copy. The frame's clip
+  // limits what is drawn into it, not what is copied out.
+  const TRect copied{changed.columns.first, changed.rows.first, changed.columns.end, changed.rows.end};
+  Canvas().CopyRect(copied, device_->Frame().Canvas(), copied);
 }
 
 fader::AreaLook TTextArea::LookNow() {

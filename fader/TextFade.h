@@ -33,8 +33,8 @@ public:
   void SetPaused(bool value) { Apply(sequencer_.SetPaused(value, Loading())); }
   int LineIndex() const { return sequencer_.LineIndex(); }
   void SetLineIndex(int value) { Apply(sequencer_.SetLineIndex(value)); }
-  const fader::LineOrder& Order() const { return sequencer_.Order(); }
-  void SetOrder(fader::LineOrder order) { sequencer_.SetOrder(order); }
+  const fader::LinePermutation& Order() const { return sequencer_.Order(); }
+  void SetOrder(fader::LinePermutation order) { sequencer_.SetOrder(order); }
   void StartAfter(int position) { Apply(sequencer_.StartAfter(position)); }
   bool TakenSinceStart() const { return sequencer_.TakenSinceStart(); }
   std::uint16_t LineDelay() const { return sequencer_.LineDelay(); }

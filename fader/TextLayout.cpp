@@ -4,29 +4,22 @@
 
 namespace fader {
 
-unsigned LineTextFlags(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, bool systemRightToLeft) {
-  unsigned flags = kDtNoPrefix | kDtExpandTabs;
+TextSetting LineTextSetting(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, bool systemRightToLeft) {
+  TextSetting setting{Across::centre, wordWrap, Direction::leftToRight};
   switch (alignment) {
-    case TAlignment::taLeftJustify: flags |= kDtLeft; break;
-    case TAlignment::taRightJustify: flags |= kDtRight; break;
-    case TAlignment::taCenter: flags |= kDtCenter; break;
+    case TAlignment::taLeftJustify: setting.across = Across::left; break;
+    case TAlignment::taRightJustify: setting.across = Across::right; break;
+    case TAlignment::taCenter: setting.across = Across::centre; break;
   }
-  if (wordWrap) flags |= kDtWordBreak;
-  if (!systemRightToLeft) return flags;
+  if (!systemRightToLeft) return setting;
   if (biDiMode == TBiDiMode::bdRightToLeft) {
-    if (flags & kDtRight)
-      flags &= ~kDtRight;
-    else if (!(flags & kDtCenter))
-      flags |= kDtRight;
+    if (setting.across == Across::left)
+      setting.across = Across::right;
+    else if (setting.across == Across::right)
+      setting.across = Across::left;
   }
-  if (biDiMode != TBiDiMode::bdLeftToRight) flags |= kDtRtlReading;
-  return flags;
-}
-
-Across AcrossOf(unsigned flags) {
-  if (flags & kDtRight) return Across::right;
-  if (flags & kDtCenter) return Across::centre;
-  return Across::left;
+  if (biDiMode != TBiDiMode::bdLeftToRight) setting.direction = Direction::rightToLeft;
+  return setting;
 }
 
 Box InkBox(Across across, int textWidth, int top, int bottom, InkMargins margins, int width, int height) {

@@ -1,34 +1,36 @@
-// Where a line of a text area goes: the DrawTextW format flags from the
-// control's alignment, word wrap and reading order, the side a laid-out text
-// keeps to, the vertical centring, and the part of the area its glyphs may
-// ink. Plain arithmetic, no Windows.
+// Where a line of a text area goes: how its text is set (the side it keeps
+// to, wrapping, reading direction) from the control's alignment, word wrap
+// and reading order, the vertical centring, and the part of the area its
+// glyphs may ink. Plain arithmetic; each front-end maps the setting to its
+// own text calls.
 #pragma once
 #include "fader/Box.h"
 #include "platform/Types.h"
 
 namespace fader {
 
-// The DrawTextW format flags used here, by value.
-inline constexpr unsigned kDtLeft = 0x0;
-inline constexpr unsigned kDtCenter = 0x1;
-inline constexpr unsigned kDtRight = 0x2;
-inline constexpr unsigned kDtWordBreak = 0x10;
-inline constexpr unsigned kDtExpandTabs = 0x40;
-inline constexpr unsigned kDtCalcRect = 0x400;
-inline constexpr unsigned kDtNoPrefix = 0x800;
-inline constexpr unsigned kDtRtlReading = 0x20000;
-
-// Alignment, word break, tabs expanded, ampersands drawn as themselves; on a
-// right-to-left system a right-to-left control mirrors left and right
-// alignment (a centred line stays centred) and reads right to left.
-unsigned LineTextFlags(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, bool systemRightToLeft);
-
-// Where a laid-out text sits across its area: at the left or right edge,
-// or centred.
+// The side of its area a laid-out text keeps to: the left or right edge, or
+// the middle. Always the side as it shows, whatever the reading direction.
 enum class Across { left, centre, right };
 
-// The side the DrawTextW `flags` keep a text to.
-Across AcrossOf(unsigned flags);
+// The direction a text reads in: left to right, right to left, or as its
+// own first strong character says (each paragraph for itself).
+enum class Direction { leftToRight, rightToLeft, fromText };
+
+// How a text is set in its area. Tabs are expanded and ampersands drawn as
+// themselves, always.
+struct TextSetting {
+  Across across = Across::centre;
+  bool wrap = true;  // between words; a word wider than the area stays whole
+  Direction direction = Direction::leftToRight;
+  friend bool operator==(const TextSetting&, const TextSetting&) = default;
+};
+
+// A control's setting: on a right-to-left system a right-to-left control
+// mirrors left and right alignment (a centred line stays centred) and reads
+// right to left; the other right-to-left modes only read right to left.
+// Elsewhere the alignment is as given and the text reads left to right.
+TextSetting LineTextSetting(TAlignment alignment, bool wordWrap, TBiDiMode biDiMode, bool systemRightToLeft);
 
 // How far glyphs may reach beyond the size a text is laid out in: accents
 // above and below, a quarter of the line height; italic overhangs to the

@@ -7,43 +7,43 @@
 namespace fader {
 namespace {
 
-constexpr unsigned kAlways = kDtNoPrefix | kDtExpandTabs;
-
-struct FlagCase {
+struct SettingCase {
   TAlignment alignment;
   bool wordWrap;
   TBiDiMode biDi;
   bool systemRightToLeft;
-  unsigned flags;
+  TextSetting setting;
 };
 
-class LineTextFlagsTest : public testing::TestWithParam<FlagCase> {};
+class LineTextSettingTest : public testing::TestWithParam<SettingCase> {};
 
-TEST_P(LineTextFlagsTest, FollowAlignmentWrapAndReadingOrder) {
-  const FlagCase& c = GetParam();
-  EXPECT_EQ(LineTextFlags(c.alignment, c.wordWrap, c.biDi, c.systemRightToLeft), c.flags);
+TEST_P(LineTextSettingTest, FollowsAlignmentWrapAndReadingOrder) {
+  const SettingCase& c = GetParam();
+  EXPECT_EQ(LineTextSetting(c.alignment, c.wordWrap, c.biDi, c.systemRightToLeft), c.setting);
 }
 
 using A = TAlignment;
 using B = TBiDiMode;
+constexpr Direction kLtr = Direction::leftToRight;
+constexpr Direction kRtl = Direction::rightToLeft;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LineTextFlagsTest,
+    Cases, LineTextSettingTest,
     testing::Values(
-        FlagCase{A::taCenter, true, B::bdLeftToRight, false, kAlways | kDtCenter | kDtWordBreak},
-        FlagCase{A::taLeftJustify, false, B::bdLeftToRight, false, kAlways | kDtLeft},
-        FlagCase{A::taRightJustify, false, B::bdLeftToRight, false, kAlways | kDtRight},
+        SettingCase{A::taCenter, true, B::bdLeftToRight, false, {Across::centre, true, kLtr}},
+        SettingCase{A::taLeftJustify, false, B::bdLeftToRight, false, {Across::left, false, kLtr}},
+        SettingCase{A::taRightJustify, false, B::bdLeftToRight, false, {Across::right, false, kLtr}},
         // Reading order changes nothing on a left-to-right system.
-        FlagCase{A::taLeftJustify, true, B::bdRightToLeft, false, kAlways | kDtWordBreak},
-        FlagCase{A::taRightJustify, false, B::bdRightToLeftReadingOnly, false, kAlways | kDtRight},
+        SettingCase{A::taLeftJustify, true, B::bdRightToLeft, false, {Across::left, true, kLtr}},
+        SettingCase{A::taRightJustify, false, B::bdRightToLeftReadingOnly, false, {Across::right, false, kLtr}},
         // Right-to-left system: left and right swap, centre stays.
-        FlagCase{A::taLeftJustify, false, B::bdRightToLeft, true, kAlways | kDtRight | kDtRtlReading},
-        FlagCase{A::taRightJustify, false, B::bdRightToLeft, true, kAlways | kDtLeft | kDtRtlReading},
-        FlagCase{A::taCenter, true, B::bdRightToLeft, true, kAlways | kDtCenter | kDtWordBreak | kDtRtlReading},
+        SettingCase{A::taLeftJustify, false, B::bdRightToLeft, true, {Across::right, false, kRtl}},
+        SettingCase{A::taRightJustify, false, B::bdRightToLeft, true, {Across::left, false, kRtl}},
+        SettingCase{A::taCenter, true, B::bdRightToLeft, true, {Across::centre, true, kRtl}},
         // The other right-to-left modes only add the reading order.
-        FlagCase{A::taLeftJustify, false, B::bdRightToLeftNoAlign, true, kAlways | kDtRtlReading},
-        FlagCase{A::taRightJustify, false, B::bdRightToLeftReadingOnly, true, kAlways | kDtRight | kDtRtlReading},
-        FlagCase{A::taRightJustify, false, B::bdLeftToRight, true, kAlways | kDtRight}));
+        SettingCase{A::taLeftJustify, false, B::bdRightToLeftNoAlign, true, {Across::left, false, kRtl}},
+        SettingCase{A::taRightJustify, false, B::bdRightToLeftReadingOnly, true, {Across::right, false, kRtl}},
+        SettingCase{A::taRightJustify, false, B::bdLeftToRight, true, {Across::right, false, kLtr}}));
 
 TEST(CentredTopTest, TruncatesTowardZero) {
   EXPECT_EQ(CentredTop(135, 37), 49);
@@ -59,12 +59,6 @@ struct InkCase {
   int textWidth, top, bottom;
   Box ink;
 };
-
-TEST(AcrossTest, TheSideTheFlagsKeepTheTextTo) {
-  EXPECT_EQ(AcrossOf(kDtCenter | kDtWordBreak), Across::centre);
-  EXPECT_EQ(AcrossOf(kDtLeft | kDtRtlReading), Across::left);
-  EXPECT_EQ(AcrossOf(kDtRight | kDtRtlReading), Across::right);
-}
 
 TEST(InkBoxTest, TheTextsPlaceWidenedByTheMarginsWithinTheControl) {
   constexpr InkMargins m{10, 38};

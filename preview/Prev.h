@@ -45,7 +45,7 @@ private:
   WindowDC dc_;
 };
 
-// The four pictures, indexed by Picture.
+// The four pictures, indexed by PreviewPicture.
 using Pictures = std::array<const TGraphic*, PictureCount>;
 
 // Draws the step pictures into `target` of `canvas` for as long as `host`

@@ -45,11 +45,11 @@ Pixels Read(HDC source, int width, int height) {
   return pixels;
 }
 
-void Load(TBitmap& bitmap, Picture picture) {
+void Load(TBitmap& bitmap, PreviewPicture picture) {
   bitmap.LoadFromResourceName(::GetModuleHandleA(nullptr), ResourceNameOf(picture));
 }
 
-Pixels PixelsOf(Picture picture) {
+Pixels PixelsOf(PreviewPicture picture) {
   TBitmap bitmap;
   Load(bitmap, picture);
   return Read(bitmap.Canvas().Handle(), bitmap.Width(), bitmap.Height());
@@ -101,7 +101,7 @@ class Player {
 public:
   explicit Player(HWND host) {
     for (int i = 0; i < PictureCount; ++i)
-      Load(pictures_[static_cast<std::size_t>(i)], static_cast<Picture>(i));
+      Load(pictures_[static_cast<std::size_t>(i)], static_cast<PreviewPicture>(i));
     started_ = Clock::now();
     thread_ = std::thread([this, host] {
       HostCanvas canvas;
@@ -155,17 +155,18 @@ std::chrono::milliseconds HideAndTimeTheEnd(TestHost& host, Player& player) {
 }
 
 TEST(PreviewPicturesTest, TwoCentredWordsAndTheirHalfWayBlend) {
-  for (Picture picture : {Picture::FirstWord, Picture::Blend, Picture::SecondWord}) {
+  for (PreviewPicture picture :
+       {PreviewPicture::FirstWord, PreviewPicture::Blend, PreviewPicture::SecondWord}) {
     TBitmap bitmap;
     Load(bitmap, picture);
     EXPECT_EQ(bitmap.Width(), 152);
     EXPECT_EQ(bitmap.Height(), 112);
     EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf4bit);
   }
-  const Pixels first = PixelsOf(Picture::FirstWord);
-  const Pixels blend = PixelsOf(Picture::Blend);
-  const Pixels second = PixelsOf(Picture::SecondWord);
-  EXPECT_EQ(PixelsOf(Picture::BlendBack), blend);
+  const Pixels first = PixelsOf(PreviewPicture::FirstWord);
+  const Pixels blend = PixelsOf(PreviewPicture::Blend);
+  const Pixels second = PixelsOf(PreviewPicture::SecondWord);
+  EXPECT_EQ(PixelsOf(PreviewPicture::BlendBack), blend);
 
   int onlyFirst = 0, onlySecond = 0, both = 0;
   for (const Pixels* word : {&first, &second}) {
@@ -207,9 +208,9 @@ TEST(PreviewPicturesTest, TwoCentredWordsAndTheirHalfWayBlend) {
 TEST(PreviewDrawingTest, HostOfThePictureSizeShowsTheCycleUnscaledAndEndsWhenHidden) {
   TestHost host(152, 112);
   ASSERT_TRUE(host.get());
-  const Pixels first = PixelsOf(Picture::FirstWord);
-  const Pixels blend = PixelsOf(Picture::Blend);
-  const Pixels second = PixelsOf(Picture::SecondWord);
+  const Pixels first = PixelsOf(PreviewPicture::FirstWord);
+  const Pixels blend = PixelsOf(PreviewPicture::Blend);
+  const Pixels second = PixelsOf(PreviewPicture::SecondWord);
 
   Player player(host.get());
   // When each picture was first seen whole, from the start of the loop.
@@ -245,8 +246,8 @@ TEST(PreviewDrawingTest, LargerHostGetsThePicturesStretchedOverItsWholeClientAre
     SCOPED_TRACE(frame ? "framed" : "borderless");
     TestHost host(304, 336, frame);
     ASSERT_TRUE(host.get());
-    const Pixels first = Scaled(PixelsOf(Picture::FirstWord), 304, 336);
-    const Pixels blend = Scaled(PixelsOf(Picture::Blend), 304, 336);
+    const Pixels first = Scaled(PixelsOf(PreviewPicture::FirstWord), 304, 336);
+    const Pixels blend = Scaled(PixelsOf(PreviewPicture::Blend), 304, 336);
 
     Player player(host.get());
     bool firstSeen = false;

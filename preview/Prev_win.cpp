@@ -19,7 +19,7 @@ std::unique_ptr<TBitmap> BlendBitmap;
 std::unique_ptr<TBitmap> SecondWordBitmap;
 std::unique_ptr<TBitmap> BlendBackBitmap;
 
-void LoadPicture(TBitmap& bitmap, preview::Picture picture) {
+void LoadPicture(TBitmap& bitmap, preview::PreviewPicture picture) {
   bitmap.LoadFromResourceName(Application->Instance(), preview::ResourceNameOf(picture));
 }
 
@@ -53,16 +53,16 @@ void TFormPrev::FormCreate(TObject*) {
   // an invisible process must never linger on.
   ScopeExit terminate([] { Application->Terminate(); });
 
-  using preview::Picture;
+  using preview::PreviewPicture;
   PreviewCanvas = std::make_unique<preview::HostCanvas>();
   FirstWordBitmap = std::make_unique<TBitmap>();
   BlendBitmap = std::make_unique<TBitmap>();
   SecondWordBitmap = std::make_unique<TBitmap>();
   BlendBackBitmap = std::make_unique<TBitmap>();
-  LoadPicture(*FirstWordBitmap, Picture::FirstWord);
-  LoadPicture(*BlendBitmap, Picture::Blend);
-  LoadPicture(*SecondWordBitmap, Picture::SecondWord);
-  LoadPicture(*BlendBackBitmap, Picture::BlendBack);
+  LoadPicture(*FirstWordBitmap, PreviewPicture::FirstWord);
+  LoadPicture(*BlendBitmap, PreviewPicture::Blend);
+  LoadPicture(*SecondWordBitmap, PreviewPicture::SecondWord);
+  LoadPicture(*BlendBackBitmap, PreviewPicture::BlendBack);
 
   // A handle that does not read comes out null, and the preview ends here
   // without a word: nothing may pop up inside the system's settings, and a

@@ -4,12 +4,12 @@
 
 namespace preview {
 
-const char* ResourceNameOf(Picture picture) {
+const char* ResourceNameOf(PreviewPicture picture) {
   switch (picture) {
-    case Picture::FirstWord: return "PREVIEWFIRSTWORD";
-    case Picture::SecondWord: return "PREVIEWSECONDWORD";
-    case Picture::Blend:
-    case Picture::BlendBack: break;
+    case PreviewPicture::FirstWord: return "PREVIEWFIRSTWORD";
+    case PreviewPicture::SecondWord: return "PREVIEWSECONDWORD";
+    case PreviewPicture::Blend:
+    case PreviewPicture::BlendBack: break;
   }
   return "PREVIEWBLEND";
 }
@@ -19,16 +19,16 @@ std::uint32_t HostHandleFromArguments(const std::vector<std::string>& arguments)
   return HandleAfterMarks(arguments.empty() ? std::string() : arguments.front(), " -/:Pp");
 }
 
-std::optional<Picture> PreviewAnimation::Due(std::uint32_t now) {
+std::optional<PreviewPicture> PreviewAnimation::Due(std::uint32_t now) {
   if (now - since_ < wait_) return std::nullopt;
   step_ = step_ % StepsPerCycle + 1;
   switch (step_) {
     case 1:
-    case 2: return Picture::FirstWord;
-    case 3: return Picture::Blend;
+    case 2: return PreviewPicture::FirstWord;
+    case 3: return PreviewPicture::Blend;
     case 4:
-    case 5: return Picture::SecondWord;
-    default: return Picture::BlendBack;
+    case 5: return PreviewPicture::SecondWord;
+    default: return PreviewPicture::BlendBack;
   }
 }
 

@@ -16,12 +16,12 @@ inline constexpr int StepsPerCycle = 6;
 
 // The four pictures, in the order the cycle first shows them; the values
 // index a table of four.
-enum class Picture { FirstWord, Blend, SecondWord, BlendBack };
+enum class PreviewPicture { FirstWord, Blend, SecondWord, BlendBack };
 inline constexpr int PictureCount = 4;
 
 // The module resource each picture is loaded from: the blend is shown twice
 // a cycle from one resource.
-const char* ResourceNameOf(Picture picture);
+const char* ResourceNameOf(PreviewPicture picture);
 
 // The host window's handle (32 bits) from the arguments after the program.
 // One argument or none: the leading blanks, "-", "/", ":", "P" and "p" of the
@@ -39,7 +39,7 @@ public:
   explicit PreviewAnimation(std::uint32_t now) : since_(now) {}
 
   // When a step is due at `now`, moves to it and gives the picture to draw.
-  std::optional<Picture> Due(std::uint32_t now);
+  std::optional<PreviewPicture> Due(std::uint32_t now);
   // The picture has been drawn; the next step is due a step's length after
   // `now`.
   void Drawn(std::uint32_t now);

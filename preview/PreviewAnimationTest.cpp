@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{{"/p", "4294967296"}, 0}, HostCase{{"/p", "-2147483649"}, 0}));
 
 TEST(PreviewAnimationTest, ResourcesShowTheBlendTwiceFromOnePicture) {
-  EXPECT_STREQ(ResourceNameOf(Picture::Blend), ResourceNameOf(Picture::BlendBack));
-  EXPECT_STRNE(ResourceNameOf(Picture::FirstWord), ResourceNameOf(Picture::SecondWord));
-  EXPECT_STRNE(ResourceNameOf(Picture::FirstWord), ResourceNameOf(Picture::Blend));
-  EXPECT_STRNE(ResourceNameOf(Picture::SecondWord), ResourceNameOf(Picture::Blend));
+  EXPECT_STREQ(ResourceNameOf(PreviewPicture::Blend), ResourceNameOf(PreviewPicture::BlendBack));
+  EXPECT_STRNE(ResourceNameOf(PreviewPicture::FirstWord), ResourceNameOf(PreviewPicture::SecondWord));
+  EXPECT_STRNE(ResourceNameOf(PreviewPicture::FirstWord), ResourceNameOf(PreviewPicture::Blend));
+  EXPECT_STRNE(ResourceNameOf(PreviewPicture::SecondWord), ResourceNameOf(PreviewPicture::Blend));
 }
 
 // Runs the animation as a driver would, drawing as soon as a step is due,
@@ -58,7 +58,7 @@ TEST(PreviewAnimationTest, ResourcesShowTheBlendTwiceFromOnePicture) {
 struct Shown {
   std::uint32_t at;
   int step;
-  Picture picture;
+  PreviewPicture picture;
   friend bool operator==(const Shown&, const Shown&) = default;
 };
 
@@ -78,7 +78,7 @@ std::vector<Shown> Play(std::uint32_t start, std::uint32_t duration, std::uint32
 
 TEST(PreviewAnimationTest, CycleShowsEachWordForTwoStepsWithTheBlendBetween) {
   const std::uint32_t t = 5000;
-  using enum Picture;
+  using enum PreviewPicture;
   EXPECT_EQ(Play(t, 13 * 712 - 1), (std::vector<Shown>{{t, 1, FirstWord},
                                                        {t + 712, 2, FirstWord},
                                                        {t + 1424, 3, Blend},

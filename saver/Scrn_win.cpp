@@ -181,8 +181,8 @@ TFormScrn::StoredStart TFormScrn::ApplySettings(int pixelsPerInch) {
   // Shuffled, the run goes on in the pass the last one showed, or begins a
   // pass of its own.
   TextFader1->SetOrder(stored.order == settings::LineOrder::Shuffled
-                           ? fader::LineOrder::Shuffled(stored.shufflePass.value_or(std::random_device{}()))
-                           : fader::LineOrder::InFileOrder());
+                           ? fader::LinePermutation::Shuffled(stored.shufflePass.value_or(std::random_device{}()))
+                           : fader::LinePermutation::InFileOrder());
   return {stored.fileName, stored.startIndex};
 }
 
@@ -307,7 +307,7 @@ void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // stored index stays as it was read. Storing one before the start line
   // would move every early close one line further back.
   if (TextFader1->TakenSinceStart()) {
-    const fader::LineOrder& order = TextFader1->Order();
+    const fader::LinePermutation& order = TextFader1->Order();
     settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex(), fileName_,
                              order.IsShuffled() ? std::optional(order.Pass()) : std::nullopt);
   }

@@ -11,55 +11,51 @@ fader::Box Shifted(const fader::Box& b, int dx, int dy) {
 
 }  // namespace
 
-AreaDevice::AreaDevice(const TextFont& font, Rgb textColour, const BackgroundPainter& background,
-                       Presenter& presenter, const TRect& bounds, int windowWidth, int windowHeight)
+AreaDevice::AreaDevice(const TextFont& font, const fader::TextSetting& setting, Rgb textColour,
+                       const BackgroundPainter& background, PixelBuffer& windowFrame, const TRect& bounds)
     : font_(font),
+      setting_(setting),
       textColour_(textColour),
       background_(background),
-      presenter_(presenter),
-      bounds_(bounds),
-      windowWidth_(windowWidth),
-      windowHeight_(windowHeight) {}
+      windowFrame_(windowFrame),
+      bounds_(bounds) {}
 
 std::unique_ptr<fader::TextBlock> AreaDevice::LayOut(std::string_view text, int width) {
-  return font_.LayOut(text, width);
+  return font_.LayOut(text, width, setting_);
 }
-
-const PixelBuffer& AreaDevice::WindowFrame() const { return presenter_.Frame(windowWidth_, windowHeight_); }
 
 fader::Box AreaDevice::InWindow(const fader::Box& part) const { return Shifted(part, bounds_.Left, bounds_.Top); }
 
-fader::PixelRows AreaDevice::Pixels(fader::Picture picture, int width, int height) {
-  switch (picture) {
-    case fader::Picture::oldText:
+fader::PixelRows AreaDevice::Pixels(fader::Layer layer, int width, int height) {
+  switch (layer) {
+    case fader::Layer::oldText:
       oldText_.Resize(width, height);
       return oldText_.Rows();
-    case fader::Picture::newText:
+    case fader::Layer::newText:
       newText_.Resize(width, height);
       return newText_.Rows();
     default:
       // The frame is the area's part of the window's, the area's size.
-      return WindowFrame().Rows().Part(InWindow({{0, width}, {0, height}}));
+      return windowFrame_.Rows().Part(InWindow({{0, width}, {0, height}}));
   }
 }
 
 void AreaDevice::PaintBackground(const fader::Box& part) {
-  const PixelBuffer& frame = WindowFrame();
   // The frame core may have written the pixels straight (a blend).
-  frame.Written();
-  background_.Paint(frame, {0, 0}, InWindow(part));
+  windowFrame_.Written();
+  background_.Paint(windowFrame_, {0, 0}, InWindow(part));
 }
 
-void AreaDevice::DrawText(fader::Picture picture, const fader::PlacedText& text, const fader::Box& clip,
+void AreaDevice::DrawText(fader::Layer layer, const fader::PlacedText& text, const fader::Box& clip,
                           TPoint origin) {
-  const PixelBuffer& into = picture == fader::Picture::oldText   ? oldText_
-                            : picture == fader::Picture::newText ? newText_
-                                                                 : WindowFrame();
+  PixelBuffer& into = layer == fader::Layer::oldText   ? oldText_
+                      : layer == fader::Layer::newText ? newText_
+                                                       : windowFrame_;
   // The buffer's pixel (0, 0) is the area's point `origin`; the window's
   // frame lies further by the area's place in the window.
   int dx = -origin.X;
   int dy = -origin.Y;
-  if (picture == fader::Picture::frame) {
+  if (layer == fader::Layer::frame) {
     dx += bounds_.Left;
     dy += bounds_.Top;
   }
@@ -67,10 +63,6 @@ void AreaDevice::DrawText(fader::Picture picture, const fader::PlacedText& text,
   into.Written();
   font_.Draw(static_cast<const LaidOutText&>(*text.block), into, text.rect.Left + dx, text.rect.Top + dy,
              Shifted(fader::Overlap(clip, text.ink), dx, dy), textColour_);
-}
-
-void AreaDevice::Present(const fader::Box& part) {
-  if (!held_) presenter_.Present(InWindow(part));
 }
 
 }  // namespace x11

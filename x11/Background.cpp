@@ -4,17 +4,13 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
-#include "x11/GObjectOwner.h"
+#include "x11/Owner.h"
 
 namespace x11 {
 
 namespace {
-
-struct CairoRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using CairoOwner = std::unique_ptr<cairo_t, CairoRelease>;
 
 // gdk-pixbuf's rows (red, green, blue and perhaps alpha, not premultiplied)
 // as a Cairo picture (native 32-bit pixels, alpha premultiplied).
@@ -49,36 +45,33 @@ fader::Box BoxOf(const TRect& r) { return {{r.Left, r.Right}, {r.Top, r.Bottom}}
 
 }  // namespace
 
-Picture::Picture(SurfaceOwner surface)
+BackgroundPicture::BackgroundPicture(SurfaceOwner surface)
     : surface_(std::move(surface)),
       width_(cairo_image_surface_get_width(surface_.get())),
       height_(cairo_image_surface_get_height(surface_.get())) {}
 
-std::shared_ptr<const Picture> DecodePicture(const std::string& bytes) {
+std::shared_ptr<const BackgroundPicture> DecodePicture(const std::string& bytes) {
   const GObjectOwner<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   GError* error = nullptr;
   const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
                                                bytes.size(), &error);
+  const GErrorOwner writeError(std::exchange(error, nullptr));
   // Closing is needed in any case; its error matters only after a good write.
-  GError* closeError = nullptr;
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
-  if (!written || !closed) {
-    const std::string why = error ? error->message : closeError ? closeError->message : "unknown format";
-    if (error) g_error_free(error);
-    if (closeError) g_error_free(closeError);
-    throw std::runtime_error(why);
-  }
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
+  const GErrorOwner closeError(error);
+  if (!written || !closed)
+    throw std::runtime_error(writeError ? writeError->message : closeError ? closeError->message : "unknown format");
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) throw std::runtime_error("no picture in the file");
   // Turned the way its camera says, as every viewer shows it.
   const GObjectOwner<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
-  return std::make_shared<const Picture>(SurfaceOf(upright ? upright.get() : pixbuf));
+  return std::make_shared<const BackgroundPicture>(SurfaceOf(upright ? upright.get() : pixbuf));
 }
 
-BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const Picture> picture, PictureMode mode)
+BackgroundPainter::BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, TBackgroundMode mode)
     : colour_(colour), picture_(std::move(picture)), mode_(mode) {}
 
-void BackgroundPainter::SetPicture(std::shared_ptr<const Picture> picture) {
+void BackgroundPainter::SetPicture(std::shared_ptr<const BackgroundPicture> picture) {
   picture_ = std::move(picture);
   stretched_.clear();
 }
@@ -92,12 +85,12 @@ void BackgroundPainter::SetPictureBoxes(std::vector<TRect> boxes) {
   });
 }
 
-void BackgroundPainter::Paint(const PixelBuffer& into, TPoint origin, const fader::Box& clip) const {
+void BackgroundPainter::Paint(PixelBuffer& into, TPoint origin, const fader::Box& clip) const {
   if (clip.Empty()) return;
   const fader::Box local{{clip.columns.first - origin.X, clip.columns.end - origin.X},
                          {clip.rows.first - origin.Y, clip.rows.end - origin.Y}};
   into.Fill(local, colour_);
-  if (!picture_) return;
+  if (!HasPicture()) return;
   const CairoOwner cr(cairo_create(into.Surface()));
   cairo_translate(cr.get(), -origin.X, -origin.Y);
   for (const TRect& box : boxes_) {
@@ -107,18 +100,20 @@ void BackgroundPainter::Paint(const PixelBuffer& into, TPoint origin, const fade
     cairo_rectangle(cr.get(), part.columns.first, part.rows.first, part.columns.Length(), part.rows.Length());
     cairo_clip(cr.get());
     switch (mode_) {
-      case PictureMode::tiled:
+      case TBackgroundMode::bmTiled:
         cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left, box.Top);
         cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_REPEAT);
         break;
-      case PictureMode::stretched:
+      case TBackgroundMode::bmStretched:
         cairo_set_source_surface(cr.get(), Stretched(box.Width(), box.Height()), box.Left, box.Top);
         break;
-      case PictureMode::centred:
+      case TBackgroundMode::bmCentered:
         // Truncating toward zero: a larger picture starts left of and above
         // the monitor, whose edges cut it.
         cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left + (box.Width() - picture_->Width()) / 2,
                                  box.Top + (box.Height() - picture_->Height()) / 2);
+        break;
+      case TBackgroundMode::bmNone:  // no picture drawn, as HasPicture says
         break;
     }
     cairo_paint(cr.get());

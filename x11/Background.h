@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fader/TextLayout.h"
+#include "fader/Box.h"
 #include "platform/Types.h"
 #include "x11/Colour.h"
 #include "x11/Options.h"
@@ -16,9 +16,9 @@
 namespace x11 {
 
 // A decoded picture, as Cairo draws it.
-class Picture {
+class BackgroundPicture {
 public:
-  explicit Picture(SurfaceOwner surface);
+  explicit BackgroundPicture(SurfaceOwner surface);
   int Width() const { return width_; }
   int Height() const { return height_; }
   cairo_surface_t* Surface() const { return surface_.get(); }
@@ -31,14 +31,14 @@ private:
 
 // The picture in a file's bytes; throws std::runtime_error saying why not.
 // Safe on any thread.
-std::shared_ptr<const Picture> DecodePicture(const std::string& bytes);
+std::shared_ptr<const BackgroundPicture> DecodePicture(const std::string& bytes);
 
 class BackgroundPainter {
 public:
-  BackgroundPainter(Rgb colour, std::shared_ptr<const Picture> picture, PictureMode mode);
+  BackgroundPainter(Rgb colour, std::shared_ptr<const BackgroundPicture> picture, TBackgroundMode mode);
 
   // The picture, once it has been read.
-  void SetPicture(std::shared_ptr<const Picture> picture);
+  void SetPicture(std::shared_ptr<const BackgroundPicture> picture);
 
   // Where the picture goes: each monitor's part of the window, in the
   // window's coordinates. Scaled copies for sizes no box has any more go.
@@ -46,13 +46,13 @@ public:
 
   // True when a picture is drawn: the background then differs from place
   // to place.
-  bool HasPicture() const { return picture_ != nullptr; }
+  bool HasPicture() const { return picture_ != nullptr && mode_ != TBackgroundMode::bmNone; }
   Rgb Colour() const { return colour_; }
 
   // Paints the background of `clip` (window coordinates) into `into`,
   // whose pixel (0, 0) is the window's `origin`. `clip` must lie within
   // the buffer; nothing outside it changes.
-  void Paint(const PixelBuffer& into, TPoint origin, const fader::Box& clip) const;
+  void Paint(PixelBuffer& into, TPoint origin, const fader::Box& clip) const;
 
 private:
   // The picture scaled to `width` x `height`, made once for each size of
@@ -60,8 +60,8 @@ private:
   cairo_surface_t* Stretched(int width, int height) const;
 
   Rgb colour_;
-  std::shared_ptr<const Picture> picture_;
-  PictureMode mode_;
+  std::shared_ptr<const BackgroundPicture> picture_;
+  TBackgroundMode mode_;
   std::vector<TRect> boxes_;
   mutable std::vector<std::pair<TPoint, SurfaceOwner>> stretched_;
 };

@@ -211,8 +211,8 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
 
 void Hack::Place() {
   const TRect where = window_.Geometry();
-  Placement placement =
-      PlaceAreas(where, window_.AmongMonitors() ? QueryMonitors(display_) : std::vector<Monitor>{}, options_.monitors);
+  Placement placement = PlaceAreas(
+      where, window_.AmongMonitors() ? QueryMonitors(display_) : std::vector<RandrMonitor>{}, options_.monitors);
   // A restack, or a move that leaves the monitors' parts of the window as
   // they were, leaves the areas and what they keep alone.
   if (placement_ == placement && where.Width() == width_ && where.Height() == height_) return;

@@ -23,7 +23,7 @@ struct LoadRequest {
 struct Loaded {
   std::unique_ptr<TStringList> lines;  // none when the file cannot be read, or is a web address
   std::string fileProblem;             // then: what to show instead, for the user
-  std::shared_ptr<const Picture> picture;
+  std::shared_ptr<const BackgroundPicture> picture;
   std::string pictureProblem;  // a picture asked for that cannot be shown
   RunBeginning beginning;
   std::string stateProblem;  // the state could not be read or written

@@ -9,7 +9,9 @@ namespace x11 {
 
 namespace {
 
-TMonitor AsTMonitor(const Monitor& m) { return {m.bounds.Left, m.bounds.Top, m.bounds.Width(), m.bounds.Height()}; }
+TMonitor AsTMonitor(const RandrMonitor& m) {
+  return {m.bounds.Left, m.bounds.Top, m.bounds.Width(), m.bounds.Height()};
+}
 
 bool MiddleInside(const TMonitor& m, const TRect& window) {
   // In 64 bits: far-off coordinates must not overflow the sum.
@@ -31,10 +33,10 @@ TRect InWindow(const TRect& r, const TRect& window) {
 
 }  // namespace
 
-Placement PlaceAreas(const TRect& window, const std::vector<Monitor>& monitors, settings::MonitorMode mode) {
+Placement PlaceAreas(const TRect& window, const std::vector<RandrMonitor>& monitors, settings::MonitorMode mode) {
   std::vector<TMonitor> all;
   std::vector<TMonitor> primary;
-  for (const Monitor& m : monitors) {
+  for (const RandrMonitor& m : monitors) {
     all.push_back(AsTMonitor(m));
     if (m.primary && primary.empty()) primary.push_back(all.back());
   }

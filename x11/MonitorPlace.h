@@ -10,8 +10,8 @@
 
 namespace x11 {
 
-// A monitor in the root window's coordinates.
-struct Monitor {
+// A monitor as XRandR reports it, in the root window's coordinates.
+struct RandrMonitor {
   TRect bounds;
   bool primary = false;  // XRandR's primary flag
 };
@@ -34,6 +34,6 @@ struct Placement {
 // no monitor's middle (or a list of none) is a monitor of its own, the one
 // area of all. The primary monitor is the one XRandR flags, or else, as on
 // Windows, the one at the origin, or else the first.
-Placement PlaceAreas(const TRect& window, const std::vector<Monitor>& monitors, settings::MonitorMode mode);
+Placement PlaceAreas(const TRect& window, const std::vector<RandrMonitor>& monitors, settings::MonitorMode mode);
 
 }  // namespace x11

@@ -9,7 +9,7 @@ using settings::MonitorMode;
 
 // Two 1920 x 1080 monitors side by side, the left one primary, listed by
 // XRandR right one first.
-const std::vector<Monitor> kTwo = {{Bounds(1920, 0, 1920, 1080), false}, {Bounds(0, 0, 1920, 1080), true}};
+const std::vector<RandrMonitor> kTwo = {{Bounds(1920, 0, 1920, 1080), false}, {Bounds(0, 0, 1920, 1080), true}};
 const TRect kLeft = Bounds(0, 0, 1920, 1080);
 const TRect kRight = Bounds(1920, 0, 1920, 1080);
 const TRect kArea = Bounds(41, 41, 1920 - 82, 1080 - 82);  // in a monitor's own window
@@ -52,12 +52,12 @@ TEST(MonitorPlace, EachMonitorsWindowFindsItsPlace) {
 
 TEST(MonitorPlace, ThePrimaryIsXRandRsElseTheOneAtTheOrigin) {
   // Flagged: the right one, although the left one is at the origin.
-  std::vector<Monitor> flagged = {{kLeft, false}, {kRight, true}};
+  std::vector<RandrMonitor> flagged = {{kLeft, false}, {kRight, true}};
   EXPECT_EQ(PlaceAreas(kRight, flagged, MonitorMode::PrimaryOnly).areas.size(), 1u);
   EXPECT_TRUE(PlaceAreas(kLeft, flagged, MonitorMode::PrimaryOnly).areas.empty());
   // None flagged: the one at the origin, here listed second, to the right
   // of one at a negative x, which comes first in reading order.
-  std::vector<Monitor> unflagged = {{Bounds(-1280, 0, 1280, 1024), false}, {kLeft, false}};
+  std::vector<RandrMonitor> unflagged = {{Bounds(-1280, 0, 1280, 1024), false}, {kLeft, false}};
   EXPECT_EQ(PlaceAreas(kLeft, unflagged, MonitorMode::PrimaryOnly).areas.size(), 1u);
   EXPECT_EQ(PlaceAreas(kLeft, unflagged, MonitorMode::OwnLine).areas[0].index, 1);
   EXPECT_EQ(PlaceAreas(Bounds(-1280, 0, 1280, 1024), unflagged, MonitorMode::OwnLine).areas[0].index, 0);

@@ -53,11 +53,11 @@ constexpr Choice<settings::LineOrder> kOrderChoices[] = {
     {"file", settings::LineOrder::FileOrder},
     {"shuffled", settings::LineOrder::Shuffled},
 };
-constexpr Choice<PictureMode> kPictureChoices[] = {
-    {"tiled", PictureMode::tiled},
-    {"stretched", PictureMode::stretched},
-    {"centred", PictureMode::centred},
-    {"centered", PictureMode::centred},
+constexpr Choice<TBackgroundMode> kPictureChoices[] = {
+    {"tiled", TBackgroundMode::bmTiled},
+    {"stretched", TBackgroundMode::bmStretched},
+    {"centred", TBackgroundMode::bmCentered},
+    {"centered", TBackgroundMode::bmCentered},
 };
 
 std::string NonEmpty(std::string_view option, std::string_view text) {

@@ -12,13 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fader/BackgroundMode.h"
 #include "settings/Settings.h"
 
 namespace x11 {
-
-// How the background picture covers each monitor: repeated from its
-// top-left corner, scaled to fill it exactly, or once in its middle.
-enum class PictureMode { tiled, stretched, centred };
 
 struct Options {
   std::string file;                  // the text file as given; empty: none chosen yet
@@ -31,7 +28,7 @@ struct Options {
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
   settings::LineOrder order = settings::LineOrder::FileOrder;
   std::string background;            // a picture file (PNG, JPEG, ...) as given; empty: none
-  PictureMode backgroundMode = PictureMode::tiled;
+  TBackgroundMode backgroundMode = TBackgroundMode::bmTiled;
   bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window; --window clears it
   std::optional<unsigned long> windowId;  // draw in this window (wins over --root)
   std::string display;               // the X display to open; empty: $DISPLAY

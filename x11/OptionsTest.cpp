@@ -31,7 +31,7 @@ TEST(Options, DefaultsAreThoseTheWindowsSettingsDialogStartsWith) {
   EXPECT_EQ(o.monitors, settings::MonitorMode::PrimaryOnly);
   EXPECT_EQ(o.order, settings::LineOrder::FileOrder);
   EXPECT_EQ(o.background, "");
-  EXPECT_EQ(o.backgroundMode, PictureMode::tiled);
+  EXPECT_EQ(o.backgroundMode, TBackgroundMode::bmTiled);
   EXPECT_FALSE(o.root);
   EXPECT_FALSE(o.windowId);
   EXPECT_EQ(o.display, "");
@@ -53,7 +53,7 @@ TEST(Options, TakesEveryOptionInEachOfXScreenSaversSpellings) {
   EXPECT_EQ(o.monitors, settings::MonitorMode::OwnLine);
   EXPECT_EQ(o.order, settings::LineOrder::Shuffled);
   EXPECT_EQ(o.background, "sky.jpg");
-  EXPECT_EQ(o.backgroundMode, PictureMode::centred);
+  EXPECT_EQ(o.backgroundMode, TBackgroundMode::bmCentered);
   EXPECT_TRUE(o.root);
   EXPECT_EQ(o.windowId, 0x2a00007u);
 }
@@ -61,8 +61,8 @@ TEST(Options, TakesEveryOptionInEachOfXScreenSaversSpellings) {
 TEST(Options, ChoicesAndWindowIds) {
   EXPECT_EQ(Parse({"--monitors", "same-line"}).monitors, settings::MonitorMode::SameLine);
   EXPECT_EQ(Parse({"--monitors", "primary"}).monitors, settings::MonitorMode::PrimaryOnly);
-  EXPECT_EQ(Parse({"--background-mode", "stretched"}).backgroundMode, PictureMode::stretched);
-  EXPECT_EQ(Parse({"--background-mode", "centred"}).backgroundMode, PictureMode::centred);
+  EXPECT_EQ(Parse({"--background-mode", "stretched"}).backgroundMode, TBackgroundMode::bmStretched);
+  EXPECT_EQ(Parse({"--background-mode", "centred"}).backgroundMode, TBackgroundMode::bmCentered);
   EXPECT_EQ(Parse({"--window-id", "44040199"}).windowId, 44040199u);
   EXPECT_EQ(Parse({"--window-id", "0X2A00007"}).windowId, 0x2a00007u);
   // A file name that starts like an option is a value once an option asks for one.

@@ -31,18 +31,18 @@ void PixelBuffer::Resize(int width, int height) {
   height_ = height;
 }
 
-fader::PixelRows PixelBuffer::Rows() const {
+fader::PixelRows PixelBuffer::Rows() {
   if (!surface_) return {};
   cairo_surface_flush(surface_.get());
   return {cairo_image_surface_get_data(surface_.get()), width_, height_,
           cairo_image_surface_get_stride(surface_.get()), 4};
 }
 
-void PixelBuffer::Written() const {
+void PixelBuffer::Written() {
   if (surface_) cairo_surface_mark_dirty(surface_.get());
 }
 
-void PixelBuffer::Fill(const fader::Box& box, Rgb colour) const {
+void PixelBuffer::Fill(const fader::Box& box, Rgb colour) {
   const fader::PixelRows part = Rows().Part(box);
   const std::uint32_t pixel = PixelOf(colour);
   for (int y = 0; y < part.height; ++y) {

@@ -11,15 +11,11 @@
 
 #include "fader/PixelRows.h"
 #include "x11/Colour.h"
+#include "x11/Owner.h"
 
 namespace x11 {
 
 static_assert(std::endian::native == std::endian::little, "RGB24 is blue, green, red, unused only on little-endian");
-
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfaceOwner = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
 class PixelBuffer {
 public:
@@ -35,15 +31,15 @@ public:
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
-  cairo_surface_t* Surface() const { return surface_.get(); }
+  cairo_surface_t* Surface() { return surface_.get(); }
 
   // The pixels, for reading and writing them directly; what Cairo drew is
   // in them. Call Written() after writing.
-  fader::PixelRows Rows() const;
-  void Written() const;
+  fader::PixelRows Rows();
+  void Written();
 
   // Every pixel of `box` (which must lie within the buffer) in `colour`.
-  void Fill(const fader::Box& box, Rgb colour) const;
+  void Fill(const fader::Box& box, Rgb colour);
 
 private:
   SurfaceOwner surface_;

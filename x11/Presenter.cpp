@@ -5,8 +5,9 @@
 #include <sys/shm.h>
 
 #include <bit>
-#include <cstdlib>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "x11/XDisplay.h"
 
@@ -21,11 +22,10 @@ bool TakesOurPixels(Display* display, Visual* visual, int depth) {
       visual->blue_mask != 0xFF || ImageByteOrder(display) != LSBFirst || (depth != 24 && depth != 32))
     return false;
   int count = 0;
-  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  const XFreeOwner<XPixmapFormatValues> formats(XListPixmapFormats(display, &count));
   bool thirtyTwo = false;
   for (int i = 0; i < count; ++i)
-    if (formats[i].depth == depth) thirtyTwo = formats[i].bits_per_pixel == 32;
-  if (formats) XFree(formats);
+    if (formats.get()[i].depth == depth) thirtyTwo = formats.get()[i].bits_per_pixel == 32;
   return thirtyTwo;
 }
 
@@ -47,73 +47,58 @@ Presenter::Presenter(Display* display, Window window, Visual* visual, int depth)
       window_(window),
       visual_(visual),
       depth_(depth),
-      gc_(XCreateGC(display, window, 0, nullptr)),
+      gc_(XCreateGC(display, window, 0, nullptr), {display}),
       nativeFormat_(TakesOurPixels(display, visual, depth)) {
   shared_ = nativeFormat_ && XShmQueryExtension(display);
 }
 
-Presenter::~Presenter() {
-  Release();
-  XFreeGC(display_, gc_);
-}
-
 void Presenter::Release() {
   frame_ = PixelBuffer();
-  if (!image_) return;
-  if (shared_) {
-    XShmDetach(display_, &segment_);
-    XSync(display_, False);
-    shmdt(segment_.shmaddr);
-  }
-  image_->data = nullptr;  // the pixels are the segment's or the frame's, not the image's
-  XDestroyImage(image_);
-  image_ = nullptr;
+  image_.reset();
+  attachment_.reset();
+  memory_.reset();
 }
 
-const PixelBuffer& Presenter::Frame(int width, int height) {
-  if (!frame_.Empty() && frame_.Width() == width && frame_.Height() == height) return frame_;
+bool Presenter::AttachShared(int width, int height) {
+  ImageOwner image(XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment_,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height)));
+  if (!image) return false;
+  segment_.shmid =
+      shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (segment_.shmid < 0) return false;
+  void* at = shmat(segment_.shmid, nullptr, 0);
+  // Marked for removal now: it goes when both sides have let go of it,
+  // whatever way this program ends.
+  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  if (at == reinterpret_cast<void*>(-1)) return false;
+  SharedMemory memory(at);
+  segment_.shmaddr = image->data = static_cast<char*>(at);
+  segment_.readOnly = False;
+  ErrorTrap trap(display_);
+  if (!XShmAttach(display_, &segment_) || trap.Failed()) return false;
+  attachment_ = SegmentAttachment(&segment_, {display_});
+  memory_ = std::move(memory);
+  image_ = std::move(image);
+  frame_ = PixelBuffer(reinterpret_cast<std::uint8_t*>(image_->data), width, height, image_->bytes_per_line);
+  return true;
+}
+
+void Presenter::Resize(int width, int height) {
+  if (!frame_.Empty() && frame_.Width() == width && frame_.Height() == height) return;
   Release();
-  if (width <= 0 || height <= 0) return frame_;
-  if (shared_) {
-    image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment_,
-                             static_cast<unsigned>(width), static_cast<unsigned>(height));
-    segment_.shmid = image_ ? shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height,
-                                     IPC_CREAT | 0600)
-                            : -1;
-    void* at = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-    bool attached = false;
-    if (at != reinterpret_cast<void*>(-1)) {
-      segment_.shmaddr = image_->data = static_cast<char*>(at);
-      segment_.readOnly = False;
-      ErrorTrap trap(display_);
-      attached = XShmAttach(display_, &segment_) && !trap.Failed();
-    }
-    // Marked for removal now: it goes when both sides have let go of it,
-    // whatever way this program ends.
-    if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
-    if (attached) {
-      frame_ = PixelBuffer(reinterpret_cast<std::uint8_t*>(image_->data), width, height, image_->bytes_per_line);
-      return frame_;
-    }
-    // A server that cannot reach our memory (across a network, say):
-    // requests from now on.
-    if (at != reinterpret_cast<void*>(-1)) shmdt(at);
-    if (image_) {
-      image_->data = nullptr;
-      XDestroyImage(image_);
-      image_ = nullptr;
-    }
-    shared_ = false;
-  }
+  if (width <= 0 || height <= 0) return;
+  if (shared_ && AttachShared(width, height)) return;
+  // A server that cannot reach our memory (across a network, say):
+  // requests from now on.
+  shared_ = false;
   frame_.Resize(width, height);
   if (nativeFormat_) {
     const fader::PixelRows rows = frame_.Rows();
-    image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                          reinterpret_cast<char*>(rows.bits), static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 32, static_cast<int>(rows.stride));
+    image_ = ImageOwner(XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                     reinterpret_cast<char*>(rows.bits), static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 32, static_cast<int>(rows.stride)));
     if (!image_) throw std::runtime_error("Cannot describe the frame to the X server");
   }
-  return frame_;
 }
 
 void Presenter::Present(const fader::Box& box) {
@@ -124,35 +109,32 @@ void Presenter::Present(const fader::Box& box) {
   const auto w = static_cast<unsigned>(box.columns.Length());
   const auto h = static_cast<unsigned>(box.rows.Length());
   if (shared_) {
-    XShmPutImage(display_, window_, gc_, image_, x, y, x, y, w, h, False);
+    XShmPutImage(display_, window_, gc_.get(), image_.get(), x, y, x, y, w, h, False);
     // The next frame is drawn into the same memory: the server must have
     // read this one first.
     XSync(display_, False);
     return;
   }
   if (nativeFormat_) {
-    XPutImage(display_, window_, gc_, image_, x, y, x, y, w, h);
+    XPutImage(display_, window_, gc_.get(), image_.get(), x, y, x, y, w, h);
     XFlush(display_);
     return;
   }
-  XImage* converted = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr, w, h,
-                                   32, 0);
+  // The converted pixels are ours, the image only describes them.
+  const ImageOwner converted(XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr, w,
+                                          h, 32, 0));
   if (!converted) return;
-  converted->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(converted->bytes_per_line) * h));
-  if (!converted->data) {
-    XDestroyImage(converted);
-    return;
-  }
+  std::vector<char> pixels(static_cast<std::size_t>(converted->bytes_per_line) * h);
+  converted->data = pixels.data();
   for (unsigned row = 0; row < h; ++row) {
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(rows.Row(y + static_cast<int>(row))) + x;
+    const auto* from = reinterpret_cast<const std::uint32_t*>(rows.Row(y + static_cast<int>(row))) + x;
     for (unsigned column = 0; column < w; ++column) {
-      const std::uint32_t p = pixels[column];
-      XPutPixel(converted, static_cast<int>(column), static_cast<int>(row),
+      const std::uint32_t p = from[column];
+      XPutPixel(converted.get(), static_cast<int>(column), static_cast<int>(row),
                 Scaled(p >> 16, visual_->red_mask) | Scaled(p >> 8, visual_->green_mask) | Scaled(p, visual_->blue_mask));
     }
   }
-  XPutImage(display_, window_, gc_, converted, 0, 0, x, y, w, h);
-  XDestroyImage(converted);  // frees the pixels too
+  XPutImage(display_, window_, gc_.get(), converted.get(), 0, 0, x, y, w, h);
   XFlush(display_);
 }
 

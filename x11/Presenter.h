@@ -7,7 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include "fader/TextLayout.h"
+#include "fader/Box.h"
+#include "x11/XOwners.h"
 #include "x11/PixelBuffer.h"
 
 namespace x11 {
@@ -17,28 +18,39 @@ public:
   Presenter(Display* display, Window window, Visual* visual, int depth);
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
-  ~Presenter();
 
-  // The frame buffer, `width` x `height` pixels, the window's size; made
-  // again only when the size changes (its pixels are then undefined).
-  const PixelBuffer& Frame(int width, int height);
+  // Makes the frame `width` x `height` pixels, the window's size, when it
+  // is not that size already (its pixels are then undefined).
+  void Resize(int width, int height);
+  // The frame the window's areas and background are drawn into.
+  PixelBuffer& Frame() { return frame_; }
 
-  // Copies `box` of the frame to the same place in the window; returns when
-  // the server has read it, so the frame may be drawn into again.
+  // Copies `box` of the frame to the same place in the window, once a
+  // frame; returns when the server has read it, so the frame may be drawn
+  // into again.
   void Present(const fader::Box& box);
 
 private:
+  // The frame in a shared-memory segment `width` x `height` that the server
+  // has attached; false, holding nothing, when it cannot be made or the
+  // server cannot reach it.
+  bool AttachShared(int width, int height);
+  // Lets go of the frame and what describes it, the frame first.
   void Release();
 
   Display* display_;
   Window window_;
   Visual* visual_;
   int depth_;
-  GC gc_;
+  GcOwner gc_;
   bool nativeFormat_ = false;  // the server takes our pixels as they are
   bool shared_ = false;
+  // Each over the one before: they go in the reverse order, the server's
+  // hold on the segment before ours.
   XShmSegmentInfo segment_{};
-  XImage* image_ = nullptr;  // over the frame's pixels
+  SharedMemory memory_;
+  SegmentAttachment attachment_;
+  ImageOwner image_;  // over the frame's pixels
   PixelBuffer frame_;
 };
 

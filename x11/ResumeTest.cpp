@@ -43,7 +43,7 @@ private:
 // The entry at `position` of the pass keyed `pass`, as both platforms
 // shuffle.
 std::string Shuffled(std::uint32_t pass, std::int64_t position) {
-  return std::string(1, kEntries[fader::LineOrder::Shuffled(pass).EntryAt(position, kCount)]);
+  return std::string(1, kEntries[fader::LinePermutation::Shuffled(pass).EntryAt(position, kCount)]);
 }
 
 TEST(Resume, InFileOrderStartsAfterTheStoredLineAndStoresOneBeforeTheLineOnScreen) {
@@ -67,7 +67,7 @@ TEST(Resume, AShuffledRunGoesOnInItsPassAndTheNextRunCarriesOnThere) {
   EXPECT_EQ(first.Next(), Shuffled(kPass, 4));
   EXPECT_EQ(first.Next(), Shuffled(kPass, 5));
   EXPECT_EQ(first.Next(), Shuffled(kPass, 6));
-  fader::LineOrder next = fader::LineOrder::Shuffled(kPass);
+  fader::LinePermutation next = fader::LinePermutation::Shuffled(kPass);
   next.Advance(1);
   ASSERT_EQ(first.Stored(), (Position{0, next.Pass()}));
 

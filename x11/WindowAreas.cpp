@@ -6,6 +6,9 @@ namespace x11 {
 
 namespace {
 
+// Each line centred, wrapped between words, reading as its text says.
+constexpr fader::TextSetting kLineSetting{fader::Across::centre, true, fader::Direction::fromText};
+
 // A colour as the frame core keys what it keeps by: 0x00BBGGRR.
 std::uint32_t ColourValue(Rgb c) {
   return static_cast<std::uint32_t>(c.blue) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.red;
@@ -20,11 +23,12 @@ WindowAreas::WindowAreas(const TextFont& font, Rgb fontColour, const BackgroundP
 fader::Answer WindowAreas::Place(int width, int height, const Placement& placement) {
   width_ = width;
   height_ = height;
+  presenter_.Resize(width, height);
   // Another size or place: nothing an area's frame core kept holds.
   areas_.clear();
   for (const AreaPlace& place : placement.areas)
     areas_.push_back(std::make_unique<Area>(
-        Area{place, AreaDevice(font_, fontColour_, background_, presenter_, place.bounds, width, height), {}}));
+        Area{place, AreaDevice(font_, kLineSetting, fontColour_, background_, presenter_.Frame(), place.bounds), {}}));
   wholeDue_ = true;
   areasInAll_ = placement.areasInAll;
   // As on Windows when the monitors change: the areas show the lines after
@@ -84,25 +88,28 @@ fader::FrameValue WindowAreas::FrameOf(const Area& area) const {
 
 void WindowAreas::Paint() {
   if (width_ <= 0 || height_ <= 0) return;
-  if (!wholeDue_) {
-    for (const auto& area : areas_) PaintArea(*area);
-    return;
+  fader::Box changed;
+  if (wholeDue_) {
+    // The background around the areas only: each area, its screen no
+    // longer known, paints the whole of its own.
+    const fader::Box whole{{0, width_}, {0, height_}};
+    std::vector<fader::Box> areas;
+    for (const auto& area : areas_) {
+      area->frames.Exposed();
+      areas.push_back(area->device.InWindow({{0, area->place.bounds.Width()}, {0, area->place.bounds.Height()}}));
+    }
+    PixelBuffer& frame = presenter_.Frame();
+    frame.Written();
+    for (const fader::Box& part : fader::Outside(whole, areas)) background_.Paint(frame, {0, 0}, part);
+    changed = whole;
+    wholeDue_ = false;
   }
-  // The background around the areas, each area whole over it, and the
-  // window on screen in one copy.
-  const fader::Box whole{{0, width_}, {0, height_}};
-  background_.Paint(presenter_.Frame(width_, height_), {0, 0}, whole);
-  for (const auto& area : areas_) {
-    area->frames.Exposed();
-    area->device.HoldPresents(true);
-    PaintArea(*area);
-    area->device.HoldPresents(false);
-  }
-  presenter_.Present(whole);
-  wholeDue_ = false;
+  for (const auto& area : areas_) changed = fader::Cover(changed, PaintArea(*area));
+  // One copy of all that changed, and one wait for the server to read it.
+  presenter_.Present(fader::Overlap(changed, {{0, width_}, {0, height_}}));
 }
 
-void WindowAreas::PaintArea(Area& area) {
+fader::Box WindowAreas::PaintArea(Area& area) {
   const TRect& bounds = area.place.bounds;
   const fader::AreaLook look{bounds.Width(),
                              bounds.Height(),
@@ -110,7 +117,7 @@ void WindowAreas::PaintArea(Area& area) {
                              false,
                              &presenter_,
                              bounds};
-  area.frames.Paint(FrameOf(area), area.device, look);
+  return area.device.InWindow(area.frames.Paint(FrameOf(area), area.device, look));
 }
 
 }  // namespace x11

@@ -61,8 +61,9 @@ public:
   // One tick of the sequencer's timer.
   fader::Answer Tick();
 
-  // Paints the frame of the present state: in each area what its frame core
-  // decides, or the whole window when it is due.
+  // Paints the frame of the present state, in each area what its frame
+  // core decides and around them the background when the whole window is
+  // due, and presents the union of what changed in one copy.
   void Paint();
   // The window's contents were lost: the next frame paints it all.
   void Exposed() { wholeDue_ = true; }
@@ -82,7 +83,8 @@ private:
 
   // What an area shows now: the sequence's frame of it, or the message.
   fader::FrameValue FrameOf(const Area& area) const;
-  void PaintArea(Area& area);
+  // The box of the window the area's frame changed.
+  fader::Box PaintArea(Area& area);
 
   const TextFont& font_;
   Rgb fontColour_;

@@ -142,7 +142,7 @@ TRect TargetWindow::Geometry() const {
   return Bounds(left, top, attributes.width, attributes.height);
 }
 
-std::vector<Monitor> QueryMonitors(Display* display) {
+std::vector<RandrMonitor> QueryMonitors(Display* display) {
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
@@ -151,11 +151,12 @@ std::vector<Monitor> QueryMonitors(Display* display) {
       (major == 1 && minor < 5))
     return {};
   int count = 0;
-  XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
-  std::vector<Monitor> monitors;
-  for (int i = 0; i < count; ++i)
-    monitors.push_back({Bounds(info[i].x, info[i].y, info[i].width, info[i].height), info[i].primary != 0});
-  if (info) XRRFreeMonitors(info);
+  const MonitorsOwner info(XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
+  std::vector<RandrMonitor> monitors;
+  for (int i = 0; i < count; ++i) {
+    const XRRMonitorInfo& m = info.get()[i];
+    monitors.push_back({Bounds(m.x, m.y, m.width, m.height), m.primary != 0});
+  }
   return monitors;
 }
 

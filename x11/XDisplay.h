@@ -14,13 +14,9 @@
 #include "x11/Colour.h"
 #include "x11/MonitorPlace.h"
 #include "x11/Options.h"
+#include "x11/XOwners.h"
 
 namespace x11 {
-
-struct DisplayRelease {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
-using DisplayOwner = std::unique_ptr<Display, DisplayRelease>;
 
 // Opens the display `name` (empty: $DISPLAY); throws std::runtime_error
 // saying which display failed.
@@ -87,7 +83,7 @@ private:
 };
 
 // The monitors XRandR reports (none when the server has no RandR 1.5).
-std::vector<Monitor> QueryMonitors(Display* display);
+std::vector<RandrMonitor> QueryMonitors(Display* display);
 
 // An X colour name (or any form XParseColor reads) looked up in the
 // server's database.

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "fader/LineOrder.h"
+#include "fader/LinePermutation.h"
 #include "x11/e2e/XSession.h"
 
 namespace x11::e2e {
@@ -235,14 +235,14 @@ TEST_F(Hack, AShuffledRunShowsEachLineOnceAndTheNextRunCarriesOnItsPass) {
   std::sort(widths.begin(), widths.end());
   ASSERT_EQ(std::adjacent_find(widths.begin(), widths.end()), widths.end()) << "a line came twice in a pass";
   ASSERT_EQ(widths.size(), static_cast<std::size_t>(kLines));
-  const fader::LineOrder order = fader::LineOrder::Shuffled(*pass);
+  const fader::LinePermutation order = fader::LinePermutation::Shuffled(*pass);
   for (int position = 0; position < kLines; ++position) {
     const auto entry = std::find(widths.begin(), widths.end(), onScreen[position]) - widths.begin();
     EXPECT_EQ(entry, order.EntryAt(position, kLines)) << "position " << position;
   }
   // It stored the pass it went on in, or the next, should that have begun
   // before the end.
-  fader::LineOrder next = order;
+  fader::LinePermutation next = order;
   next.Advance(1);
   const std::optional<std::uint32_t> passAfter = StoredPass(StateHome(), lines_);
   EXPECT_TRUE(passAfter == pass || passAfter == next.Pass());

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fader/TextLayout.h"
+#include "fader/Box.h"
 #include "platform/Types.h"
 
 namespace x11::e2e {

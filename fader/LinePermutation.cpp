@@ -1,4 +1,4 @@
-#include "fader/LineOrder.h"
+#include "fader/LinePermutation.h"
 
 #include <algorithm>
 #include <array>
@@ -158,7 +158,7 @@ std::uint32_t ShuffledEntry(std::uint32_t position, std::uint32_t count, std::ui
 
 }  // namespace
 
-int LineOrder::EntryAt(std::int64_t position, int count) const {
+int LinePermutation::EntryAt(std::int64_t position, int count) const {
   if (count <= 0) return -1;
   std::int64_t passes = position / count;
   std::int64_t within = position % count;
@@ -167,19 +167,19 @@ int LineOrder::EntryAt(std::int64_t position, int count) const {
     --passes;
   }
   if (!shuffled_) return static_cast<int>(within);
-  LineOrder pass = *this;
+  LinePermutation pass = *this;
   pass.Advance(passes);
   return static_cast<int>(
       ShuffledEntry(static_cast<std::uint32_t>(within), static_cast<std::uint32_t>(count), pass.pass_));
 }
 
-int LineOrder::DistinctRun(int count) const {
+int LinePermutation::DistinctRun(int count) const {
   if (count <= 0) return 0;
   if (!shuffled_ || count <= 2) return count;
   return static_cast<int>(ApartOf(static_cast<std::uint32_t>(count))) + 1;
 }
 
-void LineOrder::Advance(std::int64_t passes) {
+void LinePermutation::Advance(std::int64_t passes) {
   // The keys go round in a cycle of 2^32: a step of the generator over many
   // passes at once is a power of it, taken by squaring.
   const bool back = passes < 0;

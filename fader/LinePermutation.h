@@ -7,12 +7,12 @@
 
 namespace fader {
 
-class LineOrder {
+class LinePermutation {
 public:
-  static LineOrder InFileOrder() { return LineOrder(false, 0); }
+  static LinePermutation InFileOrder() { return LinePermutation(false, 0); }
   // Shuffled, the pass now running keyed by `pass`: the same key gives the
   // same pass, so a stored key carries a pass over to the next run.
-  static LineOrder Shuffled(std::uint32_t pass) { return LineOrder(true, pass); }
+  static LinePermutation Shuffled(std::uint32_t pass) { return LinePermutation(true, pass); }
 
   bool IsShuffled() const { return shuffled_; }
   // The key of the pass now running.
@@ -40,10 +40,10 @@ public:
   // Another pass is running: `passes` passes on (before, when negative).
   void Advance(std::int64_t passes);
 
-  friend bool operator==(const LineOrder&, const LineOrder&) = default;
+  friend bool operator==(const LinePermutation&, const LinePermutation&) = default;
 
 private:
-  LineOrder(bool shuffled, std::uint32_t pass) : shuffled_(shuffled), pass_(pass) {}
+  LinePermutation(bool shuffled, std::uint32_t pass) : shuffled_(shuffled), pass_(pass) {}
 
   bool shuffled_;
   std::uint32_t pass_;
