@@ -126,7 +126,7 @@ TEST(Options, AValueThatCannotBeUsedIsIgnoredWithWhatStandsIn) {
       {{"--order", "random"}, "--order takes one of file, shuffled, not \"random\"; file stands in",
        [](Options& o) { o.order = settings::LineOrder::FileOrder; }},
       {{"--background-mode", "fit"}, "takes one of tiled, stretched, centred, centered, not \"fit\"; tiled stands in",
-       [](Options& o) { o.backgroundMode = PictureMode::tiled; }},
+       [](Options& o) { o.backgroundMode = TBackgroundMode::bmTiled; }},
       {{"--file="}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
       {{"--file"}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
       {{"--font", ""}, "--font needs a value; \"Sans 24\" stands in", [](Options& o) { o.font = "Sans 24"; }},
