@@ -72,6 +72,14 @@ bool HasControlCharacter(std::string_view value) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; });
 }
 
+// A date's year: four digits, or RFC 850's two (70 and later in the 1900s).
+std::optional<int> Year(std::string_view digits) {
+  if (digits.size() != 2 && digits.size() != 4) return std::nullopt;
+  const std::optional<int> year = Number(digits);
+  if (!year || digits.size() == 4) return year;
+  return *year + (*year < 70 ? 2000 : 1900);
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
@@ -85,18 +93,20 @@ std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
     month = Month(tokens[1]);
     day = Number(tokens[2]);
     time = TimeOfDay(tokens[3]);
-    if (tokens[4].size() == 4) year = Number(tokens[4]);
+    if (tokens[4].size() == 4) year = Year(tokens[4]);
   } else if (tokens.size() == 6 && tokens[5] == "GMT") {
     // IMF-fixdate, or RFC 850's with a two-digit year
     day = Number(tokens[1]);
     month = Month(tokens[2]);
     time = TimeOfDay(tokens[4]);
-    year = Number(tokens[3]);
-    if (year && tokens[3].size() == 2) *year += *year < 70 ? 2000 : 1900;
-    else if (tokens[3].size() != 4) year.reset();
+    year = Year(tokens[3]);
   }
-  if (!day || !month || !year || !time || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
-  return DaysFromCivil(*year, *month, *day) * 86400 + *time;
+  if (!day || !month || !year || !time) return std::nullopt;
+  const int y = year.value_or(0);
+  const int m = month.value_or(1);
+  const int d = day.value_or(0);
+  if (d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  return DaysFromCivil(y, m, d) * 86400 + time.value_or(0);
 }
 
 Seconds PeriodOf(const CachingHeaders& headers, std::int64_t now) {
