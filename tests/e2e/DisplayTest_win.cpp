@@ -124,7 +124,7 @@ TEST(DisplayTest, TheSettingsDialogAndTheAboutBoxAreLaidOutForTheMonitorsResolut
     EXPECT_EQ(label.right - label.left, text.cx);
     EXPECT_EQ(label.bottom - label.top, text.cy);
 
-    PostClick(FindChild(dialog, "Button", "A&bout"));
+    PostClick(FindChild(dialog, "Button", "Abo&ut"));
     HWND about = module.WaitForWindow("TAboutBox", 10s);
     ASSERT_TRUE(about);
     const RECT box = RectInParent(about);
