@@ -223,8 +223,8 @@ TEST(FeedTest, ReadingStopsAtTheMostTitlesAndAtTheLongestTitle) {
 }
 
 TEST(FeedTest, TheMessageNamesTheAddress) {
-  EXPECT_EQ(text::AddressProblem("https://example.test/a", "it is neither text nor a feed"),
-            "Please select a file in Settings.\nhttps://example.test/a: it is neither text nor a feed");
+  EXPECT_EQ(text::AddressProblem("https://127.0.0.1/a", "it is neither text nor a feed"),
+            "Please select a file in Settings.\nhttps://127.0.0.1/a: it is neither text nor a feed");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ using Lines = std::vector<std::string>;
 
 TEST(WebSourceTest, AWebAddressIsHttpOrHttps) {
   EXPECT_TRUE(IsWebAddress("http://127.0.0.1/feed"));
-  EXPECT_TRUE(IsWebAddress("HTTPS://example.test/"));
-  EXPECT_FALSE(IsWebAddress("/home/me/http://x"));
-  EXPECT_FALSE(IsWebAddress("ftp://example.test/lines.txt"));
+  EXPECT_TRUE(IsWebAddress("HTTPS://127.0.0.1/"));
+  EXPECT_FALSE(IsWebAddress("/home/me/http://127.0.0.1"));
+  EXPECT_FALSE(IsWebAddress("ftp://127.0.0.1/lines.txt"));
   EXPECT_FALSE(IsWebAddress("file:///etc/passwd"));
   EXPECT_FALSE(IsWebAddress("lines.txt"));
 }
@@ -70,33 +70,33 @@ protected:
 
 TEST_F(KeptCopyTest, AKeptCopyComesBackWholeAndOnlyForItsAddress) {
   const std::string directory = (folder_ / "glimmerline").string();
-  EXPECT_FALSE(ReadKeptCopy(directory, "http://a/"));
+  EXPECT_FALSE(ReadKeptCopy(directory, "http://127.0.0.1/a/"));
   const KeptCopy copy{"text/plain; charset=utf-8", {"\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT"},
                       std::string("line\n\nwith a blank line and \0 a NUL\n", 34)};
-  WriteKeptCopy(directory, "http://a/", copy);
-  const std::optional<KeptCopy> back = ReadKeptCopy(directory, "http://a/");
+  WriteKeptCopy(directory, "http://127.0.0.1/a/", copy);
+  const std::optional<KeptCopy> back = ReadKeptCopy(directory, "http://127.0.0.1/a/");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->contentType, copy.contentType);
   EXPECT_EQ(back->validators.etag, copy.validators.etag);
   EXPECT_EQ(back->validators.lastModified, copy.validators.lastModified);
   EXPECT_EQ(back->body, copy.body);
-  EXPECT_FALSE(ReadKeptCopy(directory, "http://b/"));
+  EXPECT_FALSE(ReadKeptCopy(directory, "http://127.0.0.1/b/"));
   // Only the copy: no temporary file left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1);
 }
 
 TEST_F(KeptCopyTest, AFailedWriteLeavesTheOldCopy) {
   const std::string directory = (folder_ / "glimmerline").string();
-  WriteKeptCopy(directory, "http://a/", {"text/plain", {"\"v1\"", ""}, "old"});
+  WriteKeptCopy(directory, "http://127.0.0.1/a/", {"text/plain", {"\"v1\"", ""}, "old"});
   // A header that would break the copy's form is refused.
-  EXPECT_THROW(WriteKeptCopy(directory, "http://a/", {"text/plain", {"\"v2\"\nX: y", ""}, "new"}), std::system_error);
+  EXPECT_THROW(WriteKeptCopy(directory, "http://127.0.0.1/a/", {"text/plain", {"\"v2\"\nX: y", ""}, "new"}), std::system_error);
   if (::geteuid() != 0) {
     // A folder that takes no new file (root writes anyway).
     std::filesystem::permissions(directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_THROW(WriteKeptCopy(directory, "http://a/", {"text/plain", {"\"v2\"", ""}, "new"}), std::system_error);
+    EXPECT_THROW(WriteKeptCopy(directory, "http://127.0.0.1/a/", {"text/plain", {"\"v2\"", ""}, "new"}), std::system_error);
     std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
   }
-  const std::optional<KeptCopy> back = ReadKeptCopy(directory, "http://a/");
+  const std::optional<KeptCopy> back = ReadKeptCopy(directory, "http://127.0.0.1/a/");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->body, "old");
   EXPECT_EQ(back->validators.etag, "\"v1\"");
