@@ -18,6 +18,7 @@
 #include "settings/Settings.h"
 #include "x11/DueTimer.h"
 #include "x11/FileReading.h"
+#include "x11/Fnv1a.h"
 #include "x11/Loading.h"
 #include "x11/Options.h"
 #include "x11/OwnText.h"
@@ -37,12 +38,7 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
                            std::to_string(o.lineDelay) + '\0' +
                            std::to_string(static_cast<int>(o.monitors)) + '\0' +
                            std::to_string(static_cast<int>(o.order));
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3u;
-  }
-  return hash;
+  return Fnv1a(text);
 }
 
 // A shuffled run begins a pass of its own where none is stored and it

@@ -21,6 +21,8 @@
 #include "text/Feed.h"
 #include "x11/CodePage1252.h"
 #include "x11/FeedParsing.h"
+#include "x11/Fnv1a.h"
+#include "x11/Owner.h"
 #include "x11/UniqueFd.h"
 
 namespace x11 {
@@ -90,17 +92,15 @@ int Progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(context)->stop->load() ? 1 : 0;
 }
 
-struct CurlFree {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct HeaderListFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
+using CurlOwner = Owner<CURL, curl_easy_cleanup>;
+using HeaderListOwner = Owner<curl_slist, curl_slist_free_all>;
+using IconvOwner = Owner<void, iconv_close>;  // an iconv_t that iconv_open gave
 
 // Charsets beyond the Unicode ones, through the C library's iconv.
 std::optional<std::string> FromCharset(std::string_view charset, std::string_view bytes) {
-  const iconv_t convert = iconv_open("UTF-8", std::string(charset).c_str());
-  if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const iconv_t opened = iconv_open("UTF-8", std::string(charset).c_str());
+  if (opened == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const IconvOwner convert(opened);
   std::string out;
   std::string in(bytes);
   char* inAt = in.data();
@@ -109,7 +109,7 @@ std::optional<std::string> FromCharset(std::string_view charset, std::string_vie
   while (inLeft > 0) {
     char* outAt = buffer;
     std::size_t outLeft = sizeof buffer;
-    const std::size_t done = iconv(convert, &inAt, &inLeft, &outAt, &outLeft);
+    const std::size_t done = iconv(convert.get(), &inAt, &inLeft, &outAt, &outLeft);
     out.append(buffer, static_cast<std::size_t>(outAt - buffer));
     if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
       // A byte the charset has no character for: one U+FFFD, and on.
@@ -118,18 +118,12 @@ std::optional<std::string> FromCharset(std::string_view charset, std::string_vie
       --inLeft;
     }
   }
-  iconv_close(convert);
   return out;
 }
 
 std::string KeptCopyPath(const std::string& directory, const std::string& address) {
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
-  for (const char c : address) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3u;
-  }
   char name[32];
-  std::snprintf(name, sizeof name, "web-%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(name, sizeof name, "web-%016llx", static_cast<unsigned long long>(Fnv1a(address)));
   return directory + "/" + name;
 }
 
@@ -149,17 +143,18 @@ bool IsWebAddress(std::string_view source) {
 WebAnswer Fetch(const std::string& address, const text::Validators& kept, const std::atomic<bool>& stop) {
   Transfer transfer;
   transfer.stop = &stop;
-  const std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+  const CurlOwner curl(curl_easy_init());
   if (!curl) {
     transfer.answer.problem = "the web cannot be reached (no libcurl handle)";
     return transfer.answer;
   }
-  std::unique_ptr<curl_slist, HeaderListFree> headers;
+  HeaderListOwner headers;
   for (const std::string& header : text::ConditionalHeaders(kept)) {
-    curl_slist* more = curl_slist_append(headers.get(), header.c_str());
-    if (!more) break;
-    static_cast<void>(headers.release());
-    headers.reset(more);
+    // The list's head, the same after the first; nothing when it could not
+    // grow, and the list is as it was.
+    curl_slist* head = curl_slist_append(headers.get(), header.c_str());
+    if (!head) break;
+    if (!headers) headers.reset(head);
   }
   const bool secure = SameLetters(address.substr(0, 8), "https://");
   char error[CURL_ERROR_SIZE] = {};
