@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "x11/FileReading.h"
 
@@ -135,6 +137,20 @@ TEST_F(LoadingFolder, AStateFolderThatDoesNotAnswerLeavesTheLinesToShow) {
   EXPECT_EQ(loaded->beginning.startNanoseconds, 1234);
   EXPECT_EQ(loaded->beginning.shufflePass, 77u);
   EXPECT_NE(loaded->stateProblem.find("does not answer"), std::string::npos) << loaded->stateProblem;
+
+  // The folder answers once the lock goes, to no one: its record is written
+  // before the folder is removed, so the two never cross.
+  auto record = [&] {
+    std::ifstream in(state / "state", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = record();
+  ASSERT_EQ(::flock(lock.Get(), LOCK_UN), 0);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (record() == before && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(record(), before) << "the state folder's late answer recorded no run";
+  ASSERT_EQ(::flock(lock.Get(), LOCK_EX), 0);  // its writer is done
 }
 
 }  // namespace
