@@ -9,9 +9,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 #include "x11/e2e/XSession.h"
 
@@ -42,8 +44,17 @@ protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "runs XScreenSaver as another user, which needs root";
     fs::create_directory(home_);
-    // The program, where the user can run it (the build may lie in /root).
+    // The program, where the user can run it (the build may lie in /root),
+    // and under the sanitizers the leak suppressions it is run with, where
+    // the user can read them: the sanitizer fails a program whose
+    // suppressions it cannot read as it ends.
     fs::copy_file(ProgramPath(), program_);
+    const char* leakOptions = std::getenv("LSAN_OPTIONS");
+    const std::string_view suppressions = "suppressions=";
+    if (leakOptions && std::string_view(leakOptions).starts_with(suppressions)) {
+      fs::copy_file(std::string_view(leakOptions).substr(suppressions.size()), leakSuppressions_);
+      leakOptions_ = "LSAN_OPTIONS=suppressions=" + leakSuppressions_.string();
+    }
     // A hack that XScreenSaver's settings leave behind (their window gone)
     // becomes the test's child, which the test can wait for.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -74,7 +85,10 @@ protected:
     return command;
   }
   std::vector<std::string> Environment() const {
-    return {"HOME=" + home_.string(), "DISPLAY=" + server_.Name(), "XDG_STATE_HOME=", "PATH=/usr/bin:/bin"};
+    std::vector<std::string> environment = {"HOME=" + home_.string(), "DISPLAY=" + server_.Name(), "XDG_STATE_HOME=",
+                                            "PATH=/usr/bin:/bin"};
+    if (!leakOptions_.empty()) environment.push_back(leakOptions_);
+    return environment;
   }
   std::unique_ptr<Process> StartDaemon() const {
     return std::make_unique<Process>(AsUser({"/usr/bin/xscreensaver", "-no-splash"}), Environment(),
@@ -95,6 +109,8 @@ protected:
   TemporaryFolder folder_;
   const fs::path home_ = folder_.Path() / "home";
   const fs::path program_ = folder_.Path() / "glimmerline";
+  const fs::path leakSuppressions_ = folder_.Path() / "lsan.supp";
+  std::string leakOptions_;
   const Xvfb server_{1024, 768};
   const Screen screen_{server_.Name()};
 };
