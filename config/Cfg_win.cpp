@@ -16,6 +16,7 @@
 #include "platform/CommandLineArguments.h"
 #include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
+#include "settings/Defaults.h"
 #include "settings/PolicyStore.h"
 #include "settings/SettingsStore.h"
 
@@ -145,11 +146,11 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     // Each label just before its edit: screen readers name an edit after the
     // static window that precedes it.
     LabelFadeDelay = cfg::Place<TLabel>(this, Panel1, "LabelFadeDelay", 8, 21, 54, 13, "Fade &Delay");
-    SpinEditFadeDelay = spinEdit("SpinEditFadeDelay", 17, 10);
+    SpinEditFadeDelay = spinEdit("SpinEditFadeDelay", 17, settings::kDefaultFadeDelay);
     Label2FadeStep = cfg::Place<TLabel>(this, Panel1, "Label2FadeStep", 8, 55, 49, 13, "Fade &Step");
-    SpinEditFadeStep = spinEdit("SpinEditFadeStep", 51, 50);
+    SpinEditFadeStep = spinEdit("SpinEditFadeStep", 51, settings::kDefaultFadeStep);
     LabelLineDelay = cfg::Place<TLabel>(this, Panel1, "LabelLineDelay", 8, 89, 50, 13, "&Line Delay");
-    SpinEditLineDelay = spinEdit("SpinEditLineDelay", 85, 3);
+    SpinEditLineDelay = spinEdit("SpinEditLineDelay", 85, settings::kDefaultLineDelay);
 
     // Two rows below the rest, last in the tab order: in each, the label in
     // the left buttons' column, the list across the panel's and the right
@@ -160,14 +161,14 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     ComboBoxMonitors = cfg::Place<TComboBox>(this, this, "ComboBoxMonitors", 97, 146, 210, 21);
     ComboBoxMonitors->Items = {"Primary monitor only", "Same line on every monitor",
                                "A line of its own on each monitor"};
-    ComboBoxMonitors->SetItemIndex(static_cast<int>(settings::MonitorMode::PrimaryOnly));
+    ComboBoxMonitors->SetItemIndex(static_cast<int>(settings::kDefaultMonitors));
     ComboBoxMonitors->OnChange = [this](TObject* sender) { ComboBoxMonitorsChange(sender); };
     LabelMonitors->FocusControl = ComboBoxMonitors;
 
     LabelOrder = cfg::Place<TLabel>(this, this, "LabelOrder", 16, 182, 30, 13, "&Order");
     ComboBoxOrder = cfg::Place<TComboBox>(this, this, "ComboBoxOrder", 97, 178, 210, 21);
     ComboBoxOrder->Items = {"In file order", "Shuffled"};
-    ComboBoxOrder->SetItemIndex(static_cast<int>(settings::LineOrder::FileOrder));
+    ComboBoxOrder->SetItemIndex(static_cast<int>(settings::kDefaultOrder));
     ComboBoxOrder->OnChange = [this](TObject* sender) { ComboBoxOrderChange(sender); };
     LabelOrder->FocusControl = ComboBoxOrder;
 
@@ -179,14 +180,14 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     FontDialog1 = new TFontDialog(this);
     FontDialog1->Name = "FontDialog1";
     FontDialog1->Font().SetName("MS Sans Serif");
-    FontDialog1->Font().SetColor(clAqua);
+    FontDialog1->Font().SetColor(settings::kDefaultFontColor);
     FontDialog1->Font().SetHeight(-32);
     FontDialog1->Font().SetStyle({});
     FontDialog1->Font().SetCharset(DEFAULT_CHARSET);
     FontDialog1->Options = fdEffects;
     ColorDialog1 = new TColorDialog(this);
     ColorDialog1->Name = "ColorDialog1";
-    ColorDialog1->Color = clBlack;
+    ColorDialog1->Color = settings::kDefaultColor;
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->Name = "OpenDialog1";
     OpenDialog1->Options = ofHideReadOnly | ofEnableSizing;

@@ -7,22 +7,18 @@ namespace fader {
 void DrawBackgroundPicture(TCanvas& canvas, const TRect& rect, const TPicture& picture, TBackgroundMode mode) {
   const TGraphic* graphic = picture.Graphic();
   if (!graphic || graphic->Empty()) return;
-  switch (mode) {
-    case TBackgroundMode::bmNone:
-      break;
-    case TBackgroundMode::bmTiled:
-      TileGraphic(canvas, rect, graphic);
-      break;
-    case TBackgroundMode::bmStretched:
-      canvas.StretchDraw(rect, *graphic);
-      break;
-    case TBackgroundMode::bmCentered:
-      // Truncating toward zero: a larger picture starts left of and above
-      // the frame, which cuts it.
-      canvas.Draw((rect.Right - rect.Left - picture.Width()) / 2, (rect.Bottom - rect.Top - picture.Height()) / 2,
-                  *graphic);
-      break;
+  const std::optional<PicturePlacement> placed =
+      PlacePicture(mode, picture.Width(), picture.Height(), {{rect.Left, rect.Right}, {rect.Top, rect.Bottom}});
+  if (!placed) return;
+  const Box& first = placed->first;
+  if (placed->repeated) {
+    // Tiles from the first one's corner, clipped to the rectangle.
+    TileGraphic(canvas, {first.columns.first, first.rows.first, rect.Right, rect.Bottom}, graphic);
+    return;
   }
+  // A picture larger than the frame starts left of and above it: the frame
+  // cuts it.
+  canvas.StretchDraw({first.columns.first, first.rows.first, first.columns.end, first.rows.end}, *graphic);
 }
 
 }  // namespace fader

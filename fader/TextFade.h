@@ -6,6 +6,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,6 @@ public:
   void SetPaused(bool value) { Apply(sequencer_.SetPaused(value, Loading())); }
   int LineIndex() const { return sequencer_.LineIndex(); }
   void SetLineIndex(int value) { Apply(sequencer_.SetLineIndex(value)); }
-  const fader::LinePermutation& Order() const { return sequencer_.Order(); }
-  void SetOrder(fader::LinePermutation order) { sequencer_.SetOrder(order); }
-  void StartAfter(int position) { Apply(sequencer_.StartAfter(position)); }
-  bool TakenSinceStart() const { return sequencer_.TakenSinceStart(); }
   std::uint16_t LineDelay() const { return sequencer_.LineDelay(); }
   void SetLineDelay(std::uint16_t value) { Apply(sequencer_.SetLineDelay(value)); }
   std::uint16_t FadeDelay() const { return sequencer_.FadeDelay(); }
@@ -45,6 +42,12 @@ public:
   std::uint8_t Progress() const { return sequencer_.Progress(); }
   const std::string& CurrentText() const { return sequencer_.CurrentText(); }
   const std::string& PreviousText() const { return sequencer_.PreviousText(); }
+
+  // The sequence itself, for the run's rules (saver/Resume.h): where a run
+  // starts and what it stores. `operation` works on it, and the control
+  // carries out its answer.
+  const fader::LineSequencer& Sequence() const { return sequencer_; }
+  void Drive(const std::function<fader::Answer(fader::LineSequencer&)>& operation) { Apply(operation(sequencer_)); }
 
   // The sequence shows in `count` text areas, this control first: each
   // shows a line of its own (the entries after this one's, one each) when
@@ -88,7 +91,8 @@ protected:
 
 private:
   friend class TFaderArea;
-  // Carries out what the sequencer asked for, in its order.
+  class Taker;
+  // Carries out what the sequencer asked for (fader::CarryOut).
   void Apply(const fader::Answer& answer);
 
   TStringList lines_;

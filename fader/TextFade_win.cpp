@@ -1,5 +1,7 @@
 #include "fader/TextFade.h"
 
+#include "fader/CarryOut.h"
+
 const char DefaultBannerText[] = "TTextFader\r\nVersion " GLIMMERLINE_VERSION "\r\nCross-fading lines of text\r\n";
 
 TTextFader::TTextFader(TComponent* owner) : TTextArea(owner), sequencer_(lines_) {
@@ -25,22 +27,37 @@ void TTextFader::Loaded() {
   Apply(sequencer_.LoadingEnded());
 }
 
+// The answer's steps on FadeTimer and on this control and every further
+// area.
+class TTextFader::Taker final : public fader::AnswerTaker {
+public:
+  explicit Taker(TTextFader& fader) : fader_(fader) {}
+  void OrderTimer(const fader::TimerOrder& order) override {
+    if (order.enabled) fader_.FadeTimer->SetEnabled(*order.enabled);
+    if (order.interval) fader_.FadeTimer->SetInterval(*order.interval);
+  }
+  void PaintLater() override {
+    fader_.Invalidate();
+    for (TFaderArea* area : fader_.areas_) area->Invalidate();
+  }
+  void PaintNow() override {
+    fader_.Refresh();
+    for (TFaderArea* area : fader_.areas_) area->Refresh();
+  }
+  void SetIntervalAfterPaint(unsigned milliseconds) override { fader_.FadeTimer->SetInterval(milliseconds); }
+  void Completed() override {
+    // Through a copy, touching no member afterwards: the handler may free
+    // the control, and with it OnComplete itself.
+    if (const TNotifyEvent handler = fader_.OnComplete) handler(&fader_);
+  }
+
+private:
+  TTextFader& fader_;
+};
+
 void TTextFader::Apply(const fader::Answer& answer) {
-  if (answer.timer.enabled) FadeTimer->SetEnabled(*answer.timer.enabled);
-  if (answer.timer.interval) FadeTimer->SetInterval(*answer.timer.interval);
-  if (answer.invalidate) {
-    Invalidate();
-    for (TFaderArea* area : areas_) area->Invalidate();
-  }
-  if (answer.paintNow) {
-    Refresh();
-    for (TFaderArea* area : areas_) area->Refresh();
-  }
-  if (answer.intervalAfterPaint) FadeTimer->SetInterval(*answer.intervalAfterPaint);
-  // Through a copy, touching no member afterwards: the handler may free the
-  // control, and with it OnComplete itself.
-  if (answer.completed)
-    if (const TNotifyEvent handler = OnComplete) handler(this);
+  Taker taker(*this);
+  fader::CarryOut(answer, taker);
 }
 
 void TTextFader::TimerTick(TObject*) { Apply(sequencer_.Tick(FadeStep, RepeatCount)); }

@@ -49,10 +49,12 @@ private:
   void FormLinesRead(TObject* sender);
 
   // The steps of FormActivate, in their order. The start the settings
-  // store: the text file and the stored line index.
+  // store: the text file, the stored line index and the pass the run goes
+  // on in (saver::PassToGoOnIn; none in file order).
   struct StoredStart {
     std::string fileName;
     std::int32_t startIndex = 0;
+    std::optional<std::uint32_t> pass;
   };
   // Tells the system a saver runs, and asks for the display's state.
   void AnnounceSaver();
@@ -87,10 +89,8 @@ private:
   void FitFont(TTextArea& area, int pixelsPerInch, int primaryPixelsPerInch);
 
   settings::MonitorMode monitorMode_ = settings::MonitorMode::PrimaryOnly;
-  // The stored line index, for the start once the lines have come.
-  std::int32_t storedIndex_ = 0;
-  // The file the lines come from, whose place the window stores at close.
-  std::string fileName_;
+  // Where the run starts once the lines have come.
+  StoredStart start_;
   // Reads the file, and again when it changes, until the window closes.
   std::unique_ptr<LinesReader> reader_;
   // The lines have come and the sequence runs: later lines replace them.

@@ -297,7 +297,7 @@ TEST_F(ScrnTest, ClosedBeforeTheLinesComeNothingStartsAndNothingIsStored) {
   RunMessages(application, 1500);
   EXPECT_FALSE(form->TextFader1->Active());
   EXPECT_EQ(form->TextFader1->Lines().Count(), 0);
-  EXPECT_FALSE(form->TextFader1->TakenSinceStart());
+  EXPECT_FALSE(form->TextFader1->Sequence().TakenSinceStart());
   form->Close();
   EXPECT_TRUE(QuitPosted());
   EXPECT_EQ(StoredLineIndex(), 5);

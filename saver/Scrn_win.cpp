@@ -1,12 +1,13 @@
 #include "saver/Scrn.h"
 
 #include <charconv>
-#include <random>
 #include <utility>
 
 #include "platform/Scaling.h"
 #include "platform/StringList.h"
+#include "saver/Resume.h"
 #include "saver/SaverGeometry.h"
+#include "settings/Defaults.h"
 #include "settings/PolicyStore.h"
 #include "settings/SettingsStore.h"
 
@@ -94,10 +95,10 @@ TFormScrn::TFormScrn(TComponent* owner) : TForm(owner, "TFormScrn") {
     Name = "FormScrn";
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetFormStyle(TFormStyle::fsStayOnTop);
-    SetColor(clBlack);
+    SetColor(settings::kDefaultColor);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-32);
-    Font().SetColor(clAqua);
+    Font().SetColor(settings::kDefaultFontColor);
     Font().SetStyle(TFontStyles{.Bold = true});
     Font().SetCharset(DEFAULT_CHARSET);
     KeyPreview = true;
@@ -178,12 +179,8 @@ TFormScrn::StoredStart TFormScrn::ApplySettings(int pixelsPerInch) {
   settings::LoadForSaver(settings::KeyPath(), stored, settings::ReadPolicies());
   monitorMode_ = stored.monitors;
   fontPoints_ = stored.points;
-  // Shuffled, the run goes on in the pass the last one showed, or begins a
-  // pass of its own.
-  TextFader1->SetOrder(stored.order == settings::LineOrder::Shuffled
-                           ? fader::LinePermutation::Shuffled(stored.shufflePass.value_or(std::random_device{}()))
-                           : fader::LinePermutation::InFileOrder());
-  return {stored.fileName, stored.startIndex};
+  return {stored.fileName, stored.startIndex,
+          saver::PassToGoOnIn(saver::PassOfItsOwn(stored.order), stored.shufflePass)};
 }
 
 void TFormScrn::LayOutAreas(const saver::Displays& displays) {
@@ -227,8 +224,7 @@ void TFormScrn::ReadLines(const StoredStart& stored) {
   linesCame_ = false;
   TextFader1->SetActive(false);
   TextFader1->Lines().Clear();
-  storedIndex_ = stored.startIndex;
-  fileName_ = stored.fileName;
+  start_ = stored;
   reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
 }
 
@@ -257,7 +253,9 @@ void TFormScrn::StartWith(std::vector<std::string> lines) {
   linesCame_ = true;
   TextFader1->Lines().SetStrings(std::move(lines));
   TextFader1->SetActive(true);
-  TextFader1->StartAfter(settings::ResolveStartIndex(storedIndex_, TextFader1->Lines().Count()));
+  TextFader1->Drive([this](fader::LineSequencer& sequence) {
+    return saver::Resume(sequence, TextFader1->Lines().Count(), start_.startIndex, start_.pass);
+  });
 }
 
 void TFormScrn::AskForAFile() {
@@ -303,14 +301,8 @@ void TFormScrn::FormDisplayChange(TObject*) {
 void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // Lines that come after this are neither shown nor stored.
   if (reader_) reader_->Stop();
-  // Before the first line change nothing new has been on screen: the
-  // stored index stays as it was read. Storing one before the start line
-  // would move every early close one line further back.
-  if (TextFader1->TakenSinceStart()) {
-    const fader::LinePermutation& order = TextFader1->Order();
-    settings::StoreLineIndex(settings::KeyPath(), TextFader1->LineIndex(), fileName_,
-                             order.IsShuffled() ? std::optional(order.Pass()) : std::nullopt);
-  }
+  if (const std::optional<saver::Position> end = saver::PositionToStore(TextFader1->Sequence()))
+    settings::StoreLineIndex(settings::KeyPath(), end->index, start_.fileName, end->shufflePass);
   ShowCursorAgain();
   SetScreenSaverRunning(false);
 }

@@ -272,13 +272,13 @@ std::uint16_t FadeDelayForControl(std::int32_t milliseconds);
 std::uint8_t FadeStepForControl(std::int32_t stored);     // low 8 bits, unchecked
 std::uint16_t LineDelayForControl(std::int32_t seconds);  // seconds x 1000
 
-// The line index the saver window stores when it closes: one before the line
-// on screen, never below -1.
+// The line index a run stores as it ends (saver::PositionToStore): one
+// before the first area's position, never below -1.
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex);
 
-// The line the saver window starts after: a negative index is before the
-// first line (-1), one not below the line count becomes the last line (-1
-// with no lines).
+// The position a run starts after (saver::Resume): a negative index is
+// before the first line (-1), one not below the line count becomes the last
+// line (-1 with no lines).
 std::int32_t ResolveStartIndex(std::int32_t stored, std::int32_t lineCount);
 
 }  // namespace settings

@@ -28,10 +28,10 @@ ReadResult LoadAll(const std::string& keyPath, SettingsReceiver& to, const Polic
 // The saver window's read: the dialog's values and where to resume.
 ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to, const Policies& policies = {});
 
-// The saver window's write at close: LineIndexToStore(controlLineIndex),
-// the file it is a place in, and with the lines shuffled the pass it is a
-// position of.
-void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex, const std::string& fileName,
+// The saver window's write at close: the line index to resume from (what
+// saver::PositionToStore gives), the file it is a place in, and with the
+// lines shuffled the pass it is a position of.
+void StoreLineIndex(const std::string& keyPath, std::int32_t index, const std::string& fileName,
                     std::optional<std::uint32_t> shufflePass = std::nullopt);
 
 }  // namespace settings

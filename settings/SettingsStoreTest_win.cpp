@@ -160,18 +160,18 @@ TEST_F(SettingsStoreTest, AWrongTypeStopsWithTheEarlierValuesApplied) {
 
 TEST_F(SettingsStoreTest, StoreLineIndexTouchesNothingElse) {
   SaveAll(kKey, Sample());
-  StoreLineIndex(kKey, 5, "C:\\lines.txt");
+  StoreLineIndex(kKey, 4, "C:\\lines.txt");
   Recorder r;
   EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete);
   EXPECT_EQ(r.number["LineIndex"], 4);
   EXPECT_EQ(r.number["FadeStep"], 50);
-  StoreLineIndex(kKey, 0, "C:\\lines.txt");
+  StoreLineIndex(kKey, -1, "C:\\lines.txt");
   EXPECT_EQ(LoadForSaver(kKey, r), ReadResult::Complete);
   EXPECT_EQ(r.number["LineIndex"], -1);
   EXPECT_EQ(r.number.count("ShufflePass"), 0u) << "no pass without a shuffled order";
 
   // Shuffled, the pass is stored beside the position, as a DWORD.
-  StoreLineIndex(kKey, 3, "C:\\lines.txt", 0xFEDCBA98u);
+  StoreLineIndex(kKey, 2, "C:\\lines.txt", 0xFEDCBA98u);
   Recorder shuffled;
   EXPECT_EQ(LoadForSaver(kKey, shuffled), ReadResult::Complete);
   EXPECT_EQ(shuffled.number["LineIndex"], 2);
@@ -185,13 +185,13 @@ TEST_F(SettingsStoreTest, StoreLineIndexTouchesNothingElse) {
 
 TEST_F(SettingsStoreTest, StoreLineIndexNotesTheFileThePlaceBelongsTo) {
   SaveAll(kKey, Sample());
-  StoreLineIndex(kKey, 5, "C:\\lines.txt");
+  StoreLineIndex(kKey, 4, "C:\\lines.txt");
   EXPECT_EQ(TypeOf(kLineIndexFile), static_cast<DWORD>(REG_SZ));
   Recorder same;
   EXPECT_EQ(LoadForSaver(kKey, same), ReadResult::Complete);
   EXPECT_EQ(same.number["LineIndex"], 4);
 
-  StoreLineIndex(kKey, 5, "\\\\server\\share\\other.txt");
+  StoreLineIndex(kKey, 4, "\\\\server\\share\\other.txt");
   Recorder other;
   EXPECT_EQ(LoadForSaver(kKey, other), ReadResult::Complete);
   EXPECT_EQ(other.number["LineIndex"], -1) << "a place in another file starts the user's file from its first line";
@@ -269,7 +269,7 @@ TEST_F(PolicyStoreTest, ReadsEachKeyInTheTypesGroupPolicyWrites) {
 
   // The saver's read: the values in force, the place the user's own.
   SaveAll(kKey, Sample());
-  StoreLineIndex(kKey, 5, "\\\\srv\\ann.txt");
+  StoreLineIndex(kKey, 4, "\\\\srv\\ann.txt");
   {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
@@ -300,7 +300,7 @@ TEST_F(PolicyStoreTest, TheSaverNeverWritesAPolicyKeyAndKeepsTheUsersOwnManagedV
   changed.FontName = "Policy Face";
   changed.LineDelay = 8;
   SaveAll(kKey, changed, p);
-  StoreLineIndex(kKey, 2, "C:\\lines.txt");
+  StoreLineIndex(kKey, 1, "C:\\lines.txt");
 
   Recorder own;
   EXPECT_EQ(LoadForSaver(kKey, own), ReadResult::Complete) << "read without the policies";

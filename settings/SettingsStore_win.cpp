@@ -69,13 +69,12 @@ ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to, c
   return ReadValues(reg, to, policies) ? ReadResult::Complete : ReadResult::Stopped;
 }
 
-void StoreLineIndex(const std::string& keyPath, std::int32_t controlLineIndex, const std::string& fileName,
+void StoreLineIndex(const std::string& keyPath, std::int32_t index, const std::string& fileName,
                     std::optional<std::uint32_t> shufflePass) {
-  const std::int32_t value = LineIndexToStore(controlLineIndex);
   TRegistry reg;
   if (!reg.OpenKey(keyPath, true)) return;
   try {
-    reg.WriteInteger(kLineIndex, value);
+    reg.WriteInteger(kLineIndex, index);
     reg.WriteString(kLineIndexFile, fileName);
     if (shufflePass) reg.WriteInteger(kShufflePass, static_cast<std::int32_t>(*shufflePass));
   } catch (const ERegistryException&) {

@@ -96,26 +96,19 @@ void BackgroundPainter::Paint(PixelBuffer& into, TPoint origin, const fader::Box
   for (const TRect& box : boxes_) {
     const fader::Box part = fader::Overlap(BoxOf(box), clip);
     if (part.Empty()) continue;
+    const std::optional<fader::PicturePlacement> placed =
+        fader::PlacePicture(mode_, picture_->Width(), picture_->Height(), BoxOf(box));
+    if (!placed) continue;
+    const fader::Box& first = placed->first;
+    const int width = first.columns.Length();
+    const int height = first.rows.Length();
+    const bool ownSize = width == picture_->Width() && height == picture_->Height();
     cairo_save(cr.get());
     cairo_rectangle(cr.get(), part.columns.first, part.rows.first, part.columns.Length(), part.rows.Length());
     cairo_clip(cr.get());
-    switch (mode_) {
-      case TBackgroundMode::bmTiled:
-        cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left, box.Top);
-        cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_REPEAT);
-        break;
-      case TBackgroundMode::bmStretched:
-        cairo_set_source_surface(cr.get(), Stretched(box.Width(), box.Height()), box.Left, box.Top);
-        break;
-      case TBackgroundMode::bmCentered:
-        // Truncating toward zero: a larger picture starts left of and above
-        // the monitor, whose edges cut it.
-        cairo_set_source_surface(cr.get(), picture_->Surface(), box.Left + (box.Width() - picture_->Width()) / 2,
-                                 box.Top + (box.Height() - picture_->Height()) / 2);
-        break;
-      case TBackgroundMode::bmNone:  // no picture drawn, as HasPicture says
-        break;
-    }
+    cairo_set_source_surface(cr.get(), ownSize ? picture_->Surface() : Stretched(width, height), first.columns.first,
+                             first.rows.first);
+    if (placed->repeated) cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_REPEAT);
     cairo_paint(cr.get());
     cairo_restore(cr.get());
   }

@@ -6,6 +6,16 @@
 
 namespace x11 {
 
+std::string HexOfStored(std::int32_t colour) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  const auto stored = static_cast<std::uint32_t>(colour);
+  std::string text = "#";
+  // Red is the low byte, then green, then blue.
+  for (int shift = 0; shift < 24; shift += 8)
+    for (int digit = 4; digit >= 0; digit -= 4) text += kDigits[(stored >> (shift + digit)) & 0xF];
+  return text;
+}
+
 std::optional<Rgb> ParseHexColour(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;
   std::uint8_t channels[3] = {};

@@ -22,6 +22,9 @@ constexpr std::uint32_t PixelOf(Rgb c) {
   return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
 }
 
+// "#rrggbb" of a colour as the settings store it, 0x00BBGGRR.
+std::string HexOfStored(std::int32_t colour);
+
 // "#rrggbb" in either case; nothing for anything else.
 std::optional<Rgb> ParseHexColour(std::string_view text);
 

@@ -15,6 +15,13 @@ TEST(Colour, HexIsReadHere) {
     EXPECT_FALSE(ParseHexColour(bad)) << bad;
 }
 
+TEST(Colour, AStoredColourIsWrittenRedGreenBlue) {
+  EXPECT_EQ(HexOfStored(0xFFFF00), "#00ffff");  // aqua
+  EXPECT_EQ(HexOfStored(0x0A8001), "#01800a");
+  EXPECT_EQ(HexOfStored(0), "#000000");
+  EXPECT_EQ(ParseHexColour(HexOfStored(0x302010)), (Rgb{0x10, 0x20, 0x30}));
+}
+
 TEST(Colour, NamesGoToTheLookupAndUnknownOnesAreRefused) {
   std::vector<std::string> asked;
   const ColourLookup lookup = [&](const std::string& name) -> std::optional<Rgb> {

@@ -1,5 +1,7 @@
 #include "x11/DueTimer.h"
 
+#include "fader/CarryOut.h"
+
 namespace x11 {
 
 void DueTimer::Apply(const fader::TimerOrder& order, Instant at) {
@@ -27,9 +29,32 @@ Instant DueTimer::TakeTick(Instant now) {
   return countdownStart_;
 }
 
-void ApplyToTimer(DueTimer& timer, const fader::Answer& answer, Instant at) {
-  timer.Apply(answer.timer, at);
-  if (answer.intervalAfterPaint) timer.SetInterval(*answer.intervalAfterPaint, at);
+namespace {
+
+// The answer's steps: the timer's orders given at one instant, the paints,
+// now or later alike, by the caller's drawing; nothing completes here.
+class DueTaker final : public fader::AnswerTaker {
+public:
+  DueTaker(DueTimer& timer, Instant at, const std::function<void()>& paint) : timer_(timer), at_(at), paint_(paint) {}
+  void OrderTimer(const fader::TimerOrder& order) override { timer_.Apply(order, at_); }
+  void PaintLater() override { PaintNow(); }
+  void PaintNow() override {
+    if (paint_) paint_();
+  }
+  void SetIntervalAfterPaint(unsigned milliseconds) override { timer_.SetInterval(milliseconds, at_); }
+  void Completed() override {}
+
+private:
+  DueTimer& timer_;
+  Instant at_;
+  const std::function<void()>& paint_;
+};
+
+}  // namespace
+
+void ApplyToTimer(DueTimer& timer, const fader::Answer& answer, Instant at, const std::function<void()>& paint) {
+  DueTaker taker(timer, at, paint);
+  fader::CarryOut(answer, taker);
 }
 
 void CatchUp(DueTimer& timer, Instant now, const std::function<fader::Answer()>& tick) {

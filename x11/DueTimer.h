@@ -30,7 +30,7 @@ public:
   void SetInterval(unsigned milliseconds, Instant at);
 
   // When the next tick is due; nothing while disabled, or while the
-  // interval is 0, which gives no ticks at all (as the Windows timer).
+  // interval is 0, which gives no ticks at all (as a system timer of 0).
   std::optional<Instant> Due() const;
 
   // Takes the tick that is due at or before `now` and says at which instant
@@ -44,10 +44,12 @@ private:
   Instant countdownStart_{};
 };
 
-// Carries out what `answer` asks of the timer, given at `at`, the interval
-// after painting included: what a tick's answer does when its frame is
-// painted at once.
-void ApplyToTimer(DueTimer& timer, const fader::Answer& answer, Instant at);
+// Carries `answer` out (fader::CarryOut): its timer orders, the interval
+// after painting included, given at `at`, so that the time a paint takes
+// moves no countdown; its paints, now or later alike (the loop has no
+// paint of its own to come back to), by `paint`, and none without one.
+void ApplyToTimer(DueTimer& timer, const fader::Answer& answer, Instant at,
+                  const std::function<void()>& paint = {});
 
 // Takes every tick due at or before `now`, each at the instant it was due
 // however long ago that was, through `tick`, which carries it out without

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "saver/Resume.h"
 #include "settings/Settings.h"
 #include "x11/DueTimer.h"
 #include "x11/FileReading.h"
@@ -39,13 +40,6 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
                            std::to_string(static_cast<int>(o.monitors)) + '\0' +
                            std::to_string(static_cast<int>(o.order));
   return Fnv1a(text);
-}
-
-// A shuffled run begins a pass of its own where none is stored and it
-// joins no run; in file order there is none.
-std::optional<std::uint32_t> PassOfItsOwn(const Options& o) {
-  if (o.order != settings::LineOrder::Shuffled) return std::nullopt;
-  return std::random_device{}();
 }
 
 // Where this run's asks of a web address fall within each period: machines
@@ -166,8 +160,8 @@ Rgb ColourOption(Display* display, std::string_view option, const std::string& t
 }
 
 SequenceSettings SequenceOf(const Options& o) {
-  // Through the settings' own conversions, as the Windows saver's values go
-  // into its control.
+  // Through the conversions every stored value takes on its way into the
+  // sequencer (settings/Settings.h).
   return {settings::FadeDelayForControl(o.fadeDelay), settings::FadeStepForControl(o.fadeStep),
           settings::LineDelayForControl(o.lineDelay), o.monitors};
 }
@@ -190,7 +184,8 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       // Reading starts before anything else; the ending signals are blocked
       // for its thread already.
       loading_(LoadingOf({options.file, positionKey_, options.background, stateDirectory_,
-                          RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options), PassOfItsOwn(options)},
+                          RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options),
+                                   saver::PassOfItsOwn(options.order)},
                           preview_})),
       web_(IsWebAddress(options.file)
                ? std::make_unique<WebSource>(options.file,
@@ -232,8 +227,7 @@ void Hack::StartLines() {
 }
 
 void Hack::Apply(const fader::Answer& answer, Instant at) {
-  ApplyToTimer(timer_, answer, at);
-  if (answer.invalidate || answer.paintNow) areas_.Paint();
+  ApplyToTimer(timer_, answer, at, [this] { areas_.Paint(); });
 }
 
 Hack::Wake Hack::HandleEvent(const XEvent& event) {

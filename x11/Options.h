@@ -1,6 +1,6 @@
 // The hack's command line, in XScreenSaver's style (`--file F`, `-file F`
-// and `--file=F` alike): what each option holds, its default (what the
-// Windows settings dialog starts with), the options every XScreenSaver hack
+// and `--file=F` alike): what each option holds, its default (the
+// settings' own, settings/Defaults.h), the options every XScreenSaver hack
 // takes, and a clear answer to a bad value. A value the program cannot use
 // never ends it (XScreenSaver shows a hack that exits as crashed): the
 // default stands in, and the answer is a warning.
@@ -13,20 +13,22 @@
 #include <vector>
 
 #include "fader/BackgroundMode.h"
+#include "settings/Defaults.h"
 #include "settings/Settings.h"
+#include "x11/Colour.h"
 
 namespace x11 {
 
 struct Options {
   std::string file;                  // the text file as given; empty: none chosen yet
   std::string font = "Sans 24";      // a Pango font description
-  std::string color = "#000000";     // background: an X colour name or #rrggbb
-  std::string fontColor = "#00ffff";
-  int fadeDelay = 10;                // milliseconds between the frames of a fade, 0..65535
-  int fadeStep = 50;                 // percent of a fade per frame, 1..100
-  int lineDelay = 3;                 // seconds a line rests, 0..65
-  settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
-  settings::LineOrder order = settings::LineOrder::FileOrder;
+  std::string color = HexOfStored(settings::kDefaultColor);  // background: an X colour name or #rrggbb
+  std::string fontColor = HexOfStored(settings::kDefaultFontColor);
+  int fadeDelay = settings::kDefaultFadeDelay;  // milliseconds between the frames of a fade, 0..65535
+  int fadeStep = settings::kDefaultFadeStep;    // percent of a fade per frame, 1..100
+  int lineDelay = settings::kDefaultLineDelay;  // seconds a line rests, 0..65
+  settings::MonitorMode monitors = settings::kDefaultMonitors;
+  settings::LineOrder order = settings::kDefaultOrder;
   std::string background;            // a picture file (PNG, JPEG, ...) as given; empty: none
   TBackgroundMode backgroundMode = TBackgroundMode::bmTiled;
   bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window; --window clears it

@@ -246,8 +246,7 @@ RunBeginning StateFile::BeginRun(const std::string& key, const RunStart& mine) c
       beginning.storedIndex = position.index;
       storedPass = position.shufflePass;
     }
-  // A shuffled run goes on in the stored pass, or begins one of its own.
-  if (mine.shufflePass) beginning.shufflePass = storedPass ? storedPass : mine.shufflePass;
+  beginning.shufflePass = saver::PassToGoOnIn(mine.shufflePass, storedPass);
   // The fingerprint holds the order: a run of the same settings is shuffled
   // when this one is, and its pass is the one every process of it takes.
   const std::optional<RunStart>& latest = state.latestRun;

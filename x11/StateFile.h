@@ -1,8 +1,7 @@
 // What lasts from one run of the hack to the next, in
-// $XDG_STATE_HOME/glimmerline/state: for each text file the line index it
-// resumes from (the value the Windows saver keeps as LineIndex) and, once a
-// shuffled run has stored one, the pass of the shuffled order it goes on in
-// (ShufflePass), and when the latest run began and in which pass, so that
+// $XDG_STATE_HOME/glimmerline/state: for each text file the position it
+// resumes from (saver/Resume.h: the line index and, once a shuffled run has
+// stored one, the pass of the shuffled order it goes on in), and when the latest run began and in which pass, so that
 // the processes XScreenSaver starts together, one for each monitor, time
 // their lines from the same instant and shuffle them alike. Every read and
 // write holds an exclusive lock (flock on a file beside it), and a write
@@ -19,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "saver/Resume.h"
+
 namespace x11 {
 
 // When a run began, on the real-time clock, a fingerprint of the settings
@@ -31,13 +32,7 @@ struct RunStart {
   friend bool operator==(const RunStart&, const RunStart&) = default;
 };
 
-// Where a file's lines go on: the stored LineIndex, and the pass of the
-// shuffled order a shuffled run stored beside it.
-struct Position {
-  std::int32_t index = -1;
-  std::optional<std::uint32_t> shufflePass;
-  friend bool operator==(const Position&, const Position&) = default;
-};
+using saver::Position;
 
 struct StoredState {
   // Most recently stored first; each file once.
@@ -92,15 +87,15 @@ public:
   // shuffled run (`mine` has a pass, one of its own), its pass. A run with
   // the same settings that began at most kSameRunNanoseconds before `mine`
   // is joined: its start and its pass are taken. Otherwise this is a run of
-  // its own, recorded as the latest: it starts at `mine`'s instant, and a
-  // shuffled one goes on in the pass stored for `key`, or where none is,
-  // begins `mine`'s. When the record cannot be written, what was read
-  // still holds, and notRecorded says why.
+  // its own, recorded as the latest: it starts at `mine`'s instant, in the
+  // pass saver::PassToGoOnIn gives of `mine`'s and the one stored for
+  // `key`. When the record cannot be written, what was read still holds,
+  // and notRecorded says why.
   RunBeginning BeginRun(const std::string& key, const RunStart& mine) const;
 
   // Under the lock: `position` becomes the position of `key`, the most
   // recent. A position without a pass (a run in file order) leaves the pass
-  // stored for `key` as it was, as the Windows saver leaves ShufflePass.
+  // stored for `key` as it was, for a later shuffled run to go on in.
   // The latest run has ended then: none joins it any more.
   void StorePosition(const std::string& key, const Position& position) const;
 

@@ -1,6 +1,6 @@
 #include "x11/WindowAreas.h"
 
-#include "x11/Resume.h"
+#include "saver/Resume.h"
 
 namespace x11 {
 
@@ -31,9 +31,9 @@ fader::Answer WindowAreas::Place(int width, int height, const Placement& placeme
         Area{place, AreaDevice(font_, kLineSetting, fontColour_, background_, presenter_.Frame(), place.bounds), {}}));
   wholeDue_ = true;
   areasInAll_ = placement.areasInAll;
-  // As on Windows when the monitors change: the areas show the lines after
-  // the first one's as ever, and the next change goes on after the last
-  // line any area has shown.
+  // The areas show the lines after the first one's as ever, and the next
+  // change goes on after the last line any area has shown
+  // (LineSequencer::SetAreas).
   if (!sequencer_) return {};
   return sequencer_->SetAreas(areasInAll_, settings_.monitors == settings::MonitorMode::OwnLine);
 }
@@ -53,14 +53,14 @@ std::vector<fader::Answer> WindowAreas::Start(std::unique_ptr<TStringList> lines
   lines_ = std::move(lines);
   sequencer_ = std::make_unique<fader::LineSequencer>(*lines_);
   std::vector<fader::Answer> answers;
-  // In the order the Windows saver's window sets its control up: active
-  // (the start kick), the delays, the areas, then the order and the line to
-  // start after, each of which puts the first change a line delay away.
+  // Active (the start kick), the delays, the areas, then the run's order
+  // and the line to start after (saver::Resume), each of which puts the
+  // first change a line delay away.
   answers.push_back(sequencer_->SetActive(true, false));
   answers.push_back(sequencer_->SetFadeDelay(settings_.fadeDelay));
   answers.push_back(sequencer_->SetLineDelay(settings_.lineDelay));
   answers.push_back(sequencer_->SetAreas(areasInAll_, settings_.monitors == settings::MonitorMode::OwnLine));
-  answers.push_back(Resume(*sequencer_, lines_->Count(), beginning));
+  answers.push_back(saver::Resume(*sequencer_, lines_->Count(), beginning.storedIndex, beginning.shufflePass));
   wholeDue_ = true;
   return answers;
 }
@@ -78,7 +78,7 @@ fader::Answer WindowAreas::Tick() {
 
 std::optional<Position> WindowAreas::PositionToStore() const {
   if (!sequencer_ || areas_.empty()) return std::nullopt;
-  return x11::PositionToStore(*sequencer_);
+  return saver::PositionToStore(*sequencer_);
 }
 
 fader::FrameValue WindowAreas::FrameOf(const Area& area) const {

@@ -21,11 +21,13 @@
 
 namespace x11 {
 
+// The options that time and lay out the sequence, as the sequencer takes
+// them.
 struct SequenceSettings {
-  std::uint16_t fadeDelay = 10;
-  TProgressStep fadeStep = 50;
-  std::uint16_t lineDelay = 3000;
-  settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
+  std::uint16_t fadeDelay;
+  TProgressStep fadeStep;
+  std::uint16_t lineDelay;
+  settings::MonitorMode monitors;
 };
 
 class WindowAreas {
@@ -35,8 +37,8 @@ public:
 
   // The window's size and its text areas. The next frame paints the whole
   // window. When the number of areas on all monitors changes while the
-  // lines run, the sequence is told (as on Windows, no line is skipped or
-  // shown twice); its answer is returned.
+  // lines run, the sequence is told (no line is skipped or shown twice);
+  // its answer is returned.
   fader::Answer Place(int width, int height, const Placement& placement);
 
   // Whether the window has a text area at all.
@@ -45,9 +47,9 @@ public:
   // Shows `message` alone, at rest, in every text area, instead of lines.
   void ShowMessage(std::string message);
 
-  // Takes the file's lines and starts the sequence as the Windows saver
-  // does: in the order and after the position `beginning` gives, its first
-  // line change one line delay from now. The answers come in the order
+  // Takes the file's lines and starts the sequence by the run's rules
+  // (saver/Resume.h): in the order and after the position `beginning`
+  // gives, its first line change one line delay from now. The answers come in the order
   // they are to be carried out.
   std::vector<fader::Answer> Start(std::unique_ptr<TStringList> lines, const RunBeginning& beginning);
 
@@ -70,8 +72,8 @@ public:
   // The background looks otherwise: nothing drawn over it holds.
   void BackgroundChanged();
 
-  // What to store when the program ends, as on Windows; nothing before the
-  // first line change or in a window without text.
+  // What to store when the program ends (saver::PositionToStore); nothing
+  // before the first line change or in a window without text.
   std::optional<Position> PositionToStore() const;
 
 private:

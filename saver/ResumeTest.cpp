@@ -1,4 +1,4 @@
-#include "x11/Resume.h"
+#include "saver/Resume.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace x11 {
+namespace saver {
 namespace {
 
 constexpr char kEntries[] = "abcde";
@@ -19,14 +19,15 @@ public:
   }
 };
 
-// A run of the saver over the lines: `areas` text areas on all monitors,
-// each with a line of its own when more than one.
+// A run of the saver over the lines, from a stored index in a pass (none:
+// file order): `areas` text areas on all monitors, each with a line of its
+// own when more than one.
 class SaverRun {
 public:
-  SaverRun(const TStringList& lines, const RunBeginning& beginning, int areas = 1) : sequencer_(lines) {
+  SaverRun(const TStringList& lines, const Position& from, int areas = 1) : sequencer_(lines) {
     sequencer_.SetActive(true, false);
     sequencer_.SetAreas(areas, areas > 1);
-    Resume(sequencer_, lines.Count(), beginning);
+    Resume(sequencer_, lines.Count(), from.index, from.shufflePass);
   }
   // The next line change, whole at once; what area `area` then shows.
   std::string Next(int area = 0) {
@@ -46,20 +47,36 @@ std::string Shuffled(std::uint32_t pass, std::int64_t position) {
   return std::string(1, kEntries[fader::LinePermutation::Shuffled(pass).EntryAt(position, kCount)]);
 }
 
+TEST(Resume, AShuffledRunGoesOnInTheStoredPassElseInOneOfItsOwn) {
+  constexpr std::uint32_t kOwn = 7;
+  constexpr std::uint32_t kStored = 9;
+  const struct {
+    std::optional<std::uint32_t> ofItsOwn, stored, goesOnIn;
+  } cases[] = {
+      {kOwn, kStored, kStored},
+      {kOwn, std::nullopt, kOwn},
+      {std::nullopt, kStored, std::nullopt},  // file order, whatever is stored
+      {std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PassToGoOnIn(c.ofItsOwn, c.stored), c.goesOnIn);
+  EXPECT_FALSE(PassOfItsOwn(settings::LineOrder::FileOrder));
+  EXPECT_TRUE(PassOfItsOwn(settings::LineOrder::Shuffled));
+}
+
 TEST(Resume, InFileOrderStartsAfterTheStoredLineAndStoresOneBeforeTheLineOnScreen) {
   const Lines lines;
-  SaverRun run(lines, {1, 0, std::nullopt});
+  SaverRun run(lines, {1, std::nullopt});
   EXPECT_FALSE(run.Stored()) << "nothing before the first line change";
   EXPECT_EQ(run.Next(), "c");
   EXPECT_EQ(run.Stored(), (Position{1, std::nullopt}));
   // A stored index past the end (a file that shrank) starts after the last.
-  EXPECT_EQ(SaverRun(lines, {40, 0, std::nullopt}).Next(), "a");
+  EXPECT_EQ(SaverRun(lines, {40, std::nullopt}).Next(), "a");
 }
 
 TEST(Resume, AShuffledRunGoesOnInItsPassAndTheNextRunCarriesOnThere) {
   const Lines lines;
   constexpr std::uint32_t kPass = 0x5EED;
-  SaverRun first(lines, {2, 0, kPass});
+  SaverRun first(lines, {2, kPass});
   EXPECT_FALSE(first.Stored());
   EXPECT_EQ(first.Next(), Shuffled(kPass, 3));
   EXPECT_EQ(first.Stored(), (Position{2, kPass}));
@@ -74,7 +91,7 @@ TEST(Resume, AShuffledRunGoesOnInItsPassAndTheNextRunCarriesOnThere) {
   // The next run shows the line that was on screen again, then the rest of
   // that pass: with what the first run showed of it, every entry once.
   const std::optional<Position> stored = first.Stored();
-  SaverRun second(lines, {stored->index, 0, stored->shufflePass});
+  SaverRun second(lines, *stored);
   std::vector<std::string> pass = {Shuffled(kPass, 5)};
   for (int i = 0; i < kCount - 1; ++i) pass.push_back(second.Next());
   EXPECT_EQ(pass[1], Shuffled(kPass, 6));
@@ -89,7 +106,7 @@ TEST(Resume, ProcessesOfOneRunShowConsecutiveEntriesOfTheSameOrder) {
   // knows both areas and paints its own.
   const Lines lines;
   constexpr std::uint32_t kPass = 77;
-  const RunBeginning beginning{-1, 0, kPass};
+  const Position beginning{-1, kPass};
   SaverRun left(lines, beginning, 2);
   SaverRun right(lines, beginning, 2);
   for (std::int64_t position = 0; position < 3 * kCount; position += 2) {
@@ -100,4 +117,4 @@ TEST(Resume, ProcessesOfOneRunShowConsecutiveEntriesOfTheSameOrder) {
 }
 
 }  // namespace
-}  // namespace x11
+}  // namespace saver
