@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,7 +106,9 @@ ProgramRun RunProgram(const std::string& command, std::chrono::milliseconds limi
   // Here too, so that the group is there whichever of the two comes first.
   ::setpgid(child, child);
   ProgramRun run;
-  const UniqueFd ended(static_cast<int>(::pidfd_open(child, 0)));
+  // Readable once the shell has ended. Through syscall(): Debian 12's
+  // header of the wrapper declares it without C linkage.
+  const UniqueFd ended(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
   if (!ended) run.problem = Failed("pidfd_open");
   if (run.problem.empty() && !group.Enter(child)) run.problem = "was stopped";
   bool outputEnded = false;
