@@ -83,14 +83,16 @@ TEST_F(Program, ARunGivesItsStandardOutputOrSaysWhyNot) {
       {"echo partial; exit 3", "", "ended with status 3"},
       {"no-such-command-of-glimmerline", "", "ended with status 127"},
       {"kill -KILL $$", "", "was ended by signal 9"},
-      // The program's blocked SIGTERM is not the command's.
-      {"kill -TERM $$; sleep 5", "", "was ended by signal 15"},
+      // What the program blocks and ignores (as the hack does SIGTERM and
+      // SIGPIPE) is not the command's: a pipeline ends as it should.
+      {"grep -E '^Sig(Blk|Ign)' /proc/self/status", "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", ""},
       {"yes", "", "printed more than 16 MB"},
   };
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &term, nullptr);
+  const auto pipe = ::signal(SIGPIPE, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     RunningGroup group;
@@ -99,6 +101,7 @@ TEST_F(Program, ARunGivesItsStandardOutputOrSaysWhyNot) {
     EXPECT_EQ(run.problem.substr(0, c.problem.size()), c.problem) << run.problem;
     EXPECT_TRUE(NoChildrenLeft());
   }
+  ::signal(SIGPIPE, pipe);
   pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
 }
 
