@@ -185,7 +185,8 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       signals_(std::move(signals)),
       preview_(ShowsAPreview(display, options, std::getenv("XSCREENSAVER_WINDOW"))),
       // Kept under the name the user meant (see Unwrapped), which is the
-      // one the file is read by unless a name as given is there.
+      // one the file is read by unless a name as given is there; a
+      // program's place under its command.
       positionKey_(!options.program.empty() ? "program " + options.program
                    : options.file.empty() || IsWebAddress(options.file)
                        ? options.file
