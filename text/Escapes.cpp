@@ -29,4 +29,16 @@ std::string ExpandEscapes(std::string_view source) {
   return result;
 }
 
+std::string JoinedAsOneLine(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) joined += "\\n";
+    for (const char c : lines[i]) {
+      if (c == '\\') joined += '\\';
+      joined += c;
+    }
+  }
+  return joined;
+}
+
 }  // namespace text

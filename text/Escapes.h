@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -10,5 +11,9 @@ namespace text {
 // tab, two backslashes one; any other escaped character, all its bytes,
 // vanishes with its backslash, and so does a backslash at the very end.
 std::string ExpandEscapes(std::string_view source);
+
+// The one line whose escapes expand to `lines` one under another, each
+// shown as it is: every backslash doubled, and backslash-n between lines.
+std::string JoinedAsOneLine(const std::vector<std::string>& lines);
 
 }  // namespace text

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace text {
 namespace {
@@ -31,6 +32,28 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"caf\u00e9\\\u00e9!", "caf\u00e9!"},
                     EscapeCase{"\\\u65e5\u672c\\n\u03a9", "\u672c\r\n\u03a9"},
                     EscapeCase{"\\\U0001F600x", "x"}, EscapeCase{"\u0416\\", "\u0416"}));
+
+// Lines joined into one show as they are: their backslashes are their own,
+// and only the joints become line breaks.
+TEST(JoinedAsOneLine, ExpandsBackToTheLinesAsTheyAre) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string joined;
+    std::string shown;
+  } cases[] = {
+      {{}, "", ""},
+      {{"one"}, "one", "one"},
+      {{"one", "two"}, "one\\ntwo", "one\r\ntwo"},
+      {{"C:\\temp", "a\\nb"}, "C:\\\\temp\\na\\\\nb", "C:\\temp\r\na\\nb"},
+      {{"", "middle", ""}, "\\nmiddle\\n", "\r\nmiddle\r\n"},
+      {{"\ttab kept", "end\\"}, "\ttab kept\\nend\\\\", "\ttab kept\r\nend\\"},
+      {{"\u00e9t\u00e9 \\\u00e9"}, "\u00e9t\u00e9 \\\\\u00e9", "\u00e9t\u00e9 \\\u00e9"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JoinedAsOneLine(c.lines), c.joined) << testing::PrintToString(c.lines);
+    EXPECT_EQ(ExpandEscapes(JoinedAsOneLine(c.lines)), c.shown) << testing::PrintToString(c.lines);
+  }
+}
 
 }  // namespace
 }  // namespace text

@@ -23,6 +23,7 @@
 #include "x11/Loading.h"
 #include "x11/Options.h"
 #include "x11/OwnText.h"
+#include "x11/ProgramSource.h"
 #include "x11/WebSource.h"
 #include "x11/WindowAreas.h"
 #include "x11/XDisplay.h"
@@ -114,7 +115,7 @@ private:
   void Apply(const fader::Answer& answer, Instant at);
   Wake HandleEvent(const XEvent& event);
   void TakeLoaded(Loaded loaded);
-  void TakeWebNews(WebSource::News news);
+  void TakeNews(std::optional<std::vector<std::string>> lines, std::string problem);
   void StartLines();
   void StorePosition();
 
@@ -130,6 +131,8 @@ private:
   bool loaded_ = false;
   // The lines of a web address, when the text source is one.
   std::unique_ptr<WebSource> web_;
+  // The lines of a program's output, when the text source is one.
+  std::unique_ptr<ProgramSource> program_;
   TargetWindow window_;
   TextFont font_;
   BackgroundPainter background_;
@@ -176,8 +179,10 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       signals_(std::move(signals)),
       preview_(ShowsAPreview(display, options, std::getenv("XSCREENSAVER_WINDOW"))),
       // Kept under the name the user meant (see Unwrapped), which is the
-      // one the file is read by unless a name as given is there.
-      positionKey_(options.file.empty() || IsWebAddress(options.file)
+      // one the file is read by unless a name as given is there; a
+      // program's place under its command.
+      positionKey_(!options.program.empty() ? "program " + options.program
+                   : options.file.empty() || IsWebAddress(options.file)
                        ? options.file
                        : PositionKey(Unwrapped(options.file), WorkingDirectory())),
       stateDirectory_(preview_ ? std::string() : StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
@@ -192,6 +197,10 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
                                              CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
                                              PhaseOfItsOwn())
                : nullptr),
+      program_(options.program.empty()
+                   ? nullptr
+                   : std::make_unique<ProgramSource>(options.program, PhaseOfItsOwn(),
+                                                     PeriodOfEnvironment(std::getenv("GLIMMERLINE_PROGRAM_PERIOD_MS")))),
       window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
       font_(options.font, PixelsPerInch(display)),
       background_(ColourOption(display, "color", options.color, Options{}.color), nullptr, options.backgroundMode),
@@ -266,8 +275,8 @@ void Hack::TakeLoaded(Loaded loaded) {
     background_.SetPicture(std::move(loaded.picture));
     areas_.BackgroundChanged();
   }
-  if (!loaded.lines && web_) {
-    // The web's lines start once they and the run's beginning are there.
+  if (!loaded.lines && (web_ || program_)) {
+    // The web's (or the program's) lines start once they and the run's beginning are there.
     runStart_ = InstantOf(loaded.beginning.startNanoseconds);
     beginning_ = loaded.beginning;
     StartLines();
@@ -288,22 +297,22 @@ void Hack::TakeLoaded(Loaded loaded) {
   areas_.Paint();
 }
 
-void Hack::TakeWebNews(WebSource::News news) {
-  if (!news.problem.empty()) Warn(news.problem);
-  if (!news.lines) {
+void Hack::TakeNews(std::optional<std::vector<std::string>> lines, std::string problem) {
+  if (!problem.empty()) Warn(problem);
+  if (!lines) {
     // The message only where nothing was shown: kept or earlier lines stay.
-    if (news.problem.empty() || areas_.HasLines() || waitingLines_) return;
-    areas_.ShowMessage(std::move(news.problem));
+    if (problem.empty() || areas_.HasLines() || waitingLines_) return;
+    areas_.ShowMessage(std::move(problem));
     areas_.Paint();
     return;
   }
   if (areas_.HasLines()) {
     // As an edited file's lines.
-    Apply(areas_.ReplaceLines(std::move(*news.lines)), Clock::now());
+    Apply(areas_.ReplaceLines(std::move(*lines)), Clock::now());
     return;
   }
   waitingLines_ = std::make_unique<TStringList>();
-  waitingLines_->SetStrings(std::move(*news.lines));
+  waitingLines_->SetStrings(std::move(*lines));
   if (!loaded_) return;
   StartLines();
   areas_.Paint();
@@ -329,7 +338,8 @@ int Hack::Run() {
     pollfd watched[] = {{ConnectionNumber(display_), POLLIN, 0},
                         {signals_.Get(), POLLIN, 0},
                         {loaded_ ? -1 : loading_.ReadyFd(), POLLIN, 0},
-                        {web_ ? web_->ReadyFd() : -1, POLLIN, 0}};
+                        {web_ ? web_->ReadyFd() : -1, POLLIN, 0},
+                        {program_ ? program_->ReadyFd() : -1, POLLIN, 0}};
     const std::optional<Instant> due = timer_.Due();
     timespec wait{};
     if (due) {
@@ -337,20 +347,27 @@ int Hack::Run() {
       wait.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
       wait.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
     }
-    if (::ppoll(watched, 4, due ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
+    if (::ppoll(watched, 5, due ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
       throw std::system_error(errno, std::generic_category(), "ppoll");
 
     if (watched[1].revents & POLLIN) {
       signalfd_siginfo arrived{};
       const ssize_t got = ::read(signals_.Get(), &arrived, sizeof arrived);
       StorePosition();
+      program_.reset();  // its run under way ends with this one
       if (got == static_cast<ssize_t>(sizeof arrived)) EndBy(static_cast<int>(arrived.ssi_signo));
       return 0;
     }
     if (watched[2].revents & POLLIN)
       if (std::optional<Loaded> loaded = loading_.Take()) TakeLoaded(std::move(*loaded));
-    if (watched[3].revents & POLLIN)
-      TakeWebNews(web_->Take());
+    if (watched[3].revents & POLLIN) {
+      WebSource::News news = web_->Take();
+      TakeNews(std::move(news.lines), std::move(news.problem));
+    }
+    if (watched[4].revents & POLLIN) {
+      ProgramSource::News news = program_->Take();
+      TakeNews(std::move(news.lines), std::move(news.problem));
+    }
     if (const std::optional<Instant> tick = timer_.Due(); tick && *tick <= Clock::now()) {
       const Instant at = timer_.TakeTick(Clock::now());
       Apply(areas_.Tick(), at);
@@ -394,7 +411,7 @@ int RunHack(std::span<const std::string_view> arguments, const std::string& ownT
     std::cout << Usage();
     return 0;
   }
-  options.file = TextFileToShow(options.file, ownText);
+  if (options.program.empty()) options.file = TextFileToShow(options.file, ownText);
   try {
     // First of all: from here on an ending signal waits for the loop,
     // which stores the position, rather than ending the program where it

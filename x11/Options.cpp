@@ -88,6 +88,8 @@ std::vector<ValueOption> ValueOptions() {
   return {
       {"file", [](Options& o, auto n, auto v) { o.file = NonEmpty(n, v); }, "no file", Default(&Options::file),
        true},
+      {"program", [](Options& o, auto n, auto v) { o.program = NonEmpty(n, v); }, "no program",
+       Default(&Options::program)},
       {"font", [](Options& o, auto n, auto v) { o.font = NonEmpty(n, v); }, Quoted(d.font), Default(&Options::font)},
       {"color", [](Options& o, auto n, auto v) { o.color = NonEmpty(n, v); }, d.color, Default(&Options::color)},
       {"font-color", [](Options& o, auto n, auto v) { o.fontColor = NonEmpty(n, v); }, d.fontColor,
@@ -197,6 +199,12 @@ CommandLine ParseOptions(std::span<const std::string_view> arguments) {
       line.ignored.push_back(std::string(e.what()) + "; " + option->standIn + " stands in");
     }
   }
+  // A program wins over a file, whichever comes first: XScreenSaver's
+  // settings write both when both are filled in, always in the same order.
+  if (!options.program.empty() && !options.file.empty()) {
+    line.ignored.push_back("--file " + Quoted(options.file) + " is left aside: --program gives the text");
+    options.file.clear();
+  }
   return line;
 }
 
@@ -206,6 +214,7 @@ std::string Usage() {
          "Shows the lines of a text file one at a time and cross-fades from each to the next.\n"
          "\n"
          "  --file FILE             the text file to show, or an http:// or https:// address\n"
+         "  --program COMMAND       show what a shell command prints instead (wins over --file)\n"
          "  --font DESCRIPTION      a Pango font description (default \"" + d.font + "\")\n"
          "  --color COLOUR          background colour: an X colour name or #rrggbb (default " + d.color + ")\n"
          "  --font-color COLOUR     text colour (default " + d.fontColor + ")\n"

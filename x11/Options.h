@@ -21,6 +21,7 @@ namespace x11 {
 
 struct Options {
   std::string file;                  // the text file as given; empty: none chosen yet
+  std::string program;               // a shell command whose output is the text (wins over file); empty: none
   std::string font = "Sans 24";      // a Pango font description
   std::string color = HexOfStored(settings::kDefaultColor);  // background: an X colour name or #rrggbb
   std::string fontColor = HexOfStored(settings::kDefaultFontColor);

@@ -22,6 +22,7 @@ Options Parse(std::vector<std::string_view> arguments) { return ParseOptions(arg
 TEST(Options, DefaultsAreThoseTheWindowsSettingsDialogStartsWith) {
   const Options o = Parse({});
   EXPECT_EQ(o.file, "");
+  EXPECT_EQ(o.program, "");
   EXPECT_EQ(o.font, "Sans 24");  // 24 points, as "MS Sans Serif" at height -32 and 96 dpi
   EXPECT_EQ(o.color, "#000000");
   EXPECT_EQ(o.fontColor, "#00ffff");  // aqua
@@ -129,6 +130,7 @@ TEST(Options, AValueThatCannotBeUsedIsIgnoredWithWhatStandsIn) {
        [](Options& o) { o.backgroundMode = TBackgroundMode::bmTiled; }},
       {{"--file="}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
       {{"--file"}, "--file needs a value; no file stands in", [](Options& o) { o.file = ""; }},
+      {{"--program="}, "--program needs a value; no program stands in", [](Options& o) { o.program = ""; }},
       {{"--font", ""}, "--font needs a value; \"Sans 24\" stands in", [](Options& o) { o.font = "Sans 24"; }},
       {{"--color="}, "--color needs a value; #000000 stands in", [](Options& o) { o.color = "#000000"; }},
       {{"--background="}, "--background needs a value; no picture stands in",
@@ -149,6 +151,31 @@ TEST(Options, AValueThatCannotBeUsedIsIgnoredWithWhatStandsIn) {
     EXPECT_EQ(line.options, expected) << ::testing::PrintToString(c.arguments);
     ASSERT_EQ(line.ignored.size(), 1u) << ::testing::PrintToString(c.arguments);
     EXPECT_THAT(line.ignored[0], HasSubstr(c.said));
+  }
+}
+
+// A program's output wins over a file, whichever is given first (XScreenSaver's
+// settings write both in one order), and the file left aside is said.
+TEST(Options, AProgramWinsOverAFileGivenBeforeOrAfter) {
+  const std::string_view aside = "--file \"a.txt\" is left aside: --program gives the text";
+  const struct {
+    std::vector<std::string_view> arguments;
+    std::string_view file;
+    std::string_view program;
+    std::vector<std::string_view> ignored;
+  } cases[] = {
+      {{"--file", "a.txt", "--program", "fortune -s"}, "", "fortune -s", {aside}},
+      {{"-program=fortune -s", "-file", "a.txt"}, "", "fortune -s", {aside}},
+      {{"--program", "fortune -s"}, "", "fortune -s", {}},
+      // A program that cannot be used leaves the file.
+      {{"--file", "a.txt", "--program", ""}, "a.txt", "", {"--program needs a value; no program stands in"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseOptions(c.arguments);
+    EXPECT_EQ(line.options.file, c.file) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(line.options.program, c.program) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(std::vector<std::string_view>(line.ignored.begin(), line.ignored.end()), c.ignored)
+        << ::testing::PrintToString(c.arguments);
   }
 }
 
@@ -213,6 +240,7 @@ TEST(Options, WrappedValuesAreTakenAsMeant) {
   const Options o = Parse({"--color", "dark\t      \t\t\t\t  slate blue", "--font-color", "light\t\n\t  sea green",
                            "--font", "DejaVu\t \n\t\tSans Bold 20",
                            "--file", "/home/me/My\t \t\tTexts/lines.txt", "--background", "/home/me/My\tSky.png"});
+  EXPECT_EQ(Parse({"--program", "fortune\t \n\t\t  -s  computers"}).program, "fortune -s  computers");
   EXPECT_EQ(o.color, "dark slate blue");
   EXPECT_EQ(o.fontColor, "light sea green");
   EXPECT_EQ(o.font, "DejaVu Sans Bold 20");
@@ -223,7 +251,7 @@ TEST(Options, WrappedValuesAreTakenAsMeant) {
 
 // Every option the program takes, as --help and the manual page name it.
 constexpr const char* kEveryOption[] = {
-    "--file",      "--font",       "--color",      "--font-color", "--fade-delay", "--fade-step",
+    "--file",      "--program",    "--font",       "--color",      "--font-color", "--fade-delay", "--fade-step",
     "--line-delay", "--monitors",  "--order",      "--background", "--background-mode", "--root",
     "--window",    "--window-id",  "--display",    "--fps",        "--no-fps",     "--install",
     "--noinstall", "--visual",     "--mono",       "--help"};
@@ -358,7 +386,8 @@ TEST_F(SettingsDescription, TextsFilesAndTheCommandAreTaken) {
       EXPECT_NE(WithValue(arg, "#123456"), Options{}) << arg;
       switches.insert(arg.substr(0, arg.find(' ')));
     }
-  EXPECT_EQ(switches, (std::set<std::string>{"--file", "--font", "--color", "--font-color", "--background"}));
+  EXPECT_EQ(switches,
+            (std::set<std::string>{"--file", "--program", "--font", "--color", "--font-color", "--background"}));
   const auto command = Elements("command");
   ASSERT_EQ(command.size(), 1u);
   EXPECT_TRUE(Parse({command[0].at("arg")}).root);
