@@ -4,6 +4,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/CheckPhase.h"
 #include "platform/Scaling.h"
 #include "platform/StringList.h"
 #include "saver/SaverGeometry.h"
@@ -224,12 +225,16 @@ void TFormScrn::ReadLines(const StoredStart& stored) {
   // close before them stores nothing. An earlier reader (the window was
   // activated again) goes first.
   reader_.reset();
+  web_.reset();
   linesCame_ = false;
   TextFader1->SetActive(false);
   TextFader1->Lines().Clear();
   storedIndex_ = stored.startIndex;
   fileName_ = stored.fileName;
-  reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
+  if (text::IsWebAddress(stored.fileName))
+    web_ = std::make_unique<WebReader>(Handle(), stored.fileName, KeptCopyFolder(), DrawPhaseFraction());
+  else
+    reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
 }
 
 void TFormScrn::TakeCursor() {
@@ -240,6 +245,10 @@ void TFormScrn::TakeCursor() {
 }
 
 void TFormScrn::FormLinesRead(TObject*) {
+  if (web_) {
+    TakeWebNews();
+    return;
+  }
   // The message may come after the window closed, or from a reader that is
   // gone: then nothing waits to be taken.
   std::optional<LinesReader::Result> result = reader_ ? reader_->Take() : std::nullopt;
@@ -253,6 +262,14 @@ void TFormScrn::FormLinesRead(TObject*) {
   }
 }
 
+void TFormScrn::TakeWebNews() {
+  std::optional<WebReader::News> news = web_->Take();
+  if (!news) return;
+  if (news->lines && linesCame_) TextFader1->ReplaceLines(std::move(*news->lines));
+  else if (news->lines) StartWith(std::move(*news->lines));
+  else if (!linesCame_ && !news->problem.empty()) AskForAFile(news->problem);
+}
+
 void TFormScrn::StartWith(std::vector<std::string> lines) {
   linesCame_ = true;
   TextFader1->Lines().SetStrings(std::move(lines));
@@ -260,13 +277,13 @@ void TFormScrn::StartWith(std::vector<std::string> lines) {
   TextFader1->StartAfter(settings::ResolveStartIndex(storedIndex_, TextFader1->Lines().Count()));
 }
 
-void TFormScrn::AskForAFile() {
+void TFormScrn::AskForAFile(const std::string& message) {
   // Missing, a folder, a device, unreadable or too large for memory: all
   // the same to the user. The program ends without closing the window: the
   // cursor shows for the message, and the system hears that no saver runs
   // any more.
   ShowCursorAgain();
-  Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
+  Application->MessageBox(message, "Glimmerline Screen Saver", MB_OK);
   Application->Terminate();
   SetScreenSaverRunning(false);
 }
@@ -303,6 +320,7 @@ void TFormScrn::FormDisplayChange(TObject*) {
 void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // Lines that come after this are neither shown nor stored.
   if (reader_) reader_->Stop();
+  web_.reset();
   // Before the first line change nothing new has been on screen: the
   // stored index stays as it was read. Storing one before the start line
   // would move every early close one line further back.

@@ -15,10 +15,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/CheckPhase.h"
 #include "settings/Settings.h"
+#include "text/Fnv1a.h"
 #include "x11/DueTimer.h"
 #include "x11/FileReading.h"
-#include "x11/Fnv1a.h"
 #include "x11/Loading.h"
 #include "x11/Options.h"
 #include "x11/OwnText.h"
@@ -38,7 +39,7 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
                            std::to_string(o.lineDelay) + '\0' +
                            std::to_string(static_cast<int>(o.monitors)) + '\0' +
                            std::to_string(static_cast<int>(o.order));
-  return Fnv1a(text);
+  return text::Fnv1a(text);
 }
 
 // A shuffled run begins a pass of its own where none is stored and it
@@ -46,13 +47,6 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
 std::optional<std::uint32_t> PassOfItsOwn(const Options& o) {
   if (o.order != settings::LineOrder::Shuffled) return std::nullopt;
   return std::random_device{}();
-}
-
-// Where this run's asks of a web address fall within each period: machines
-// started together ask at instants of their own.
-double PhaseOfItsOwn() {
-  std::random_device random;
-  return std::uniform_real_distribution<double>(0, 1)(random);
 }
 
 std::int64_t UnixNanosecondsNow() {
@@ -183,7 +177,7 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       preview_(ShowsAPreview(display, options, std::getenv("XSCREENSAVER_WINDOW"))),
       // Kept under the name the user meant (see Unwrapped), which is the
       // one the file is read by unless a name as given is there.
-      positionKey_(options.file.empty() || IsWebAddress(options.file)
+      positionKey_(options.file.empty() || text::IsWebAddress(options.file)
                        ? options.file
                        : PositionKey(Unwrapped(options.file), WorkingDirectory())),
       stateDirectory_(preview_ ? std::string() : StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
@@ -192,10 +186,10 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       loading_(LoadingOf({options.file, positionKey_, options.background, stateDirectory_,
                           RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options), PassOfItsOwn(options)},
                           preview_})),
-      web_(IsWebAddress(options.file)
+      web_(text::IsWebAddress(options.file)
                ? std::make_unique<WebSource>(options.file,
                                              CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
-                                             PhaseOfItsOwn())
+                                             DrawPhaseFraction())
                : nullptr),
       window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
       font_(options.font, PixelsPerInch(display)),

@@ -1,0 +1,139 @@
+#include "platform/FeedReading.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <shlwapi.h>
+#include <xmllite.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/Handles.h"
+#include "text/WideText.h"
+
+namespace {
+
+constexpr std::string_view kDtdRefused = "the feed declares a DTD, which is not read";
+
+// A COM interface pointer, released on every path.
+template <class I>
+class ComOwner {
+public:
+  ComOwner() = default;
+  ComOwner(const ComOwner&) = delete;
+  ComOwner& operator=(const ComOwner&) = delete;
+  ~ComOwner() {
+    if (p_) p_->Release();
+  }
+  I* operator->() const { return p_; }
+  I* get() const { return p_; }
+  I** put() { return &p_; }
+
+private:
+  I* p_ = nullptr;
+};
+
+using CreateXmlReaderFn = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+
+// MinGW has no import library for xmllite.dll: it is loaded from the system
+// folder only, never from the current or the module's folder.
+CreateXmlReaderFn XmlReaderMaker() {
+  static const Library library(::LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!library) return nullptr;
+  return reinterpret_cast<CreateXmlReaderFn>(
+      reinterpret_cast<void*>(::GetProcAddress(library.get(), "CreateXmlReader")));
+}
+
+std::string Utf8Of(const WCHAR* text, UINT length) {
+  return text ? Utf8FromWide(std::wstring_view(text, length)) : std::string();
+}
+
+// The value of what the reader stands on.
+std::string ValueOf(IXmlReader& reader) {
+  const WCHAR* value = nullptr;
+  UINT length = 0;
+  if (FAILED(reader.GetValue(&value, &length))) return {};
+  return Utf8Of(value, length);
+}
+
+}  // namespace
+
+text::FeedRead ReadFeed(std::string_view xml) {
+  text::FeedRead read;
+  if (xml.size() > UINT_MAX) {
+    read.problem = "the feed is too large";
+    return read;
+  }
+  const CreateXmlReaderFn make = XmlReaderMaker();
+  ComOwner<IXmlReader> reader;
+  ComOwner<IStream> stream;
+  stream.put()[0] = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
+  if (!make || !stream.get() || FAILED(make(IID_IXmlReader, reinterpret_cast<void**>(reader.put()), nullptr))) {
+    read.problem = "the feed cannot be read here (no XmlLite)";
+    return read;
+  }
+  // Past the titles' depth the document is refused by FeedTitles; the
+  // reader's own bound stops anything deeper still before it costs.
+  reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+  reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
+  reader->SetProperty(XmlReaderProperty_MaxElementDepth, text::FeedTitles::kDeepest + 1);
+  reader->SetProperty(XmlReaderProperty_MaxEntityExpansion, 0);
+  if (FAILED(reader->SetInput(stream.get()))) {
+    read.problem = "the feed cannot be read";
+    return read;
+  }
+  text::FeedTitles titles;
+  text::FeedTitles::Next next = text::FeedTitles::Next::GoOn;
+  XmlNodeType type = XmlNodeType_None;
+  HRESULT result = S_OK;
+  while (next == text::FeedTitles::Next::GoOn && (result = reader->Read(&type)) == S_OK) {
+    switch (type) {
+      case XmlNodeType_DocumentType:
+        read.problem = kDtdRefused;
+        return read;
+      case XmlNodeType_Element: {
+        const WCHAR* uri = nullptr;
+        const WCHAR* name = nullptr;
+        UINT uriLength = 0;
+        UINT nameLength = 0;
+        reader->GetNamespaceUri(&uri, &uriLength);
+        reader->GetLocalName(&name, &nameLength);
+        const std::string uriText = Utf8Of(uri, uriLength);
+        const std::string nameText = Utf8Of(name, nameLength);
+        // Asked before the reader moves to an attribute.
+        const bool empty = reader->IsEmptyElement() != FALSE;
+        std::string typeText;
+        if (reader->MoveToAttributeByName(L"type", nullptr) == S_OK) {
+          typeText = ValueOf(*reader.get());
+          reader->MoveToElement();
+        }
+        next = titles.Start(uriText, nameText, typeText);
+        if (next == text::FeedTitles::Next::GoOn && empty) next = titles.End();
+        break;
+      }
+      case XmlNodeType_EndElement:
+        next = titles.End();
+        break;
+      case XmlNodeType_Text:
+      case XmlNodeType_CDATA:
+      case XmlNodeType_Whitespace:
+        next = titles.Characters(ValueOf(*reader.get()));
+        break;
+      default:
+        break;
+    }
+  }
+  if (next == text::FeedTitles::Next::Refuse) {
+    read.problem = titles.Problem();
+  } else if (next == text::FeedTitles::Next::GoOn && result != S_FALSE) {
+    // Not well-formed, ill-formed UTF-8 among the rest; a DTD the reader
+    // refused before showing it; or past the reader's depth.
+    const std::string_view refusal = result == static_cast<HRESULT>(0xC00CEE2DL)   ? kDtdRefused
+                                     : result == static_cast<HRESULT>(0xC00CEE33L) ? "it nests deeper than a feed"
+                                                                                    : "the feed is not well-formed XML";
+    read.problem = refusal;
+  } else {
+    read.titles = titles.TakeTitles();
+  }
+  return read;
+}
