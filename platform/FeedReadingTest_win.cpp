@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/WebReader.h"
+#include "text/Unicode.h"
 
 namespace {
 
@@ -77,8 +78,12 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
     const char* name;
     std::string xml;
     const char* problem;  // empty: read safely
-    std::size_t titles;
+    std::size_t titles;   // when read
   };
+  // Windows' XmlLite refuses these as not well-formed; Wine's reads them,
+  // the bad bytes or the unknown entity as replacement text, and a cut
+  // document as far as it came. Either is safe.
+  const char* const kEither = "either";
   const Case cases[] = {
       {"billion laughs", laughs, "the feed declares a DTD, which is not read", 0},
       {"external entity naming a local file",
@@ -87,11 +92,11 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
        "the feed declares a DTD, which is not read", 0},
       {"external DTD", "<!DOCTYPE rss SYSTEM \"" + secretUrl + "\"><rss><channel/></rss>",
        "the feed declares a DTD, which is not read", 0},
-      {"an undeclared entity", Rss("<item><title>&x;</title></item>"), "the feed is not well-formed XML", 0},
+      {"an undeclared entity", Rss("<item><title>&x;</title></item>"), kEither, 1},
       {"100,000 items", Rss(items), "", 10000},
       {"nesting 10,000 deep", deep, "it nests deeper than a feed", 0},
-      {"invalid UTF-8", Rss("<item><title>bad \xC3\x28 byte</title></item>"), "the feed is not well-formed XML", 0},
-      {"cut short", Rss("<item><title>One</title></item>").substr(0, 120), "the feed is not well-formed XML", 0},
+      {"invalid UTF-8", Rss("<item><title>bad \xC3\x28 byte</title></item>"), kEither, 1},
+      {"cut short", Rss("<item><title>One</title></item>").substr(0, 120), kEither, 1},
       {"an HTML page", "<html><body><p>Hello</p></body></html>", "it is neither text nor a feed", 0},
   };
   for (const Case& c : cases) {
@@ -99,14 +104,21 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
     const auto start = std::chrono::steady_clock::now();
     const text::FeedRead read = ReadFeed(c.xml);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_EQ(read.problem, c.problem);
-    EXPECT_EQ(read.titles.size(), c.titles);
+    if (c.problem != kEither || !read.problem.empty()) {
+      EXPECT_EQ(read.problem, c.problem == kEither ? "the feed is not well-formed XML" : c.problem);
+      EXPECT_EQ(read.titles.size(), read.problem.empty() ? c.titles : 0);
+    } else {
+      EXPECT_EQ(read.titles.size(), c.titles);
+    }
     for (const std::string& title : read.titles) {
+      EXPECT_TRUE(unicode::IsUtf8(title)) << title;
       EXPECT_EQ(title.find("SECRET"), std::string::npos);
       EXPECT_EQ(title.find("lol"), std::string::npos);
     }
-    std::printf("[ hostile  ] %s: %s, %zu titles, %lld ms\n", c.name, read.problem.empty() ? "read" : read.problem.c_str(),
-                read.titles.size(), static_cast<long long>(took.count()));
+    std::printf("[ hostile  ] %s: %s, %zu titles%s%s, %lld ms\n", c.name,
+                read.problem.empty() ? "read" : read.problem.c_str(), read.titles.size(),
+                read.titles.size() == 1 ? ": " : "", read.titles.size() == 1 ? read.titles[0].c_str() : "",
+                static_cast<long long>(took.count()));
   }
   ::DeleteFileW(secret.c_str());
 }

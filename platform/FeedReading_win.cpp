@@ -64,11 +64,15 @@ text::FeedRead ReadFeed(std::string_view xml) {
     read.problem = "the feed is too large";
     return read;
   }
+  if (text::DeclaresDocumentType(xml)) {
+    read.problem = kDtdRefused;
+    return read;
+  }
   const CreateXmlReaderFn make = XmlReaderMaker();
   ComOwner<IXmlReader> reader;
   ComOwner<IStream> stream;
   stream.put()[0] = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
-  if (!make || !stream.get() || FAILED(make(IID_IXmlReader, reinterpret_cast<void**>(reader.put()), nullptr))) {
+  if (!make || !stream.get() || FAILED(make(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.put()), nullptr))) {
     read.problem = "the feed cannot be read here (no XmlLite)";
     return read;
   }
@@ -86,6 +90,9 @@ text::FeedRead ReadFeed(std::string_view xml) {
   text::FeedTitles::Next next = text::FeedTitles::Next::GoOn;
   XmlNodeType type = XmlNodeType_None;
   HRESULT result = S_OK;
+  // Elements open: a document that ends inside one is cut short, whether
+  // or not the reader says so (Wine's does not).
+  std::size_t open = 0;
   while (next == text::FeedTitles::Next::GoOn && (result = reader->Read(&type)) == S_OK) {
     switch (type) {
       case XmlNodeType_DocumentType:
@@ -109,9 +116,11 @@ text::FeedRead ReadFeed(std::string_view xml) {
         }
         next = titles.Start(uriText, nameText, typeText);
         if (next == text::FeedTitles::Next::GoOn && empty) next = titles.End();
+        else ++open;
         break;
       }
       case XmlNodeType_EndElement:
+        --open;
         next = titles.End();
         break;
       case XmlNodeType_Text:
@@ -125,13 +134,10 @@ text::FeedRead ReadFeed(std::string_view xml) {
   }
   if (next == text::FeedTitles::Next::Refuse) {
     read.problem = titles.Problem();
-  } else if (next == text::FeedTitles::Next::GoOn && result != S_FALSE) {
-    // Not well-formed, ill-formed UTF-8 among the rest; a DTD the reader
-    // refused before showing it; or past the reader's depth.
-    const std::string_view refusal = result == static_cast<HRESULT>(0xC00CEE2DL)   ? kDtdRefused
-                                     : result == static_cast<HRESULT>(0xC00CEE33L) ? "it nests deeper than a feed"
-                                                                                    : "the feed is not well-formed XML";
-    read.problem = refusal;
+  } else if (next == text::FeedTitles::Next::GoOn && (result != S_FALSE || open != 0)) {
+    // Not well-formed (ill-formed UTF-8 among the rest), cut short, or a
+    // DTD the reader refused in an encoding the prolog check cannot read.
+    read.problem = "the feed is not well-formed XML";
   } else {
     read.titles = titles.TakeTitles();
   }

@@ -100,6 +100,11 @@ private:
   std::string problem_;
 };
 
+// Whether the prolog declares a document type, looked at before a parser
+// sees any of it (in an encoding that keeps ASCII as ASCII; the parser's
+// own refusal of a DTD catches the rest): such a feed is refused whole.
+bool DeclaresDocumentType(std::string_view xml);
+
 // What a platform's parser made of a feed: its titles, or why it was
 // refused.
 struct FeedRead {
