@@ -1,5 +1,5 @@
 // Text from a web address: an HTTP server of the test's own on 127.0.0.1
-// (x11/e2e/feed-server.py) serves a feed, pages that are no text, answers
+// (tests/harness/feed-server.py) serves a feed, pages that are no text, answers
 // too large, redirects and a request it never answers. The fetch's own
 // bounds are checked against it directly; the program's runs show the
 // feed's titles, keep them for a run with the server gone, ask again

@@ -17,6 +17,7 @@ ELSEWHERE + /feed.xml (another server's address).
 /large          17 MB of text with its length; /large-unsized the same without
 /redirect/N     N redirects, then the feed
 /stall          takes the request and never answers
+/shutdown       answers, then the server ends (the server gone)
 """
 import gzip
 import http.server
@@ -115,6 +116,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", self.server.elsewhere + "/feed.xml")
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif path == "/shutdown":
+            self.send(200, b"bye", "text/plain", [("Connection", "close")])
+            self.wfile.flush()
+            os._exit(0)
         elif path == "/stall":
             while True:
                 time.sleep(60)
