@@ -181,7 +181,8 @@ text::WebAnswer Fetch(const std::string& address, const text::Validators& kept) 
   // Windows 8.1 on: without it the server is not told that packed answers
   // are welcome, and sends them plain.
   DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
-  ::WinHttpSetOption(request.get(), WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
+  const bool unpacks =
+      ::WinHttpSetOption(request.get(), WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression) != FALSE;
 
   std::wstring headers;
   for (const std::string& header : text::ConditionalHeaders(kept)) headers += WideFromUtf8(header) + L"\r\n";
@@ -204,6 +205,13 @@ text::WebAnswer Fetch(const std::string& address, const text::Validators& kept) 
   answer.caching.date = Header(request.get(), WINHTTP_QUERY_DATE);
   if (status != 200) {
     if (status != 304) answer.problem = "the server answered " + std::to_string(status);
+    return answer;
+  }
+  // A server that packs what nobody asked to be packed: its bytes would
+  // show as noise.
+  const std::string packing = Header(request.get(), WINHTTP_QUERY_CONTENT_ENCODING);
+  if (!unpacks && !packing.empty() && packing != "identity") {
+    answer.problem = "it came packed (" + packing + "), which cannot be unpacked here";
     return answer;
   }
   const std::string length = Header(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);

@@ -100,24 +100,75 @@ protected:
   }
 };
 
+// One ask's bounds, through the module's own WinHTTP code against the
+// server: redirects, sizes, packed answers and what an answer shows.
+TEST_F(WebTest, AnAskKeepsItsBoundsAndTheAnswerDecides) {
+  const std::string server = Server();
+  struct Case {
+    const char* path;
+    long status;
+    const char* problem;  // a part of it; empty: none
+    std::vector<std::string> lines;
+  };
+  // Unpacked where the system can (Windows 8.1 on), else refused, never
+  // shown as noise.
+  const char* const kPackedOrShown = "packed";
+  const Case cases[] = {
+      {"/feed.xml", 200, "", {"Glimmer from the web", "Second & last"}},
+      {"/redirect/5", 200, "", {"Glimmer from the web", "Second & last"}},
+      {"/redirect/6", 0, "a redirect that is not allowed", {}},
+      {"/large", 0, "larger than 16 MB", {}},
+      {"/large-unsized", 0, "larger than 16 MB", {}},
+      {"/gzip.txt", 200, "", {"Packed line", "Zw\xC3\xB6lf"}},
+      {"/gzip-always.txt", 0, kPackedOrShown, {}},
+      {"/page.html", 200, "it is neither text nor a feed (text/html)", {}},
+      {"/nothing-here", 0, "the server answered 404", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string address = server + c.path;
+    const auto started = std::chrono::steady_clock::now();
+    text::WebAnswer answer = Fetch(address, {});
+    const long long took = Ms(std::chrono::steady_clock::now() - started);
+    const text::WebLines lines =
+        answer.problem.empty() ? text::LinesOfAnswer(address, answer.contentType, answer.body, DecodingHere())
+                               : text::WebLines{{}, answer.problem};
+    if (c.status != 0) {
+      EXPECT_EQ(answer.status, c.status);
+    }
+    if (c.problem == kPackedOrShown && lines.problem.empty()) {
+      EXPECT_EQ(lines.lines, std::vector<std::string>{"Packed anyway"});
+    } else if (*c.problem) {
+      EXPECT_EQ(lines.lines, c.lines);
+      EXPECT_NE(lines.problem.find(c.problem), std::string::npos) << lines.problem;
+    } else {
+      EXPECT_EQ(lines.lines, c.lines);
+      EXPECT_EQ(lines.problem, "");
+    }
+    std::printf("%s: status %ld, %zu lines, \"%s\", %lld ms\n", c.path, answer.status, lines.lines.size(),
+                lines.problem.c_str(), took);
+  }
+  std::printf("asked: %s\n", Requests("/gzip.txt").back().c_str());
+}
+
 TEST_F(WebTest, AFeedsTitlesShowAreKeptAndTheNextRunShowsThemAtOnceAndAsksConditionally) {
   const std::string address = Server() + "/feed.xml";
   StoreAddress(address);
+  const std::size_t before = Requests("/feed.xml").size();
   const Times fresh = RunUntilALineShows();
   EXPECT_GE(fresh.covered, 0) << "covered";
   EXPECT_GE(fresh.firstLine, 0) << "the feed's titles show";
-  ASSERT_EQ(Requests("/feed.xml").size(), 1u);
-  EXPECT_NE(Requests("/feed.xml")[0].find("if-none-match= "), std::string::npos) << "nothing kept, nothing named";
+  ASSERT_EQ(Requests("/feed.xml").size(), before + 1);
+  EXPECT_NE(Requests("/feed.xml")[before].find("if-none-match= "), std::string::npos) << "nothing kept, nothing named";
 
   // Kept: the next run shows the lines before its ask could bring any, and
   // asks with the kept copy's validators (the server answers 304).
-  ::DeleteFileA((Folder() + "/release").c_str());
   const Times kept = RunUntilALineShows();
   EXPECT_GE(kept.firstLine, 0) << "the kept lines show";
-  WaitUntil([] { return Requests("/feed.xml").size() >= 2; }, 10s);
+  WaitUntil([&] { return Requests("/feed.xml").size() >= before + 2; }, 10s);
   const std::vector<std::string> asks = Requests("/feed.xml");
-  ASSERT_GE(asks.size(), 2u);
-  EXPECT_NE(asks[1].find("if-none-match=\"v1\""), std::string::npos) << asks[1];
+  ASSERT_GE(asks.size(), before + 2);
+  EXPECT_NE(asks[before + 1].find("if-none-match=\"v1\""), std::string::npos) << asks[before + 1];
   std::printf("a feed from 127.0.0.1: covered %lld ms, first fresh line %lld ms; next run: covered %lld ms, "
               "first kept line %lld ms\n",
               fresh.covered, fresh.firstLine, kept.covered, kept.firstLine);
