@@ -42,6 +42,7 @@ std::string Why(DWORD error) {
     case ERROR_WINHTTP_CANNOT_CONNECT: return "the server cannot be reached";
     case ERROR_WINHTTP_REDIRECT_FAILED: return "a redirect that is not allowed (to http, or more than 5)";
     case ERROR_WINHTTP_SECURE_FAILURE: return "its certificate is not trusted";
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "no secure connection (is its certificate trusted?)";
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
     case ERROR_WINHTTP_INVALID_URL: return "it is no web address";
     default: return "the web cannot be reached (error " + std::to_string(error) + ")";

@@ -174,6 +174,31 @@ TEST_F(WebTest, AFeedsTitlesShowAreKeptAndTheNextRunShowsThemAtOnceAndAsksCondit
               fresh.covered, fresh.firstLine, kept.covered, kept.firstLine);
 }
 
+// HTTPS against the fixture's own authority, which nothing here trusts:
+// refused, and in a saver run with nothing kept, a message naming the
+// address. (Wine 8's WinHTTP was not made to trust a test authority added
+// to the prefix's Root stores, of the machine or of the user: its
+// certificate check still failed with an invalid authority, so the trusted
+// case is checked on Linux only.)
+TEST_F(WebTest, HttpsWithAnUntrustedCertificateIsRefused) {
+  const std::string address = "https://127.0.0.1:" + ReadWhole(Folder() + "/secure/port") + "/feed.xml";
+  const text::WebAnswer untrusted = Fetch(address, {});
+  EXPECT_NE(untrusted.problem, "");
+  EXPECT_EQ(untrusted.status, 0);
+  EXPECT_EQ(untrusted.body, "");
+
+  StoreAddress(address);
+  ModuleProcess saver("/s");
+  HWND box = saver.WaitForWindow("#32770", 20s);
+  ASSERT_TRUE(box) << "an untrusted certificate shows nothing";
+  char text[512] = {};
+  ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  EXPECT_NE(std::string(text).find(address + ": "), std::string::npos) << text;
+  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(saver.WaitForExit(10s));
+  std::printf("https, untrusted: \"%s\"\n", text);
+}
+
 TEST_F(WebTest, AServerThatNeverAnswersLeavesTheWindowAnsweringAndAKeyEndsIt) {
   StoreAddress(Server() + "/stall");
   ::SetCursorPos(500, 400);
