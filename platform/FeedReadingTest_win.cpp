@@ -69,6 +69,14 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
   laughs += "]>\n<rss><channel><item><title>&lol9;</title></item></channel></rss>";
   std::string items;
   for (int i = 0; i < 100000; ++i) items += "<item><title>T" + std::to_string(i) + "</title></item>";
+  // In UTF-16 the prolog check cannot read it: the DOCTYPE is XmlLite's to
+  // refuse.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("<!DOCTYPE rss [<!ENTITY x \"lol\">]><rss><channel><item><title>&x;</title>"
+                                  "</item></channel></rss>")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
   std::string deep = "<rss><channel>";
   for (int i = 0; i < 10000; ++i) deep += "<x>";
   for (int i = 0; i < 10000; ++i) deep += "</x>";
@@ -84,6 +92,8 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
   // the bad bytes or the unknown entity as replacement text, and a cut
   // document as far as it came. Either is safe.
   const char* const kEither = "either";
+  // Refused, as not well-formed or for its DTD.
+  const char* const kRefused = "refused";
   const Case cases[] = {
       {"billion laughs", laughs, "the feed declares a DTD, which is not read", 0},
       {"external entity naming a local file",
@@ -92,6 +102,7 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
        "the feed declares a DTD, which is not read", 0},
       {"external DTD", "<!DOCTYPE rss SYSTEM \"" + secretUrl + "\"><rss><channel/></rss>",
        "the feed declares a DTD, which is not read", 0},
+      {"a DOCTYPE in UTF-16", utf16, kRefused, 0},
       {"an undeclared entity", Rss("<item><title>&x;</title></item>"), kEither, 1},
       {"100,000 items", Rss(items), "", 10000},
       {"nesting 10,000 deep", deep, "it nests deeper than a feed", 0},
@@ -104,7 +115,10 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
     const auto start = std::chrono::steady_clock::now();
     const text::FeedRead read = ReadFeed(c.xml);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (c.problem != kEither || !read.problem.empty()) {
+    if (c.problem == kRefused) {
+      EXPECT_NE(read.problem, "");
+      EXPECT_EQ(read.titles.size(), 0u);
+    } else if (c.problem != kEither || !read.problem.empty()) {
       EXPECT_EQ(read.problem, c.problem == kEither ? "the feed is not well-formed XML" : c.problem);
       EXPECT_EQ(read.titles.size(), read.problem.empty() ? c.titles : 0);
     } else {

@@ -35,10 +35,20 @@ private:
 
 using CreateXmlReaderFn = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
-// MinGW has no import library for xmllite.dll: it is loaded from the system
-// folder only, never from the current or the module's folder.
-CreateXmlReaderFn XmlReaderMaker() {
-  static const Library library(::LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+// From the system folder only, never the current or the module's folder.
+// Windows 7 without its loader update knows no LOAD_LIBRARY_SEARCH_SYSTEM32:
+// there the folder's full path does the same.
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+  if (HMODULE library = ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return library;
+  wchar_t folder[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  return ::LoadLibraryExW((std::wstring(folder, length) + L"\\" + name).c_str(), nullptr, 0);
+}
+
+// MinGW has no import library for xmllite.dll: each read loads it (the
+// system counts the loads) and finds its maker.
+CreateXmlReaderFn XmlReaderMaker(const Library& library) {
   if (!library) return nullptr;
   return reinterpret_cast<CreateXmlReaderFn>(
       reinterpret_cast<void*>(::GetProcAddress(library.get(), "CreateXmlReader")));
@@ -68,7 +78,9 @@ text::FeedRead ReadFeed(std::string_view xml) {
     read.problem = kDtdRefused;
     return read;
   }
-  const CreateXmlReaderFn make = XmlReaderMaker();
+  // Before the reader, so that it goes after it.
+  const Library library(LoadSystemLibrary(L"xmllite.dll"));
+  const CreateXmlReaderFn make = XmlReaderMaker(library);
   ComOwner<IXmlReader> reader;
   ComOwner<IStream> stream;
   stream.put()[0] = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
