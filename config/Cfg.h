@@ -32,6 +32,11 @@ public:
   TComboBox* ComboBoxMonitors;
   TLabel* LabelOrder;
   TComboBox* ComboBoxOrder;
+  // Where the lines come from: a file's path (the File button fills it
+  // in) or a web address typed in; below it, which of the two it is.
+  TLabel* LabelSource;
+  TEdit* EditSource;
+  TLabel* LabelSourceKind;
   // Shown, a row below the rest, only when some setting is managed.
   TLabel* LabelManaged;
   TFontDialog* FontDialog1;
@@ -51,10 +56,13 @@ private:
   void SpinEditChange(TObject* sender);
   void ComboBoxMonitorsChange(TObject* sender);
   void ComboBoxOrderChange(TObject* sender);
+  void EditSourceChange(TObject* sender);
 
   void DisableManagedControls();
   // Puts the managed parts of the font back after the font dialog.
   void KeepManagedFont();
+  // Says under the edit whether a file or a web address is in use.
+  void ShowSourceKind();
   void LoadSettings();
   void SaveSettings();
 

@@ -19,6 +19,7 @@
 #include "settings/Defaults.h"
 #include "settings/PolicyStore.h"
 #include "settings/SettingsStore.h"
+#include "text/WebAsking.h"
 
 namespace {
 
@@ -27,7 +28,11 @@ class DialogSettings final : public settings::SettingsReceiver {
 public:
   explicit DialogSettings(TFormCfg& form) : form_(form) {}
 
-  void Filename(const std::string& fileName) override { form_.OpenDialog1->FileName = fileName; }
+  void Filename(const std::string& fileName) override {
+    form_.EditSource->SetText(fileName);
+    // The file dialog opens where the file is; an address names no folder.
+    form_.OpenDialog1->FileName = text::IsWebAddress(fileName) ? std::string() : fileName;
+  }
   void Color(std::int32_t color) override { form_.ColorDialog1->Color = color; }
   void FontName(const std::string& name) override { Font().SetName(name); }
   void FontBold(bool bold) override {
@@ -104,10 +109,10 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetLeft(187);
     SetTop(106);
-    // Two rows more than the first design, for the monitors and the order:
-    // every control of that design keeps its place. A third row holds the
-    // line about managed settings when there are any.
-    SetClientSize(323, policies_.AnyManaged() ? 250 : 218);
+    // Rows below the first design, for the monitors, the order and where
+    // the text comes from: every control of that design keeps its place.
+    // A last row holds the line about managed settings when there are any.
+    SetClientSize(323, policies_.AnyManaged() ? 294 : 262);
     SetColor(clBtnFace);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -172,8 +177,17 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     ComboBoxOrder->OnChange = [this](TObject* sender) { ComboBoxOrderChange(sender); };
     LabelOrder->FocusControl = ComboBoxOrder;
 
-    // In the labels' column, a row below the order; no mnemonic, no tab stop.
-    LabelManaged = cfg::Place<TLabel>(this, this, "LabelManaged", 16, 214, 213, 13,
+    // A row below the order, as the other rows: the file's path or a web
+    // address, typed or filled in by the File button; under the edit, in a
+    // line of its own, which of the two is in use.
+    LabelSource = cfg::Place<TLabel>(this, this, "LabelSource", 16, 214, 45, 13, "Te&xt from");
+    EditSource = cfg::Place<TEdit>(this, this, "EditSource", 97, 210, 210, 21);
+    EditSource->OnChange = [this](TObject* sender) { EditSourceChange(sender); };
+    LabelSource->FocusControl = EditSource;
+    LabelSourceKind = cfg::Place<TLabel>(this, this, "LabelSourceKind", 97, 236, 210, 13, "");
+
+    // In the labels' column, a row below the source; no mnemonic, no tab stop.
+    LabelManaged = cfg::Place<TLabel>(this, this, "LabelManaged", 16, 258, 213, 13,
                                       "Some settings are managed by your organization.");
     LabelManaged->SetVisible(policies_.AnyManaged());
 
@@ -218,7 +232,7 @@ void TFormCfg::DisableManagedControls() {
                   [this](const char* name) { return policies_.Managed(name); }))
     ButtonFont->SetEnabled(false);
   disableIf(settings::kColor, {ButtonBackground});
-  disableIf(settings::kFilename, {ButtonFile});
+  disableIf(settings::kFilename, {ButtonFile, LabelSource, EditSource});
   // A label goes with its control: its mnemonic would lead nowhere.
   disableIf(settings::kFadeDelay, {LabelFadeDelay, SpinEditFadeDelay});
   disableIf(settings::kFadeStep, {Label2FadeStep, SpinEditFadeStep});
@@ -249,6 +263,7 @@ void TFormCfg::LoadSettings() {
     result = settings::LoadAll(settings::KeyPath(), receiver, policies_);
   } catch (...) {
   }
+  ShowSourceKind();
   // Only now: setting the spin edits raised change notices that enabled it.
   // A key read in part asks to be saved whole, unless nothing in it is the
   // user's to save.
@@ -262,7 +277,7 @@ void TFormCfg::SaveSettings() {
   try {
     TFont& font = FontDialog1->Font();
     settings::SettingsToSave values;
-    values.Filename = OpenDialog1->FileName;
+    values.Filename = EditSource->Text();
     values.Color = ColorDialog1->Color;
     values.FontBold = font.Style().Bold;
     values.FontColor = font.Color();
@@ -305,7 +320,22 @@ void TFormCfg::ButtonBackgroundClick(TObject*) {
 }
 
 void TFormCfg::ButtonFileClick(TObject*) {
-  if (OpenDialog1->Execute(Handle())) ButtonApply->SetEnabled(true);
+  if (!OpenDialog1->Execute(Handle())) return;
+  EditSource->SetText(OpenDialog1->FileName);
+  ShowSourceKind();
+  ButtonApply->SetEnabled(true);
+}
+
+void TFormCfg::EditSourceChange(TObject*) {
+  ShowSourceKind();
+  ButtonApply->SetEnabled(true);
+}
+
+void TFormCfg::ShowSourceKind() {
+  const std::string& source = EditSource->Text();
+  LabelSourceKind->SetCaption(source.empty()                  ? "None yet: pick a file or type an address"
+                              : text::IsWebAddress(source) ? "A web address, kept for offline runs"
+                                                           : "A file");
 }
 
 void TFormCfg::ButtonApplyClick(TObject*) { SaveSettings(); }

@@ -13,7 +13,17 @@ std::chrono::milliseconds CheckPhase(std::chrono::milliseconds period, std::uint
   return std::chrono::milliseconds{static_cast<std::chrono::milliseconds::rep>((span * draw) >> 32)};
 }
 
-std::chrono::milliseconds DrawCheckPhase(std::chrono::milliseconds period) {
+namespace {
+
+std::uint32_t Draw() {
   std::random_device source;
-  return CheckPhase(period, static_cast<std::uint32_t>(source()));
+  return static_cast<std::uint32_t>(source());
 }
+
+}  // namespace
+
+std::chrono::milliseconds DrawCheckPhase(std::chrono::milliseconds period) { return CheckPhase(period, Draw()); }
+
+double PhaseFraction(std::uint32_t draw) { return static_cast<double>(draw) / 4294967296.0; }
+
+double DrawPhaseFraction() { return PhaseFraction(Draw()); }

@@ -32,6 +32,19 @@ TEST(CheckPhaseTest, DrawsMapOntoThePeriodFromItsStartToJustBeforeItsEnd) {
     EXPECT_EQ(CheckPhase(c.period, c.draw), c.phase) << c.period.count() << " ms, draw " << c.draw;
 }
 
+// A web address's asks take the phase as a share of their period: the
+// same draw falls at the same place as the file check's.
+TEST(CheckPhaseTest, AFractionIsTheSameShareOfAnyPeriod) {
+  for (const std::uint32_t draw : {0u, 0x40000000u, 0x80000000u, 0xFFFFFFFFu}) {
+    const double fraction = PhaseFraction(draw);
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LT(fraction, 1.0);
+    EXPECT_EQ(CheckPhase(milliseconds{30000}, draw).count(), static_cast<long long>(fraction * 30000)) << draw;
+  }
+  const double drawn = DrawPhaseFraction();
+  EXPECT_TRUE(drawn >= 0.0 && drawn < 1.0) << drawn;
+}
+
 // 10,000 machines that start together, each run drawing its own phase: their
 // first checks, and so the reads after an edit, fall evenly over the 30 s
 // period. Each tenth of it expects 1,000 (a standard deviation of 30); the

@@ -1,4 +1,4 @@
-// Buttons, labels, drop-down lists and panels. Buttons and labels are the system's own
+// Buttons, labels, edits, drop-down lists and panels. Buttons and labels are the system's own
 // BUTTON and STATIC windows, so that the dialog keys (Tab, Enter, Escape,
 // accelerators) and accessibility tools treat them as in any dialog.
 #pragma once
@@ -99,6 +99,34 @@ private:
   LRESULT CNCommand(WORD notification);
 
   int itemIndex_ = -1;
+};
+
+// A one-line edit box: the system's EDIT, its text scrolling sideways when
+// it is longer than the box.
+class TEdit : public TWinControl {
+public:
+  explicit TEdit(TComponent* owner);
+
+  std::string Text() const { return Caption(); }
+  void SetText(const std::string& text) { SetCaption(text); }
+
+  // The user changed the text (typed, pasted, cut); not when the program
+  // sets it.
+  TNotifyEvent OnChange;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void CaptionChanged() override;
+
+private:
+  std::string WindowText();
+  // `notification` is the edit's EN_ code.
+  LRESULT CNCommand(WORD notification);
+
+  // The program is setting the window's text: its change notice is no
+  // user's.
+  bool setting_ = false;
 };
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };

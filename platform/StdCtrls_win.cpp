@@ -216,6 +216,49 @@ LRESULT TComboBox::CNCommand(WORD notification) {
   return 0;
 }
 
+// ---- TEdit ----
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+  ControlStyle &= ~(csClickEvents | csCaptureMouse);
+  TabStop = true;
+  SetColor(clWindow);
+}
+
+void TEdit::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.SubclassOf = "EDIT";
+  params.Style |= ES_AUTOHSCROLL;
+  params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CN_COMMAND) return CNCommand(HIWORD(wParam));
+  return TWinControl::WndProc(message, wParam, lParam);
+}
+
+LRESULT TEdit::CNCommand(WORD notification) {
+  if (notification == EN_CHANGE && !setting_) {
+    // Keep the caption in step with what the window shows; it is the same
+    // text now, so the window is not set again.
+    SetCaption(WindowText());
+    if (!Loading() && OnChange) OnChange(this);
+  }
+  return 0;
+}
+
+void TEdit::CaptionChanged() {
+  if (!HandleAllocated() || WindowText() == Caption()) return;
+  setting_ = true;
+  ::SetWindowTextA(Handle(), Caption().c_str());
+  setting_ = false;
+}
+
+std::string TEdit::WindowText() {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Handle())) + 1, '\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 // ---- TPanel ----
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) { ControlStyle |= csAcceptsControls; }

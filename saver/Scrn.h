@@ -15,6 +15,7 @@
 #include "fader/TextFade.h"
 #include "platform/Forms.h"
 #include "platform/LinesReader.h"
+#include "platform/WebReader.h"
 #include "saver/TextAreas.h"
 #include "settings/Settings.h"
 
@@ -47,6 +48,9 @@ private:
   void FormDisplayStateChange(TObject* sender, TDisplayState state);
   void FormDisplayChange(TObject* sender);
   void FormLinesRead(TObject* sender);
+  // FormLinesRead for a web address: lines as a file's; its message only
+  // while no line has come (kept lines stay when an ask fails).
+  void TakeWebNews();
 
   // The steps of FormActivate, in their order. The start the settings
   // store: the text file, the stored line index and the pass the run goes
@@ -78,9 +82,9 @@ private:
   // delay after the lines come, shows the line after the stored one in the
   // first area.
   void StartWith(std::vector<std::string> lines);
-  // The message asking for a file, over the covered screen; then the
-  // program ends.
-  void AskForAFile();
+  // The message asking for a file (for a web address: naming it, and why
+  // it shows nothing), over the covered screen; then the program ends.
+  void AskForAFile(const std::string& message = "Please select a file in Settings.");
 
   void HideCursor();
   void ShowCursorAgain();
@@ -91,8 +95,10 @@ private:
   settings::MonitorMode monitorMode_ = settings::MonitorMode::PrimaryOnly;
   // Where the run starts once the lines have come.
   StoredStart start_;
-  // Reads the file, and again when it changes, until the window closes.
+  // Reads the file, and again when it changes, until the window closes;
+  // or, for a web address, asks it (the one or the other).
   std::unique_ptr<LinesReader> reader_;
+  std::unique_ptr<WebReader> web_;
   // The lines have come and the sequence runs: later lines replace them.
   bool linesCame_ = false;
   // The stored font size; without one the window's font stays in pixels.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/CheckPhase.h"
 #include "platform/Scaling.h"
 #include "platform/StringList.h"
 #include "saver/Resume.h"
@@ -221,11 +222,15 @@ void TFormScrn::ReadLines(const StoredStart& stored) {
   // close before them stores nothing. An earlier reader (the window was
   // activated again) goes first.
   reader_.reset();
+  web_.reset();
   linesCame_ = false;
   TextFader1->SetActive(false);
   TextFader1->Lines().Clear();
   start_ = stored;
-  reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
+  if (text::IsWebAddress(stored.fileName))
+    web_ = std::make_unique<WebReader>(Handle(), stored.fileName, KeptCopyFolder(), DrawPhaseFraction());
+  else
+    reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
 }
 
 void TFormScrn::TakeCursor() {
@@ -236,6 +241,10 @@ void TFormScrn::TakeCursor() {
 }
 
 void TFormScrn::FormLinesRead(TObject*) {
+  if (web_) {
+    TakeWebNews();
+    return;
+  }
   // The message may come after the window closed, or from a reader that is
   // gone: then nothing waits to be taken.
   std::optional<LinesReader::Result> result = reader_ ? reader_->Take() : std::nullopt;
@@ -249,6 +258,14 @@ void TFormScrn::FormLinesRead(TObject*) {
   }
 }
 
+void TFormScrn::TakeWebNews() {
+  std::optional<WebReader::News> news = web_->Take();
+  if (!news) return;
+  if (news->lines && linesCame_) TextFader1->ReplaceLines(std::move(*news->lines));
+  else if (news->lines) StartWith(std::move(*news->lines));
+  else if (!linesCame_ && !news->problem.empty()) AskForAFile(news->problem);
+}
+
 void TFormScrn::StartWith(std::vector<std::string> lines) {
   linesCame_ = true;
   TextFader1->Lines().SetStrings(std::move(lines));
@@ -258,13 +275,13 @@ void TFormScrn::StartWith(std::vector<std::string> lines) {
   });
 }
 
-void TFormScrn::AskForAFile() {
+void TFormScrn::AskForAFile(const std::string& message) {
   // Missing, a folder, a device, unreadable or too large for memory: all
   // the same to the user. The program ends without closing the window: the
   // cursor shows for the message, and the system hears that no saver runs
   // any more.
   ShowCursorAgain();
-  Application->MessageBox("Please select a file in Settings.", "Glimmerline Screen Saver", MB_OK);
+  Application->MessageBox(message, "Glimmerline Screen Saver", MB_OK);
   Application->Terminate();
   SetScreenSaverRunning(false);
 }
@@ -301,6 +318,7 @@ void TFormScrn::FormDisplayChange(TObject*) {
 void TFormScrn::FormClose(TObject*, TCloseAction&) {
   // Lines that come after this are neither shown nor stored.
   if (reader_) reader_->Stop();
+  web_.reset();
   if (const std::optional<saver::Position> end = saver::PositionToStore(TextFader1->Sequence()))
     settings::StoreLineIndex(settings::KeyPath(), end->index, start_.fileName, end->shufflePass);
   ShowCursorAgain();

@@ -302,4 +302,20 @@ std::string AddressProblem(std::string_view address, std::string_view why) {
   return problem;
 }
 
+bool DeclaresDocumentType(std::string_view xml) {
+  if (xml.substr(0, 3) == "\xEF\xBB\xBF") xml.remove_prefix(3);
+  for (;;) {
+    const std::size_t start = xml.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return false;
+    xml.remove_prefix(start);
+    std::string_view close;
+    if (xml.substr(0, 2) == "<?") close = "?>";
+    else if (xml.substr(0, 4) == "<!--") close = "-->";
+    else return xml.substr(0, 9) == "<!DOCTYPE";
+    const std::size_t end = xml.find(close, 2);
+    if (end == std::string_view::npos) return false;
+    xml.remove_prefix(end + close.size());
+  }
+}
+
 }  // namespace text

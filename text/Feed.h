@@ -100,6 +100,18 @@ private:
   std::string problem_;
 };
 
+// Whether the prolog declares a document type, looked at before a parser
+// sees any of it (in an encoding that keeps ASCII as ASCII; the parser's
+// own refusal of a DTD catches the rest): such a feed is refused whole.
+bool DeclaresDocumentType(std::string_view xml);
+
+// What a platform's parser made of a feed: its titles, or why it was
+// refused.
+struct FeedRead {
+  std::vector<std::string> titles;
+  std::string problem;  // empty when the titles are the feed's
+};
+
 // What the screen shows when an address gives nothing to show: the request
 // a missing file brings, and why, naming the address.
 std::string AddressProblem(std::string_view address, std::string_view why);

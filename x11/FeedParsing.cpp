@@ -33,25 +33,6 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 constexpr std::string_view kDtdRefused = "the feed declares a DTD, which is not read";
 
-// Whether the prolog declares a document type, looked at before the parser
-// sees any of it (in an encoding that keeps ASCII as ASCII; the reader's
-// own DOCTYPE node catches the rest).
-bool DeclaresDocumentType(std::string_view xml) {
-  if (xml.substr(0, 3) == "\xEF\xBB\xBF") xml.remove_prefix(3);
-  for (;;) {
-    const std::size_t start = xml.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos) return false;
-    xml.remove_prefix(start);
-    std::string_view close;
-    if (xml.substr(0, 2) == "<?") close = "?>";
-    else if (xml.substr(0, 4) == "<!--") close = "-->";
-    else return xml.substr(0, 9) == "<!DOCTYPE";
-    const std::size_t end = xml.find(close, 2);
-    if (end == std::string_view::npos) return false;
-    xml.remove_prefix(end + close.size());
-  }
-}
-
 }  // namespace
 
 void InitFeedParsing() { xmlInitParser(); }
@@ -62,7 +43,7 @@ FeedRead ReadFeed(std::string_view xml) {
     read.problem = "the feed is too large";
     return read;
   }
-  if (DeclaresDocumentType(xml)) {
+  if (text::DeclaresDocumentType(xml)) {
     read.problem = kDtdRefused;
     return read;
   }

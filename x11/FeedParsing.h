@@ -3,16 +3,13 @@
 // substituted, and any document that declares a DTD refused at its DOCTYPE,
 // before anything declared there could expand or name a local file.
 #pragma once
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "text/Feed.h"
 
 namespace x11 {
 
-struct FeedRead {
-  std::vector<std::string> titles;
-  std::string problem;  // empty when the titles are the feed's
-};
+using text::FeedRead;
 
 // Thread-safe once InitFeedParsing has run (on the main thread, before any
 // other thread parses).

@@ -11,15 +11,15 @@
 #include <exception>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 
+#include "platform/CheckPhase.h"
 #include "saver/Resume.h"
 #include "settings/Settings.h"
+#include "text/Fnv1a.h"
 #include "x11/DueTimer.h"
 #include "x11/FileReading.h"
-#include "x11/Fnv1a.h"
 #include "x11/Loading.h"
 #include "x11/Options.h"
 #include "x11/OwnText.h"
@@ -40,14 +40,7 @@ std::uint64_t Fingerprint(const std::string& key, const Options& o) {
                            std::to_string(o.lineDelay) + '\0' +
                            std::to_string(static_cast<int>(o.monitors)) + '\0' +
                            std::to_string(static_cast<int>(o.order));
-  return Fnv1a(text);
-}
-
-// Where this run's asks of a web address fall within each period: machines
-// started together ask at instants of their own.
-double PhaseOfItsOwn() {
-  std::random_device random;
-  return std::uniform_real_distribution<double>(0, 1)(random);
+  return text::Fnv1a(text);
 }
 
 std::int64_t UnixNanosecondsNow() {
@@ -182,7 +175,7 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       // one the file is read by unless a name as given is there; a
       // program's place under its command.
       positionKey_(!options.program.empty() ? "program " + options.program
-                   : options.file.empty() || IsWebAddress(options.file)
+                   : options.file.empty() || text::IsWebAddress(options.file)
                        ? options.file
                        : PositionKey(Unwrapped(options.file), WorkingDirectory())),
       stateDirectory_(preview_ ? std::string() : StateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
@@ -192,14 +185,14 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
                           RunStart{UnixNanosecondsNow(), Fingerprint(positionKey_, options),
                                    saver::PassOfItsOwn(options.order)},
                           preview_})),
-      web_(IsWebAddress(options.file)
+      web_(text::IsWebAddress(options.file)
                ? std::make_unique<WebSource>(options.file,
                                              CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
-                                             PhaseOfItsOwn())
+                                             DrawPhaseFraction())
                : nullptr),
       program_(options.program.empty()
                    ? nullptr
-                   : std::make_unique<ProgramSource>(options.program, PhaseOfItsOwn(),
+                   : std::make_unique<ProgramSource>(options.program, DrawPhaseFraction(),
                                                      PeriodOfEnvironment(std::getenv("GLIMMERLINE_PROGRAM_PERIOD_MS")))),
       window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
       font_(options.font, PixelsPerInch(display)),

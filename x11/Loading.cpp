@@ -90,7 +90,7 @@ Loaded Load(const LoadRequest& request) {
   }
   if (request.file.empty()) {
     loaded.fileProblem = FileProblem(request.file, 0);
-  } else if (IsWebAddress(request.file)) {
+  } else if (text::IsWebAddress(request.file)) {
     // The lines come from the web source, not from here.
   } else {
     FileRead read = ReadAsMeant(request.file);

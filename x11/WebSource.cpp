@@ -11,17 +11,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include "text/Feed.h"
 #include "x11/CodePage1252.h"
 #include "x11/FeedParsing.h"
-#include "x11/Fnv1a.h"
 #include "x11/Owner.h"
 #include "x11/UniqueFd.h"
 
@@ -29,9 +26,6 @@ namespace x11 {
 
 namespace {
 
-constexpr long kMostRedirects = 5;
-constexpr long kLongestAnswerSeconds = 60;
-constexpr std::string_view kKeptCopyMark = "glimmerline kept copy 1\n";
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
@@ -51,7 +45,7 @@ std::string_view Trimmed(std::string_view text) {
 
 // What a request gathers while it runs.
 struct Transfer {
-  WebAnswer answer;
+  text::WebAnswer answer;
   const std::atomic<bool>* stop = nullptr;
   bool tooLarge = false;
 };
@@ -59,7 +53,7 @@ struct Transfer {
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
   auto& transfer = *static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
-  if (transfer.answer.body.size() + bytes > kLargestAnswer) {
+  if (transfer.answer.body.size() + bytes > text::kLargestAnswer) {
     transfer.tooLarge = true;
     return 0;  // ends the transfer
   }
@@ -122,12 +116,8 @@ std::optional<std::string> FromCharset(std::string_view charset, std::string_vie
 }
 
 std::string KeptCopyPath(const std::string& directory, const std::string& address) {
-  char name[32];
-  std::snprintf(name, sizeof name, "web-%016llx", static_cast<unsigned long long>(Fnv1a(address)));
-  return directory + "/" + name;
+  return directory + "/" + text::KeptCopyName(address);
 }
-
-bool HasLineBreak(std::string_view value) { return value.find_first_of("\r\n") != std::string_view::npos; }
 
 std::int64_t UnixSecondsNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -136,11 +126,7 @@ std::int64_t UnixSecondsNow() {
 
 }  // namespace
 
-bool IsWebAddress(std::string_view source) {
-  return SameLetters(source.substr(0, 7), "http://") || SameLetters(source.substr(0, 8), "https://");
-}
-
-WebAnswer Fetch(const std::string& address, const text::Validators& kept, const std::atomic<bool>& stop) {
+text::WebAnswer Fetch(const std::string& address, const text::Validators& kept, const std::atomic<bool>& stop) {
   Transfer transfer;
   transfer.stop = &stop;
   const CurlOwner curl(curl_easy_init());
@@ -166,10 +152,10 @@ WebAnswer Fetch(const std::string& address, const text::Validators& kept, const 
   // A secure address stays secure through its redirects.
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMostRedirects);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(text::kMostRedirects));
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, kLongestAnswerSeconds);
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kLargestAnswer));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(text::kLongestAnswer.count()));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(text::kLargestAnswer));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "glimmerline");
@@ -182,7 +168,7 @@ WebAnswer Fetch(const std::string& address, const text::Validators& kept, const 
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   const CURLcode result = curl_easy_perform(c);
-  WebAnswer& answer = transfer.answer;
+  text::WebAnswer& answer = transfer.answer;
   if (result != CURLE_OK) {
     answer.body.clear();
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) answer.problem = "the answer is larger than 16 MB";
@@ -203,36 +189,7 @@ WebAnswer Fetch(const std::string& address, const text::Validators& kept, const 
   return answer;
 }
 
-WebLines LinesOfAnswer(const std::string& address, const std::string& contentType, std::string body) {
-  WebLines lines;
-  const text::MediaType media = text::ParseContentType(contentType);
-  switch (text::KindOfBody(media, body)) {
-    case text::BodyKind::PlainText: {
-      const std::string decoded = text::DecodeWebText(std::move(body), media.charset, FromCharset, Utf8FromWindows1252);
-      lines.lines = SplitLines(decoded);
-      break;
-    }
-    case text::BodyKind::Xml: {
-      FeedRead feed = ReadFeed(body);
-      if (!feed.problem.empty()) {
-        lines.problem = text::AddressProblem(address, feed.problem);
-        break;
-      }
-      // A title's backslash is the title's own, not an escape of the lines.
-      for (std::string& title : feed.titles) {
-        std::string literal;
-        for (const char c : title) literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        lines.lines.push_back(std::move(literal));
-      }
-      break;
-    }
-    case text::BodyKind::Other:
-      lines.problem = text::AddressProblem(
-          address, "it is neither text nor a feed" + (media.type.empty() ? std::string() : " (" + media.type + ")"));
-      break;
-  }
-  return lines;
-}
+text::WebDecoding DecodingHere() { return {FromCharset, Utf8FromWindows1252, ReadFeed}; }
 
 std::string CacheDirectory(const char* xdgCacheHome, const char* home) {
   if (xdgCacheHome && xdgCacheHome[0] == '/') return std::string(xdgCacheHome) + "/glimmerline";
@@ -240,7 +197,7 @@ std::string CacheDirectory(const char* xdgCacheHome, const char* home) {
   return {};
 }
 
-std::optional<KeptCopy> ReadKeptCopy(const std::string& directory, const std::string& address) {
+std::optional<text::KeptCopy> ReadKeptCopy(const std::string& directory, const std::string& address) {
   const UniqueFd fd(::open(KeptCopyPath(directory, address).c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return std::nullopt;
   std::string bytes;
@@ -251,37 +208,14 @@ std::optional<KeptCopy> ReadKeptCopy(const std::string& directory, const std::st
     if (got < 0) return std::nullopt;
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > kLargestAnswer + 64 * 1024) return std::nullopt;
+    if (bytes.size() > text::kLargestAnswer + 64 * 1024) return std::nullopt;
   }
-  std::string_view rest = bytes;
-  if (!StartsWith(rest, kKeptCopyMark)) return std::nullopt;
-  rest.remove_prefix(kKeptCopyMark.size());
-  KeptCopy copy;
-  std::string keptAddress;
-  for (;;) {
-    const std::size_t end = rest.find('\n');
-    if (end == std::string_view::npos) return std::nullopt;
-    const std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end + 1);
-    if (line.empty()) break;
-    const std::size_t space = line.find(' ');
-    const std::string_view name = line.substr(0, space);
-    const std::string value(space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
-    if (name == "address") keptAddress = value;
-    else if (name == "content-type") copy.contentType = value;
-    else if (name == "etag") copy.validators.etag = value;
-    else if (name == "last-modified") copy.validators.lastModified = value;
-  }
-  if (keptAddress != address) return std::nullopt;
-  copy.body = rest;
-  return copy;
+  return text::KeptCopyOf(bytes, address);
 }
 
-void WriteKeptCopy(const std::string& directory, const std::string& address, const KeptCopy& copy) {
-  for (const std::string_view value :
-       {std::string_view(address), std::string_view(copy.contentType), std::string_view(copy.validators.etag),
-        std::string_view(copy.validators.lastModified)})
-    if (HasLineBreak(value)) throw std::system_error(EINVAL, std::generic_category(), "a header with a line break");
+void WriteKeptCopy(const std::string& directory, const std::string& address, const text::KeptCopy& copy) {
+  const std::optional<std::string> text = text::KeptCopyBytes(address, copy);
+  if (!text) throw std::system_error(EINVAL, std::generic_category(), "a header with a line break");
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) throw std::system_error(error, directory);
@@ -289,11 +223,7 @@ void WriteKeptCopy(const std::string& directory, const std::string& address, con
   std::string temporary = path + ".XXXXXX";
   const UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd) throw std::system_error(errno, std::generic_category(), directory);
-  std::string text(kKeptCopyMark);
-  text += "address " + address + "\ncontent-type " + copy.contentType + "\netag " + copy.validators.etag +
-          "\nlast-modified " + copy.validators.lastModified + "\n\n";
-  text += copy.body;
-  std::string_view left = text;
+  std::string_view left = *text;
   while (!left.empty()) {
     const ssize_t put = ::write(fd.Get(), left.data(), left.size());
     if (put < 0 && errno == EINTR) continue;
@@ -312,19 +242,21 @@ void WriteKeptCopy(const std::string& directory, const std::string& address, con
 }
 
 struct WebSource::Shared {
-  std::string address;
-  std::string cacheDirectory;
-  double phase = 0;
+  Shared(std::string address, std::string cacheDirectory_, double phase)
+      : asking(std::move(address), phase, DecodingHere()), cacheDirectory(std::move(cacheDirectory_)) {}
+
+  text::WebAsking asking;
+  const std::string cacheDirectory;
   std::atomic<bool> stop{false};
   std::mutex mutex;
   std::condition_variable wake;
   WebSource::News news;
   UniqueFd ready;
 
-  void Post(WebLines posted) {
+  void Post(std::optional<std::vector<std::string>> lines, std::string problem) {
     const std::lock_guard hold(mutex);
-    if (posted.problem.empty()) news.lines = std::move(posted.lines);
-    else news.problem = std::move(posted.problem);
+    if (lines) news.lines = std::move(lines);
+    if (!problem.empty()) news.problem = std::move(problem);
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(ready.Get(), &one, sizeof one);
   }
@@ -340,58 +272,28 @@ struct WebSource::Shared {
 };
 
 void WebSource::Shared::Run() {
-  std::optional<KeptCopy> kept = cacheDirectory.empty() ? std::nullopt : ReadKeptCopy(cacheDirectory, address);
-  if (kept) {
-    WebLines keptLines = LinesOfAnswer(address, kept->contentType, kept->body);
-    if (keptLines.problem.empty()) Post(std::move(keptLines));
-  }
-  int failures = 0;
+  const std::string& address = asking.Address();
+  if (std::optional<std::vector<std::string>> kept =
+          asking.Kept(cacheDirectory.empty() ? std::nullopt : ReadKeptCopy(cacheDirectory, address)))
+    Post(std::move(kept), {});
   while (!stop.load()) {
-    WebAnswer answer = Fetch(address, kept ? kept->validators : text::Validators{}, stop);
-    const std::int64_t now = UnixSecondsNow();
-    bool good = false;
-    std::string message;  // for the user, when the answer shows nothing
-    if (answer.problem.empty() && answer.status == 304 && kept) {
-      good = true;  // the kept copy holds
-    } else if (answer.problem.empty() && answer.status == 200) {
-      // An unchanged copy is kept anew for its validators, and shows nothing new.
-      const bool same = kept && kept->body == answer.body && kept->contentType == answer.contentType;
-      WebLines fresh = same ? WebLines{} : LinesOfAnswer(address, answer.contentType, answer.body);
-      if (fresh.problem.empty()) {
-        good = true;
-        if (!same) Post(std::move(fresh));
-        kept = KeptCopy{answer.contentType, answer.validators, std::move(answer.body)};
-        if (!cacheDirectory.empty()) {
-          try {
-            WriteKeptCopy(cacheDirectory, address, *kept);
-          } catch (const std::exception&) {
-            // Shown, not kept: the next run asks again.
-          }
-        }
-      } else {
-        message = std::move(fresh.problem);
+    text::WebAnswer answer = Fetch(address, asking.ToAsk(), stop);
+    text::WebAsking::Step step = asking.Answered(std::move(answer), UnixSecondsNow());
+    if (step.keep && !cacheDirectory.empty()) {
+      try {
+        WriteKeptCopy(cacheDirectory, address, *step.keep);
+      } catch (const std::exception&) {
+        // Shown, not kept: the next run asks again.
       }
-    } else if (answer.problem.empty()) {
-      answer.problem = "the server answered " + std::to_string(answer.status);
     }
-    if (!good && !stop.load()) {
-      // The message, naming the address: shown where nothing else is.
-      WebLines problem;
-      problem.problem = message.empty() ? text::AddressProblem(address, answer.problem) : std::move(message);
-      Post(std::move(problem));
-    }
-    failures = good ? 0 : failures + 1;
-    const std::int64_t next =
-        text::NextAsk(now, good ? text::PeriodOf(answer.caching, now) : text::BackOff(failures), phase);
-    if (SleepUntil(next)) return;
+    if (stop.load()) return;
+    if (step.lines || !step.problem.empty()) Post(std::move(step.lines), std::move(step.problem));
+    if (SleepUntil(step.nextAsk)) return;
   }
 }
 
 WebSource::WebSource(std::string address, std::string cacheDirectory, double phase)
-    : shared_(std::make_shared<Shared>()) {
-  shared_->address = std::move(address);
-  shared_->cacheDirectory = std::move(cacheDirectory);
-  shared_->phase = phase;
+    : shared_(std::make_shared<Shared>(std::move(address), std::move(cacheDirectory), phase)) {
   shared_->ready.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!shared_->ready) throw std::system_error(errno, std::generic_category(), "eventfd");
   // On the main thread, before any request: neither library's global

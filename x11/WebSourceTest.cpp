@@ -11,15 +11,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(WebSourceTest, AWebAddressIsHttpOrHttps) {
-  EXPECT_TRUE(IsWebAddress("http://127.0.0.1/feed"));
-  EXPECT_TRUE(IsWebAddress("HTTPS://127.0.0.1/"));
-  EXPECT_FALSE(IsWebAddress("/home/me/http://127.0.0.1"));
-  EXPECT_FALSE(IsWebAddress("ftp://127.0.0.1/lines.txt"));
-  EXPECT_FALSE(IsWebAddress("file:///etc/passwd"));
-  EXPECT_FALSE(IsWebAddress("lines.txt"));
-}
-
 TEST(WebSourceTest, TheCacheFolderFollowsXdg) {
   EXPECT_EQ(CacheDirectory("/c", "/home/me"), "/c/glimmerline");
   EXPECT_EQ(CacheDirectory("relative", "/home/me"), "/home/me/.cache/glimmerline");
@@ -27,6 +18,7 @@ TEST(WebSourceTest, TheCacheFolderFollowsXdg) {
   EXPECT_EQ(CacheDirectory(nullptr, nullptr), "");
 }
 
+// What an answer shows through this program's own charsets and parser.
 TEST(WebSourceTest, WhatAnAnswerShows) {
   const std::string address = "http://127.0.0.1/x";
   struct Case {
@@ -47,7 +39,7 @@ TEST(WebSourceTest, WhatAnAnswerShows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const WebLines lines = LinesOfAnswer(address, c.type, c.body);
+    const text::WebLines lines = text::LinesOfAnswer(address, c.type, c.body, DecodingHere());
     EXPECT_EQ(lines.lines, c.lines);
     EXPECT_EQ(lines.problem, c.problem);
   }
@@ -71,10 +63,10 @@ protected:
 TEST_F(KeptCopyTest, AKeptCopyComesBackWholeAndOnlyForItsAddress) {
   const std::string directory = (folder_ / "glimmerline").string();
   EXPECT_FALSE(ReadKeptCopy(directory, "http://127.0.0.1/a/"));
-  const KeptCopy copy{"text/plain; charset=utf-8", {"\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT"},
+  const text::KeptCopy copy{"text/plain; charset=utf-8", {"\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT"},
                       std::string("line\n\nwith a blank line and \0 a NUL\n", 34)};
   WriteKeptCopy(directory, "http://127.0.0.1/a/", copy);
-  const std::optional<KeptCopy> back = ReadKeptCopy(directory, "http://127.0.0.1/a/");
+  const std::optional<text::KeptCopy> back = ReadKeptCopy(directory, "http://127.0.0.1/a/");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->contentType, copy.contentType);
   EXPECT_EQ(back->validators.etag, copy.validators.etag);
@@ -96,7 +88,7 @@ TEST_F(KeptCopyTest, AFailedWriteLeavesTheOldCopy) {
     EXPECT_THROW(WriteKeptCopy(directory, "http://127.0.0.1/a/", {"text/plain", {"\"v2\"", ""}, "new"}), std::system_error);
     std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
   }
-  const std::optional<KeptCopy> back = ReadKeptCopy(directory, "http://127.0.0.1/a/");
+  const std::optional<text::KeptCopy> back = ReadKeptCopy(directory, "http://127.0.0.1/a/");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->body, "old");
   EXPECT_EQ(back->validators.etag, "\"v1\"");

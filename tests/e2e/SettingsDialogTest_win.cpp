@@ -110,7 +110,21 @@ public:
   ModuleProcess& Module() { return module_; }
   HWND Window() const { return window_; }
   HWND Button(const char* caption) const { return FindChild(window_, "Button", caption); }
-  std::vector<HWND> SpinEdits() const { return ChildWindows(window_, "Edit"); }
+  // The timings' edits, inside the panel.
+  std::vector<HWND> SpinEdits() const {
+    std::vector<HWND> edits = ChildWindows(window_, "Edit");
+    edits.erase(std::remove_if(edits.begin(), edits.end(), [this](HWND e) { return ::GetParent(e) == window_; }),
+                edits.end());
+    return edits;
+  }
+  // The edit of where the text comes from, on the dialog itself, and the
+  // line under it that says which kind is in use.
+  HWND SourceEdit() const {
+    for (HWND edit : ChildWindows(window_, "Edit"))
+      if (::GetParent(edit) == window_) return edit;
+    return nullptr;
+  }
+  HWND SourceKind() const { return ::GetWindow(SourceEdit(), GW_HWNDNEXT); }
   // The lists below the timings, in the order of the windows: Monitors, then Order.
   HWND List(std::size_t row) const {
     const std::vector<HWND> lists = ChildWindows(window_, "ComboBox");
@@ -534,6 +548,53 @@ std::string StoredText(const char* name) {
   return reg.ReadString(name);
 }
 
+// Where the text comes from is typed as well as picked: Alt+X, or a
+// click, puts the keyboard in the edit; the line under it says which kind
+// is in use; Apply stores what was typed, and a file picked later takes its
+// place.
+TEST_F(SettingsDialogTest, AWebAddressIsTypedByKeyboardOrMouseShownForWhatItIsAndStored) {
+  WriteKey(CompleteKey());
+  SettingsDialog dialog;
+  HWND window = dialog.Window();
+  ASSERT_TRUE(window);
+  HWND edit = dialog.SourceEdit();
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(WindowText(edit), "C:\\lines.txt");
+  EXPECT_EQ(WindowText(dialog.SourceKind()), "A file");
+  ::SetForegroundWindow(window);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == dialog.Button("Ok"); }, 10s));
+  PressKeyWith(VK_MENU, 'X');
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edit; }, 5s)) << "Alt+X leads to the edit";
+  ::PostMessageA(edit, EM_SETSEL, 0, -1);
+  const std::string address = "https://127.0.0.1/news.xml";
+  for (char c : address) ::PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == address; }, 10s)) << WindowText(edit);
+  EXPECT_EQ(WindowText(dialog.SourceKind()), "A web address, kept for offline runs");
+  EXPECT_TRUE(dialog.ApplyEnabled());
+  ASSERT_TRUE(dialog.Apply());
+  EXPECT_EQ(StoredText(settings::kFilename), address);
+
+  // By the mouse: a click puts the keyboard there again; emptied, it says
+  // nothing is chosen.
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) != edit; }, 5s)) << "Apply handed the focus on";
+  RECT r{};
+  ::GetWindowRect(edit, &r);
+  MoveMouseTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  MouseButton(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edit; }, 5s)) << "a click leads to the edit";
+  ::PostMessageA(edit, EM_SETSEL, 0, -1);
+  ::PostMessageA(edit, WM_CHAR, VK_BACK, 1);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit).empty(); }, 10s)) << WindowText(edit);
+  EXPECT_EQ(WindowText(dialog.SourceKind()), "None yet: pick a file or type an address");
+
+  // A file picked takes the address's place.
+  ASSERT_TRUE(ChooseFile(dialog, "C:\\picked.txt"));
+  EXPECT_EQ(WindowText(edit), "C:\\picked.txt");
+  EXPECT_EQ(WindowText(dialog.SourceKind()), "A file");
+  ASSERT_TRUE(dialog.Apply());
+  EXPECT_EQ(StoredText(settings::kFilename), "C:\\picked.txt");
+}
+
 TEST_F(SettingsDialogTest, AFileInAFolderNamedInCyrillicAndJapaneseIsChosenStoredAndShown) {
   ForeignFolder folder;
   const std::string file = folder.Write("\u0441\u0442\u0440\u043e\u043a\u0438.txt", "Shown from any folder\r\n");
@@ -608,14 +669,14 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   const std::vector<HWND> order = {dialog.Button("Cancel"), dialog.Button("&Test"),  dialog.Button("Fo&nt"),
                                    dialog.Button("&Background"), dialog.Button("&File"), dialog.Button("&Apply"),
                                    dialog.Button("Abo&ut"), edits.at(0), edits.at(1), edits.at(2),
-                                   dialog.Monitors(), dialog.Order(), ok};
+                                   dialog.Monitors(), dialog.Order(), dialog.SourceEdit(), ok};
   for (HWND next : order) {
     PressKey(VK_TAB);
     EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(window) == next; }, 5s)) << WindowText(next);
     // Enter clicks the focused button, or Ok when no button has the focus:
     // that one alone shows the default frame.
     const bool isButton = std::find(edits.begin(), edits.end(), next) == edits.end() && next != dialog.Monitors() &&
-                          next != dialog.Order();
+                          next != dialog.Order() && next != dialog.SourceEdit();
     const HWND framed = isButton ? next : ok;
     const auto framedButtons = [&] {
       std::vector<HWND> found;
@@ -628,7 +689,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   }
 
   // In a spin edit: the Up and Down keys step; a label's accelerator leads nowhere.
-  for (int i = 0; i < 3; ++i) PressKeyWith(VK_SHIFT, VK_TAB);
+  for (int i = 0; i < 4; ++i) PressKeyWith(VK_SHIFT, VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edits.at(2); }, 5s));
   PressKey(VK_UP);
   PressKey(VK_UP);
@@ -820,7 +881,11 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(WindowText(window), "Glimmerline Screen Saver");
   const SIZE client = ClientSize(window);
   EXPECT_EQ(client.cx, 323);
-  EXPECT_EQ(client.cy, 218) << "two rows more than the first design";
+  EXPECT_EQ(client.cy, 262) << "three rows and a line more than the first design";
+  EXPECT_EQ(RectInParent(dialog.SourceEdit()).left, 97);
+  EXPECT_EQ(RectInParent(dialog.SourceEdit()).top, 210);
+  EXPECT_EQ(RectInParent(dialog.SourceEdit()).right, 307) << "across the panel's and the right buttons' columns";
+  EXPECT_EQ(RectInParent(::GetWindow(dialog.SourceEdit(), GW_HWNDPREV)).left, 16) << "its label in the left column";
   const LONG style = ::GetWindowLongA(window, GWL_STYLE);
   EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << "a fixed dialog frame";
@@ -885,7 +950,8 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
     if (::GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) tabStops.push_back(WindowText(child));
   EXPECT_EQ(tabStops, (std::vector<std::string>{"Ok", "Cancel", "&Test", "Fo&nt", "&Background", "&File", "&Apply",
                                                  "Abo&ut", "10", "50", "3", "Primary monitor only",
-                                                 "In file order"}));
+                                                 "In file order", ""}))
+      << "the source's edit last, empty without a key";
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Ok")), IDOK);
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Cancel")), IDCANCEL);
   EXPECT_EQ(::GetWindowLongA(dialog.Button("Ok"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
@@ -1002,6 +1068,7 @@ TEST_F(SettingsDialogTest, EveryEditAndListTakesItsAccessibleNameFromItsLabel) {
   ASSERT_EQ(edits.size(), 3u);
   const char* const names[] = {"Fade Delay", "Fade Step", "Line Delay"};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(AccessibleName(edits[i]), names[i]);
+  EXPECT_EQ(AccessibleName(dialog.SourceEdit()), "Text from");
   for (auto [list, label] : {std::pair{dialog.Monitors(), "&Monitors"}, std::pair{dialog.Order(), "&Order"}}) {
     ASSERT_TRUE(list);
     EXPECT_EQ(WindowText(::GetWindow(list, GW_HWNDPREV)), label);
@@ -1069,8 +1136,8 @@ TEST_F(ManagedSettingsDialogTest, AManagedSettingShowsTheValueInForceDisabledAnd
   ASSERT_TRUE(line);
   EXPECT_TRUE(::IsWindowVisible(line));
   EXPECT_EQ(RectInParent(line).left, 16);
-  EXPECT_EQ(RectInParent(line).top, 214);
-  EXPECT_EQ(ClientSize(window).cy, 250) << "a row more for the line";
+  EXPECT_EQ(RectInParent(line).top, 258);
+  EXPECT_EQ(ClientSize(window).cy, 294) << "a row more for the line";
   EXPECT_FALSE(dialog.ApplyEnabled());
 
   // Something of the user's changes: Apply comes on, and Ok stores it and

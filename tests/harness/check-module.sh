@@ -15,7 +15,7 @@ headers=$("$prefix-objdump" -p "$module")
 echo "$headers" | grep -q "file format $kind" || fail "not a $kind module"
 echo "$headers" | grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' || fail "not a Windows GUI module"
 
-allowed='^(kernel32|user32|gdi32|advapi32|shell32|comdlg32|comctl32|msvcrt|ole32|oleaut32|windowscodecs|api-ms-win-.*)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|comdlg32|comctl32|msvcrt|ole32|oleaut32|windowscodecs|winhttp|api-ms-win-.*)\.dll$'
 dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
 [ -n "$dlls" ] || fail "imports nothing"
 for dll in $dlls; do

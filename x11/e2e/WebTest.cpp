@@ -1,5 +1,5 @@
 // Text from a web address: an HTTP server of the test's own on 127.0.0.1
-// (x11/e2e/feed-server.py) serves a feed, pages that are no text, answers
+// (tests/harness/feed-server.py) serves a feed, pages that are no text, answers
 // too large, redirects and a request it never answers. The fetch's own
 // bounds are checked against it directly; the program's runs show the
 // feed's titles, keep them for a run with the server gone, ask again
@@ -145,16 +145,16 @@ TEST_F(Web, TheFetchKeepsItsBounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const WebAnswer answer = Fetch(base_ + c.path, {}, going);
+    const text::WebAnswer answer = Fetch(base_ + c.path, {}, going);
     EXPECT_EQ(answer.status, c.status);
     EXPECT_EQ(answer.body.substr(0, c.body.size()), c.body);
     EXPECT_EQ(answer.problem.substr(0, c.problem.size()), c.problem) << answer.problem;
   }
   // The validators come back and make the next request conditional.
-  const WebAnswer first = Fetch(base_ + "/feed.xml", {}, going);
+  const text::WebAnswer first = Fetch(base_ + "/feed.xml", {}, going);
   EXPECT_EQ(first.validators.etag, "\"v1\"");
   EXPECT_EQ(first.caching.cacheControl, "max-age=600");
-  const WebAnswer again = Fetch(base_ + "/feed.xml", first.validators, going);
+  const text::WebAnswer again = Fetch(base_ + "/feed.xml", first.validators, going);
   EXPECT_EQ(again.status, 304);
   EXPECT_NE(Requests().find("/feed.xml if-none-match=\"v1\" if-modified-since=Sun, 06 Nov 1994 08:49:37 GMT"),
             std::string::npos)
@@ -168,7 +168,7 @@ TEST_F(Web, AStoppedFetchOfAServerThatNeverAnswersEndsSoon) {
     stop = true;
   });
   const auto asked = std::chrono::steady_clock::now();
-  const WebAnswer answer = Fetch(base_ + "/stall", {}, stop);
+  const text::WebAnswer answer = Fetch(base_ + "/stall", {}, stop);
   const auto took = std::chrono::steady_clock::now() - asked;
   stopper.join();
   EXPECT_EQ(answer.status, 0);

@@ -13,10 +13,12 @@ ELSEWHERE + /feed.xml (another server's address).
                 missing) picks its titles; version 2 answers only once
                 FOLDER/release is there; version 3 is an HTML page
 /page.html      an HTML page
-/gzip.txt       plain text, gzip-compressed on the way
+/gzip.txt       plain text, gzip-compressed on the way when the client
+                accepts gzip; /gzip-always.txt packed whatever it accepts
 /large          17 MB of text with its length; /large-unsized the same without
 /redirect/N     N redirects, then the feed
 /stall          takes the request and never answers
+/shutdown       answers, then the server ends (the server gone)
 """
 import gzip
 import http.server
@@ -55,8 +57,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def note(self):
         with open(os.path.join(self.server.folder, "requests"), "a") as log:
-            log.write("%s if-none-match=%s if-modified-since=%s\n" % (
-                self.path, self.headers.get("If-None-Match", ""), self.headers.get("If-Modified-Since", "")))
+            log.write("%s if-none-match=%s if-modified-since=%s accept-encoding=%s\n" % (
+                self.path, self.headers.get("If-None-Match", ""), self.headers.get("If-Modified-Since", ""),
+                self.headers.get("Accept-Encoding", "")))
 
     def send(self, status, body, content_type, headers=()):
         self.send_response(status)
@@ -91,8 +94,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/page.html":
             self.send(200, b"<!DOCTYPE html><html><body>A page</body></html>", "text/html; charset=utf-8")
         elif path == "/gzip.txt":
-            self.send(200, gzip.compress("Packed line\nZw\u00f6lf\n".encode("utf-8")), "text/plain; charset=utf-8",
-                      [("Content-Encoding", "gzip")])
+            # Packed when the client says it can unpack, as servers do.
+            text = "Packed line\nZw\u00f6lf\n".encode("utf-8")
+            if "gzip" in self.headers.get("Accept-Encoding", ""):
+                self.send(200, gzip.compress(text), "text/plain; charset=utf-8", [("Content-Encoding", "gzip")])
+            else:
+                self.send(200, text, "text/plain; charset=utf-8")
+        elif path == "/gzip-always.txt":
+            self.send(200, gzip.compress(b"Packed anyway\n"), "text/plain", [("Content-Encoding", "gzip")])
         elif path == "/large":
             self.send(200, b"a" * LARGE, "text/plain")
         elif path == "/large-unsized":
@@ -115,6 +124,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", self.server.elsewhere + "/feed.xml")
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif path == "/shutdown":
+            self.send(200, b"bye", "text/plain", [("Connection", "close")])
+            self.wfile.flush()
+            os._exit(0)
         elif path == "/stall":
             while True:
                 time.sleep(60)

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace x11 {
+namespace text {
 
 inline std::uint64_t Fnv1a(std::string_view bytes) {
   std::uint64_t hash = 0xcbf29ce484222325u;
@@ -15,4 +15,4 @@ inline std::uint64_t Fnv1a(std::string_view bytes) {
   return hash;
 }
 
-}  // namespace x11
+}  // namespace text
