@@ -75,7 +75,7 @@ private:
   // and with a file that cannot be read. The first line change, one line
   // delay after the lines come, shows the line after the stored one in the
   // first area.
-  void StartWith(std::vector<std::string> lines);
+  void StartWith(text::LineList lines);
   // The message asking for a file, over the covered screen; then the
   // program ends.
   void AskForAFile();

@@ -253,9 +253,9 @@ void TFormScrn::FormLinesRead(TObject*) {
   }
 }
 
-void TFormScrn::StartWith(std::vector<std::string> lines) {
+void TFormScrn::StartWith(text::LineList lines) {
   linesCame_ = true;
-  TextFader1->Lines().SetStrings(std::move(lines));
+  TextFader1->Lines().SetLines(std::move(lines));
   TextFader1->SetActive(true);
   TextFader1->StartAfter(settings::ResolveStartIndex(storedIndex_, TextFader1->Lines().Count()));
 }

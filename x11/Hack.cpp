@@ -146,7 +146,7 @@ private:
   // The lines and where they begin, until a text area shows them: a
   // window with none (another monitor than the primary, say) runs no
   // sequence and sleeps.
-  std::unique_ptr<TStringList> waitingLines_;
+  std::unique_ptr<text::LineList> waitingLines_;
   RunBeginning beginning_;
   int width_ = 0;
   int height_ = 0;
@@ -308,8 +308,7 @@ void Hack::TakeWebNews(WebSource::News news) {
     Apply(areas_.ReplaceLines(std::move(*news.lines)), Clock::now());
     return;
   }
-  waitingLines_ = std::make_unique<TStringList>();
-  waitingLines_->SetStrings(std::move(*news.lines));
+  waitingLines_ = std::make_unique<text::LineList>(std::move(*news.lines));
   if (!loaded_) return;
   StartLines();
   areas_.Paint();

@@ -12,7 +12,7 @@ namespace {
 constexpr char kEntries[] = "abcde";
 constexpr int kCount = 5;
 
-class Lines : public TStringList {
+class Lines : public text::LineList {
 public:
   Lines() {
     for (int i = 0; i < kCount; ++i) Add(std::string(1, kEntries[i]));
@@ -23,7 +23,7 @@ public:
 // each with a line of its own when more than one.
 class SaverRun {
 public:
-  SaverRun(const TStringList& lines, const RunBeginning& beginning, int areas = 1) : sequencer_(lines) {
+  SaverRun(const text::LineList& lines, const RunBeginning& beginning, int areas = 1) : sequencer_(lines) {
     sequencer_.SetActive(true, false);
     sequencer_.SetAreas(areas, areas > 1);
     Resume(sequencer_, lines.Count(), beginning);

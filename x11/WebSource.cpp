@@ -209,7 +209,7 @@ WebLines LinesOfAnswer(const std::string& address, const std::string& contentTyp
   switch (text::KindOfBody(media, body)) {
     case text::BodyKind::PlainText: {
       const std::string decoded = text::DecodeWebText(std::move(body), media.charset, FromCharset, Utf8FromWindows1252);
-      lines.lines = SplitLines(decoded);
+      lines.lines = text::LineList(std::move(decoded));
       break;
     }
     case text::BodyKind::Xml: {
@@ -222,7 +222,7 @@ WebLines LinesOfAnswer(const std::string& address, const std::string& contentTyp
       for (std::string& title : feed.titles) {
         std::string literal;
         for (const char c : title) literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        lines.lines.push_back(std::move(literal));
+        lines.lines.Add(literal);
       }
       break;
     }

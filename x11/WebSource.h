@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "text/LineList.h"
 #include "text/WebSchedule.h"
 
 namespace x11 {
@@ -42,7 +42,7 @@ WebAnswer Fetch(const std::string& address, const text::Validators& kept, const 
 
 // The lines an answer's body shows, or the message naming the address.
 struct WebLines {
-  std::vector<std::string> lines;
+  text::LineList lines;
   std::string problem;  // for the user; then no lines
 };
 WebLines LinesOfAnswer(const std::string& address, const std::string& contentType, std::string body);
@@ -78,7 +78,7 @@ public:
   // What came since the last Take: the newest lines, if any, and the
   // latest failure, for the user (a failure never takes lines away).
   struct News {
-    std::optional<std::vector<std::string>> lines;
+    std::optional<text::LineList> lines;
     std::string problem;
   };
 

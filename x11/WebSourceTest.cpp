@@ -11,6 +11,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+Lines Entries(const text::LineList& list) {
+  Lines lines;
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
+  return lines;
+}
+
 TEST(WebSourceTest, AWebAddressIsHttpOrHttps) {
   EXPECT_TRUE(IsWebAddress("http://127.0.0.1/feed"));
   EXPECT_TRUE(IsWebAddress("HTTPS://127.0.0.1/"));
@@ -48,7 +54,7 @@ TEST(WebSourceTest, WhatAnAnswerShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const WebLines lines = LinesOfAnswer(address, c.type, c.body);
-    EXPECT_EQ(lines.lines, c.lines);
+    EXPECT_EQ(Entries(lines.lines), c.lines);
     EXPECT_EQ(lines.problem, c.problem);
   }
 }
