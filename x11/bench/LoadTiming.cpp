@@ -7,6 +7,7 @@
 // large file's first line comes. Ends with the two lines `make bench`
 // checks: "linux first line 50 MB - 1 KB: D ms" and "linux utf8
 // lines/file: R".
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,24 +97,50 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The memory the lines of the UTF-8 file hold, measured in a process of
+// its own that has loaded nothing before (what the allocator keeps of
+// earlier loads would hide what these lines take); nothing when it failed.
+std::optional<double> HeldRatio() {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    double ratio = 0;
+    {
+      std::optional<TimingFile> file;
+      double bytes = 0;
+      {
+        const std::string mixed = MixedScriptLines();
+        bytes = static_cast<double>(mixed.size());
+        file.emplace("glimmerline-load-timing-utf8.txt", mixed);
+      }
+      const double before = Resident();
+      const x11::Loaded held = LoadFile(file->Path());
+      if (held.lines && held.lines->Count() == 1'000'000) ratio = (Resident() - before) / bytes;
+    }
+    const bool written = ::write(pipe[1], &ratio, sizeof ratio) == sizeof ratio;
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  double ratio = 0;
+  const bool read = child > 0 && ::read(pipe[0], &ratio, sizeof ratio) == sizeof ratio;
+  ::close(pipe[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  if (!read || ratio <= 0) return std::nullopt;
+  return ratio;
+}
+
 }  // namespace
 
 int main() {
-  const std::string mixed = MixedScriptLines();
-  const double mixedBytes = static_cast<double>(mixed.size());
-  const TimingFile mixedFile("glimmerline-load-timing-utf8.txt", mixed);
-  const TimingFile small("glimmerline-load-timing-1kb.txt", AsciiLines(1000));
-  const TimingFile large("glimmerline-load-timing-50mb.txt", AsciiLines(50'000'000));
-
-  // The memory first, in a process that has loaded nothing yet.
-  const double before = Resident();
-  const x11::Loaded held = LoadFile(mixedFile.Path());
-  const double lines = Resident() - before;
-  if (!held.lines || held.lines->Count() != 1'000'000) {
-    std::printf("linux load: the UTF-8 file did not give a million lines (%s)\n", held.fileProblem.c_str());
+  const std::optional<double> held = HeldRatio();
+  if (!held) {
+    std::printf("linux load: the UTF-8 file did not give a million lines\n");
     return 1;
   }
-
+  const TimingFile small("glimmerline-load-timing-1kb.txt", AsciiLines(1000));
+  const TimingFile large("glimmerline-load-timing-50mb.txt", AsciiLines(50'000'000));
   std::vector<double> ms[2];
   for (int run = 0; run < kRuns; ++run) {
     for (int k = 0; k < 2; ++k) {
@@ -127,9 +155,7 @@ int main() {
   }
   std::printf("linux load, 1 KB file: %.0f ms, 50 MB file of a million lines: %.0f ms (medians of %d)\n",
               Median(ms[0]), Median(ms[1]), kRuns);
-  std::printf("linux load of %.1f MB of UTF-8 in three scripts: the lines then hold %.0f MB\n", mixedBytes / 1e6,
-              lines / 1e6);
   std::printf("linux first line 50 MB - 1 KB: %.0f ms\n", Median(ms[1]) - Median(ms[0]));
-  std::printf("linux utf8 lines/file: %.2f\n", lines / mixedBytes);
+  std::printf("linux utf8 lines/file: %.2f\n", *held);
   return 0;
 }
