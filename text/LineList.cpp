@@ -1,5 +1,7 @@
 #include "text/LineList.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -7,6 +9,9 @@
 namespace text {
 
 namespace {
+
+// Lines are counted in an int.
+constexpr std::size_t kMaxLines = INT_MAX;
 
 // The first CR or LF at or after `from`, or the end. Eight bytes at a time
 // while none is below 0x0E: a word holds such a byte when
@@ -50,6 +55,7 @@ LineList::LineList(std::string text) : text_(std::move(text)) {
   // Counted first, so that the starts take no more room than they need.
   std::size_t count = 0;
   ForEachStart(text_, [&](std::size_t) { ++count; });
+  if (count > kMaxLines) throw std::length_error("text::LineList: too many lines");
   starts_.reserve(count);
   ForEachStart(text_, [&](std::size_t pos) { starts_.push_back(static_cast<std::uint32_t>(pos)); });
 }
@@ -77,6 +83,7 @@ void LineList::Add(std::string_view line) {
   const bool endLast = !starts_.empty() && EndOf(starts_.size() - 1) == text_.size();
   const std::size_t size = text_.size() + (endLast ? 2 : 0) + line.size() + 2;
   if (size > kMaxBytes) throw std::length_error("text::LineList: the text is too long");
+  if (starts_.size() >= kMaxLines) throw std::length_error("text::LineList: too many lines");
   starts_.reserve(starts_.size() + 1);
   text_.reserve(size);
   if (endLast) text_ += "\r\n";

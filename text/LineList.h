@@ -19,7 +19,8 @@ public:
   // The lines of `text` (UTF-8), split at CR LF, a lone CR and a lone LF
   // and ending at its first NUL; a line end at the very end adds no empty
   // line, empty lines are lines. The text is taken over, not copied.
-  // Throws std::length_error for a text over kMaxBytes.
+  // Throws std::length_error for a text over kMaxBytes, or of more lines
+  // than an int counts.
   explicit LineList(std::string text);
 
   int Count() const { return static_cast<int>(starts_.size()); }
@@ -29,7 +30,7 @@ public:
   std::string_view operator[](int index) const;
 
   // Adds a line at the end, as it is. Throws std::length_error when the
-  // text would grow over kMaxBytes.
+  // text would grow over kMaxBytes, or the lines past what an int counts.
   void Add(std::string_view line);
   // Removes line `index`. Throws std::out_of_range outside the list.
   void Delete(int index);
