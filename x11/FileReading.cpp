@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,6 +88,18 @@ bool ReadAll(int fd, void* data, std::size_t size) {
   return true;
 }
 
+// Asks for the block's memory in pages of 2 MB where the system gives them
+// on request: each page of a fresh block costs a fault at its first touch,
+// and 4 KB pages made a 50 MB file cost 12,800 of them. Only the whole
+// large pages inside the block are asked for; a refusal changes nothing.
+void WithLargePages(char* block, std::size_t size) {
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t end = (start + size) & ~(kLargePage - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 FileRead ReadFileInChild(const std::string& path) {
@@ -121,6 +134,7 @@ FileRead ReadFileInChild(const std::string& path) {
     if (ReadAll(in.Get(), &size, sizeof size)) {
       // A file larger than the largest one taken is refused as it comes.
       read.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kLargestFile)));
+      WithLargePages(read.bytes.data(), read.bytes.capacity());
     }
     for (;;) {
       std::int32_t length = 0;
