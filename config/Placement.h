@@ -6,7 +6,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace cfg {
 

@@ -10,7 +10,7 @@
 
 #include "fader/Box.h"
 #include "fader/FrameDevice.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace fader {
 

@@ -13,7 +13,7 @@
 #include "fader/Box.h"
 #include "fader/PixelRows.h"
 #include "fader/TextLayout.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace fader {
 

@@ -13,7 +13,7 @@
 
 #include "fader/FrameValue.h"
 #include "fader/LinePermutation.h"
-#include "platform/StringList.h"
+#include "text/LineList.h"
 
 // Percent of a transition per frame, 1..100 in one byte. Every value is
 // clamped into that range when it is stored: 0 (what a stored 256 leaves in
@@ -82,7 +82,7 @@ struct Answer {
 class LineSequencer {
 public:
   // The lines must outlive the sequencer.
-  explicit LineSequencer(const TStringList& lines) : lines_(lines) {}
+  explicit LineSequencer(const text::LineList& lines) : lines_(lines) {}
   LineSequencer(const LineSequencer&) = delete;
   LineSequencer& operator=(const LineSequencer&) = delete;
 
@@ -190,7 +190,7 @@ private:
   // ("" for none: nothing shown).
   std::string TextOf(int area, std::optional<std::int64_t> first) const;
 
-  const TStringList& lines_;
+  const text::LineList& lines_;
   bool active_ = false;
   bool paused_ = false;
   std::uint16_t lineDelay_ = 2000;

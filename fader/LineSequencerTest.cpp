@@ -59,8 +59,14 @@ class Rig {
 public:
   explicit Rig(std::vector<std::string> entries = {}) : seq(lines) {
     timer.SetEnabled(false);
-    lines.OnChange = [this](TObject*) { Apply(seq.LinesChanged()); };
-    for (auto& e : entries) lines.Add(e);
+    for (auto& e : entries) Change([&](text::LineList& list) { list.Add(e); });
+  }
+
+  // Changes the lines and tells the sequencer, as the control's list does.
+  template <typename Changing>
+  void Change(Changing changing) {
+    changing(lines);
+    Apply(seq.LinesChanged());
   }
 
   void Apply(const Answer& answer) {
@@ -113,7 +119,7 @@ public:
     std::string text;
   };
 
-  TStringList lines;
+  text::LineList lines;
   ClockTimer timer;
   LineSequencer seq;
   TProgressStep fadeStep = 4;
@@ -430,9 +436,7 @@ TEST(LineSequencerTest, ShrinkingTheListClampsTheIndexWithoutRepainting) {
   ASSERT_EQ(rig.seq.LineIndex(), 7);
   const std::size_t frames = rig.frames.size();
 
-  TStringList three;
-  three.SetText("x\ny\nz");
-  rig.lines.Assign(three);
+  rig.Change([](text::LineList& list) { list = text::LineList("x\ny\nz"); });
   EXPECT_EQ(rig.seq.LineIndex(), 2);
   EXPECT_EQ(rig.frames.size(), frames);
   EXPECT_EQ(rig.invalidations, 0);
@@ -442,9 +446,9 @@ TEST(LineSequencerTest, ShrinkingTheListClampsTheIndexWithoutRepainting) {
   EXPECT_EQ(rig.frames.back().current, "x");
   EXPECT_EQ(rig.seq.PassCount(), 1);
 
-  rig.lines.Clear();
+  rig.Change([](text::LineList& list) { list.Clear(); });
   EXPECT_EQ(rig.seq.LineIndex(), -1);
-  rig.lines.Add("grown");
+  rig.Change([](text::LineList& list) { list.Add("grown"); });
   EXPECT_EQ(rig.seq.LineIndex(), -1) << "growing never moves the index";
 }
 
@@ -723,7 +727,10 @@ TEST(LineSequencerTest, AfterTheAreasChangeNoLineIsSkippedOrShownAgain) {
 // rig replaces its list as the control does, the sequencer first.
 void ReplaceLines(Rig& rig, const std::vector<std::string>& entries) {
   rig.Apply(rig.seq.ReplacingLines(static_cast<int>(entries.size())));
-  rig.lines.SetStrings(entries);
+  rig.Change([&](text::LineList& list) {
+    list.Clear();
+    for (const std::string& entry : entries) list.Add(entry);
+  });
 }
 
 TEST(LineSequencerTest, ReplacedLinesGoOnAtTheSameIndexWrappedToTheNewCount) {
@@ -852,9 +859,7 @@ TEST(PassCounterTest, StopsAtTheLargestIntInsteadOfOverflowing) {
 
 // Each operation answers what it wants.
 TEST(LineSequencerTest, AnswersThroughOneTransition) {
-  TStringList lines;
-  lines.Add("a");
-  lines.Add("b");
+  const text::LineList lines("a\nb");
   LineSequencer seq(lines);
   EXPECT_FALSE(seq.AtRest());
   EXPECT_EQ(seq.SetActive(true, false), (Answer{.timer = {true, 5u}}));

@@ -14,6 +14,7 @@
 #include "fader/TextArea.h"
 #include "platform/StringList.h"
 #include "platform/Timer.h"
+#include "text/LineList.h"
 
 // What a new control shows: it names the control and its version, every
 // line ended by CR LF, so that an untouched Lines gives exactly this back.
@@ -76,7 +77,7 @@ public:
   // Takes other entries altogether (the file was edited): the sequence goes
   // on at the same index, wrapped to their count, and what is on screen
   // stays until the next change.
-  void ReplaceLines(std::vector<std::string> entries);
+  void ReplaceLines(text::LineList entries);
   // Whether a form definition must hold Lines: only when they differ from
   // the banner (an empty list does).
   bool LinesStored() const;

@@ -4,7 +4,7 @@
 
 const char DefaultBannerText[] = "TTextFader\r\nVersion " GLIMMERLINE_VERSION "\r\nCross-fading lines of text\r\n";
 
-TTextFader::TTextFader(TComponent* owner) : TTextArea(owner), sequencer_(lines_) {
+TTextFader::TTextFader(TComponent* owner) : TTextArea(owner), sequencer_(lines_.Lines()) {
   lines_.OnChange = [this](TObject*) { Apply(sequencer_.LinesChanged()); };
   lines_.SetText(DefaultBannerText);
   FadeTimer = new TTimer(this);
@@ -82,9 +82,9 @@ std::vector<TTextArea*> TTextFader::TextAreas() {
 
 void TTextFader::SetLines(const TStringList& value) { lines_.Assign(value); }
 
-void TTextFader::ReplaceLines(std::vector<std::string> entries) {
-  Apply(sequencer_.ReplacingLines(static_cast<int>(entries.size())));
-  lines_.SetStrings(std::move(entries));
+void TTextFader::ReplaceLines(text::LineList entries) {
+  Apply(sequencer_.ReplacingLines(entries.Count()));
+  lines_.SetLines(std::move(entries));
 }
 
 bool TTextFader::LinesStored() const { return lines_.Text() != DefaultBannerText; }

@@ -5,7 +5,7 @@
 // own text calls.
 #pragma once
 #include "fader/Box.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace fader {
 

@@ -12,7 +12,7 @@
 #include "platform/Graphics.h"
 #include "platform/Handles.h"
 #include "platform/Scaling.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 class TWinControl;
 class TForm;

@@ -9,7 +9,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 enum : unsigned {
   fdEffects = 1u << 0,  // colour, underline and strike-out can be chosen

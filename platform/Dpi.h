@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/Types.h"
+#include "values/Types.h"
 
 // Pixels per inch of a monitor as the user has scaled it (96 at 100 %).
 int MonitorPixelsPerInch(HMONITOR monitor);

@@ -10,7 +10,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Handles.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 // A colour value as GDI takes it: system colours are looked up.
 COLORREF ColorToRGB(TColor color);

@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Handles.h"
 #include "platform/StringList.h"
+#include "text/LineList.h"
 
 // Posted to the reader's window when a result waits to be taken.
 inline constexpr UINT CM_LINESREAD = WM_APP + 0x12;
@@ -24,7 +24,7 @@ public:
   // What a read gave: the file's lines, or that it could not be read.
   struct Result {
     bool read = false;
-    std::vector<std::string> lines;
+    text::LineList lines;
   };
 
   // How often the stamp is asked unless told otherwise.

@@ -1,22 +1,20 @@
 #include "platform/StringList.h"
 
-#include <stdexcept>
 #include <utility>
 
-void TStringList::Add(std::string item) {
-  items_.push_back(std::move(item));
+void TStringList::Add(std::string_view item) {
+  items_.Add(item);
   Changed();
 }
 
 void TStringList::Delete(int index) {
-  if (index < 0 || index >= Count()) throw std::out_of_range("TStringList::Delete: index out of range");
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  items_.Delete(index);
   Changed();
 }
 
 void TStringList::Clear() {
-  if (items_.empty()) return;
-  items_.clear();
+  if (items_.Empty()) return;
+  items_.Clear();
   Changed();
 }
 
@@ -26,25 +24,13 @@ void TStringList::Assign(const TStringList& source) {
   Changed();
 }
 
-void TStringList::SetStrings(std::vector<std::string> items) {
+void TStringList::SetLines(text::LineList items) {
   items_ = std::move(items);
   Changed();
 }
 
-std::string TStringList::Text() const {
-  std::size_t size = 0;
-  for (const auto& item : items_) size += item.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const auto& item : items_) {
-    text += item;
-    text += "\r\n";
-  }
-  return text;
-}
-
 void TStringList::SetText(std::string_view text) {
-  items_ = SplitLines(text);
+  items_ = text::LineList(std::string(text));
   Changed();
 }
 

@@ -1,16 +1,16 @@
-// An ordered list of strings (UTF-8) with a change notice, and the text form
-// in which lists are filled from and written to files.
+// An ordered list of strings (UTF-8) with a change notice, over the portable
+// text::LineList, and the reading of text files into such lists.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <stdexcept>
 
 #include "platform/Classes.h"
+#include "text/LineList.h"
 #include "text/TextFile.h"
 
 // A file that cannot be opened or read.
@@ -34,12 +34,13 @@ struct FileStamp {
 // What a text file held when it was read: its lines, and its stamp as it
 // was opened (so that a write during the reading shows as a change later).
 struct TextFileLines {
-  std::vector<std::string> lines;
+  text::LineList lines;
   FileStamp stamp;
 };
 
 // Reads a whole text file (others may read it meanwhile, but not write),
-// decodes it as DecodeTextFile says and splits it as SplitLines does. Throws
+// decodes it as DecodeTextFile says and splits it as text::LineList does
+// (the decoded text is the lines' one buffer). Throws
 // EFileError when the file cannot be opened or read, or is too large for
 // memory.
 TextFileLines ReadTextFileLines(const std::string& fileName);
@@ -53,22 +54,25 @@ class TStringList : public TObject {
 public:
   TStringList() = default;
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  const std::string& operator[](int index) const { return items_.at(static_cast<std::size_t>(index)); }
+  int Count() const { return items_.Count(); }
+  std::string_view operator[](int index) const { return items_[index]; }
+  // The entries themselves, for portable code that reads them.
+  const text::LineList& Lines() const { return items_; }
 
-  void Add(std::string item);
+  void Add(std::string_view item);
   void Delete(int index);
   void Clear();
   // Copies another list's entries; never shares or adopts it.
   void Assign(const TStringList& source);
   // Takes these entries as they are, moved in rather than copied: a file's
   // million lines change hands at no cost.
-  void SetStrings(std::vector<std::string> items);
+  void SetLines(text::LineList items);
 
   // Every entry followed by CR LF.
-  std::string Text() const;
-  // Splits at CR LF, a lone CR or a lone LF; a NUL byte ends the text; a line
-  // end at the very end adds no empty entry; empty lines are entries.
+  std::string Text() const { return items_.Text(); }
+  // Splits as text::LineList does: at CR LF, a lone CR or a lone LF; a NUL
+  // byte ends the text; a line end at the very end adds no empty entry;
+  // empty lines are entries.
   void SetText(std::string_view text);
 
   // Takes the lines of a text file as ReadTextFileLines reads them. Throws
@@ -81,5 +85,5 @@ public:
 
 private:
   void Changed();
-  std::vector<std::string> items_;
+  text::LineList items_;
 };

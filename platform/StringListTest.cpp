@@ -4,31 +4,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-struct SplitCase {
-  std::string text;
-  Lines lines;
-};
-
-class SplitLinesTest : public testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitLinesTest, SplitsAtEveryKindOfLineEnd) {
-  EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SplitLinesTest,
-    testing::Values(SplitCase{"", {}}, SplitCase{"one", {"one"}}, SplitCase{"one\r\n", {"one"}},
-                    SplitCase{"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-                    // CR LF is one line end; LF CR is two.
-                    SplitCase{"a\n\rb", {"a", "", "b"}},
-                    SplitCase{"\r\n\r\n", {"", ""}}, SplitCase{"a\n\n\nb\n", {"a", "", "", "b"}},
-                    // A NUL ends the text.
-                    SplitCase{std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-                    SplitCase{std::string("\0abc", 4), {}},
-                    SplitCase{"tab\there\\n", {"tab\there\\n"}}));
-
 TEST(StringListTest, TextEndsEveryEntryWithCrLf) {
   TStringList list;
   list.SetText("a\nb");

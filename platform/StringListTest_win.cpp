@@ -73,7 +73,7 @@ TEST_F(TextFileFolder, ReadsEveryEncodingFromAFolderNamedInAnyScript) {
     list.OnChange = [&](TObject*) { ++changes; };
     list.LoadFromFile(Write(c.name, c.bytes));
     Lines lines;
-    for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+    for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
     EXPECT_EQ(lines, c.lines) << c.name;
     EXPECT_EQ(changes, 1) << c.name;
   }

@@ -56,7 +56,7 @@ TextFileLines ReadTextFileLines(const std::string& fileName) {
   }
   text.resize(done);
   try {
-    return {SplitLines(DecodeTextFile(std::move(text), Utf8FromCodePage)), stamp};
+    return {text::LineList(DecodeTextFile(std::move(text), Utf8FromCodePage)), stamp};
   } catch (const std::bad_alloc&) {
     throw EFileError("The file \"" + fileName + "\" is too large");
   } catch (const std::length_error&) {
@@ -72,4 +72,4 @@ std::optional<FileStamp> StampOfFile(const std::string& fileName) {
   return StampOfOpenFile(file.get());
 }
 
-void TStringList::LoadFromFile(const std::string& fileName) { SetStrings(ReadTextFileLines(fileName).lines); }
+void TStringList::LoadFromFile(const std::string& fileName) { SetLines(std::move(ReadTextFileLines(fileName).lines)); }

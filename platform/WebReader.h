@@ -26,7 +26,7 @@ public:
   // latest failure's message naming the address (a failure never takes
   // lines away).
   struct News {
-    std::optional<std::vector<std::string>> lines;
+    std::optional<text::LineList> lines;
     std::string problem;
   };
 

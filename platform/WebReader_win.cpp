@@ -81,7 +81,7 @@ struct WebReader::Shared {
       : window(window_), folder(std::move(folder_)), asking(std::move(address), phase, DecodingHere()) {}
 
   // Keeps news for the window and tells it; false once stopped.
-  bool Post(std::optional<std::vector<std::string>> lines, std::string problem) {
+  bool Post(std::optional<text::LineList> lines, std::string problem) {
     const std::lock_guard lock(mutex);
     if (stopped) return false;
     if (!waiting) waiting.emplace();
@@ -127,7 +127,7 @@ unsigned __stdcall WebReader::Run(void* handed) {
       static_cast<std::shared_ptr<Shared>*>(handed)));
   text::WebAsking& asking = shared->asking;
   const std::string& address = asking.Address();
-  if (std::optional<std::vector<std::string>> kept =
+  if (std::optional<text::LineList> kept =
           asking.Kept(shared->folder.empty() ? std::nullopt : ReadKeptCopy(shared->folder, address)))
     if (!shared->Post(std::move(kept), {})) return 0;
   for (;;) {

@@ -2,7 +2,8 @@
 // in the background colour, and to the first line on screen, for a text file
 // of 1 KB and one of 50 MB: the window covers the screen before it reads the
 // file, so the two covers take about as long. Run by `make bench` with the
-// module's Windows path; ends with the line "cover 50 MB - 1 KB: D ms".
+// module's Windows path; ends with the lines "cover 50 MB - 1 KB: D ms" and
+// "first line 50 MB - 1 KB: D ms".
 #include <windows.h>
 
 #include <algorithm>
@@ -178,5 +179,6 @@ int main(int argc, char** argv) {
                 names[k], Median(covered[k]), kRuns, *std::min_element(covered[k].begin(), covered[k].end()),
                 *std::max_element(covered[k].begin(), covered[k].end()), Median(line[k]));
   std::printf("cover 50 MB - 1 KB: %.0f ms\n", Median(covered[1]) - Median(covered[0]));
+  std::printf("first line 50 MB - 1 KB: %.0f ms\n", Median(line[1]) - Median(line[0]));
   return 0;
 }

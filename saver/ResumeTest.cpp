@@ -12,7 +12,7 @@ namespace {
 constexpr char kEntries[] = "abcde";
 constexpr int kCount = 5;
 
-class Lines : public TStringList {
+class Lines : public text::LineList {
 public:
   Lines() {
     for (int i = 0; i < kCount; ++i) Add(std::string(1, kEntries[i]));
@@ -24,7 +24,7 @@ public:
 // own when more than one.
 class SaverRun {
 public:
-  SaverRun(const TStringList& lines, const Position& from, int areas = 1) : sequencer_(lines) {
+  SaverRun(const text::LineList& lines, const Position& from, int areas = 1) : sequencer_(lines) {
     sequencer_.SetActive(true, false);
     sequencer_.SetAreas(areas, areas > 1);
     Resume(sequencer_, lines.Count(), from.index, from.shufflePass);

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace saver {
 

@@ -81,7 +81,7 @@ private:
   // and with a file that cannot be read. The first line change, one line
   // delay after the lines come, shows the line after the stored one in the
   // first area.
-  void StartWith(std::vector<std::string> lines);
+  void StartWith(text::LineList lines);
   // The message asking for a file (for a web address: naming it, and why
   // it shows nothing), over the covered screen; then the program ends.
   void AskForAFile(const std::string& message = "Please select a file in Settings.");

@@ -266,9 +266,9 @@ void TFormScrn::TakeWebNews() {
   else if (!linesCame_ && !news->problem.empty()) AskForAFile(news->problem);
 }
 
-void TFormScrn::StartWith(std::vector<std::string> lines) {
+void TFormScrn::StartWith(text::LineList lines) {
   linesCame_ = true;
-  TextFader1->Lines().SetStrings(std::move(lines));
+  TextFader1->Lines().SetLines(std::move(lines));
   TextFader1->SetActive(true);
   TextFader1->Drive([this](fader::LineSequencer& sequence) {
     return saver::Resume(sequence, TextFader1->Lines().Count(), start_.startIndex, start_.pass);

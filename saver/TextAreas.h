@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Types.h"
 #include "settings/Settings.h"
+#include "values/Types.h"
 
 namespace saver {
 

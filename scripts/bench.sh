@@ -7,11 +7,14 @@
 # 1920 x 1080, each with a line of its own; then the X11 program and
 # XScreenSaver's fontglide on a 3840 x 2160 screen.
 # Ends with the two start-to-cover lines, the ratio lines "tile/memcpy: R",
-# "paragraph/memcpy: R", "utf8/ascii load: R", "utf8 lines/file: R",
+# "paragraph/memcpy: R", "utf8/ascii load: R", "utf8 lines/file: R" (and
+# the Linux program's), the differences between the 50 MB and the 1 KB
+# file's cover and first line (the Linux program's first line too),
 # "blend/memcpy: R", "frame/memcpy: R", "tick/full: R", with what a line
 # change to the longest line the fader does not cut costs, and fails when
 # one misses its goal, when the 50 MB file's screen is covered more than
-# 500 ms after the 1 KB file's, when the saver takes 5 % of a core or more at
+# 500 ms after the 1 KB file's or its first line comes more than 300 ms
+# after the 1 KB file's, when the saver takes 5 % of a core or more at
 # 3840 x 2160 with a line delay of 1 s (the X11 program with the X server
 # counted too), or when the blend runs another kernel than the fastest one
 # the processor is listed for. A step that fails ends the bench with its
@@ -64,7 +67,10 @@ step "the build of the benchmarks"
 cmake -S . -B "$build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMERLINE_TESTS=OFF \
   -DGLIMMERLINE_BENCHMARKS=ON >/dev/null
 cmake --build "$build/bench" -j "$jobs" --target benchmarks | tee "$build/bench/benchmarks.log"
-cmake --build "$build/bench" -j "$jobs" --target glimmerline glimmerline_frame_count >/dev/null
+cmake --build "$build/bench" -j "$jobs" --target glimmerline glimmerline_frame_count glimmerline_load_timing >/dev/null
+
+step "the Linux program's load timing"
+"$build/bench/x11/glimmerline_load_timing" | tee "$build/bench/linux-load.log"
 
 step "the Wine set-up at 3840 x 2160"
 setup 3840x2160x24
@@ -204,13 +210,18 @@ done
 load=$(grep '^utf8/ascii load:' "$build/bench/load.log" | tail -n 1)
 cover=$(grep '^cover 50 MB - 1 KB:' "$build/bench/cover.log" | tail -n 1 | sed 's/ ms$//')
 held=$(grep '^utf8 lines/file:' "$build/bench/load.log" | tail -n 1)
+first=$(grep '^first line 50 MB - 1 KB:' "$build/bench/cover.log" | tail -n 1 | sed 's/ ms$//')
+linux_held=$(grep '^linux utf8 lines/file:' "$build/bench/linux-load.log" | tail -n 1)
+linux_first=$(grep '^linux first line 50 MB - 1 KB:' "$build/bench/linux-load.log" | tail -n 1 | sed 's/ ms$//')
 # The goals: a tiled background at most 2 times a copy of the frame, a
 # blend at most 1.5 times; a transition frame of one line at most 0.25
 # times, of a three-line paragraph at most 0.5 times. A UTF-8 file in
 # three scripts loads within 1.5 times the time of an ASCII one of the
-# same size, and its lines hold at most 2.5 times the file. The screen is
+# same size, and its lines hold at most 1.2 times the file (the text as
+# read and where each line starts), on Windows and on Linux. The screen is
 # covered as soon with a 50 MB file as with one of 1 KB, give or take
-# 500 ms of noise: the window never waits for the file. A tick's frame
+# 500 ms of noise: the window never waits for the file; the 50 MB file's
+# first line comes at most 300 ms after the 1 KB file's, on both. A tick's frame
 # costs at most 0.05 times a frame of the whole control. The saver's share
 # of a core at 3840 x 2160 (line delay 1 s), and on three monitors of
 # 1920 x 1080 with a line each, stays under 5 %.
@@ -219,7 +230,13 @@ miss() { awk -v r="${1#*: }" -v goal="$2" 'BEGIN { exit !(r > goal) }'; }
 miss "$tile" 2 && { echo "bench: tiling misses its goal of 2" >&2; status=1; }
 miss "$paragraph" 0.5 && { echo "bench: the paragraph's frame misses its goal of 0.5" >&2; status=1; }
 miss "$load" 1.5 && { echo "bench: the UTF-8 load misses its goal of 1.5" >&2; status=1; }
-miss "$held" 2.5 && { echo "bench: the UTF-8 lines miss their goal of 2.5" >&2; status=1; }
+miss "$held" 1.2 && { echo "bench: the UTF-8 lines miss their goal of 1.2" >&2; status=1; }
+miss "$linux_held" 1.2 && { echo "bench: the Linux program's UTF-8 lines miss their goal of 1.2" >&2; status=1; }
+miss "${first:-first: 100000}" 300 &&
+  { echo "bench: the first line comes ${first#*: } ms later with a 50 MB file than with 1 KB, not within 300" >&2; status=1; }
+miss "${linux_first:-first: 100000}" 300 &&
+  { echo "bench: the Linux program's first line comes ${linux_first#*: } ms later with a 50 MB file than with 1 KB, not within 300" >&2
+    status=1; }
 miss "${cover:-cover: 100000}" 500 &&
   { echo "bench: the screen is covered ${cover#*: } ms later with a 50 MB file than with 1 KB, not within 500" >&2; status=1; }
 miss "$blend" 1.5 && { echo "bench: the blend misses its goal of 1.5" >&2; status=1; }
@@ -242,6 +259,10 @@ echo "$tile"
 echo "$paragraph"
 echo "$load"
 echo "$held"
+echo "$linux_held"
+grep '^cover 50 MB - 1 KB:' "$build/bench/cover.log" | tail -n 1
+grep '^first line 50 MB - 1 KB:' "$build/bench/cover.log" | tail -n 1
+echo "$linux_first"
 echo "$blend"
 echo "$frame"
 echo "$tick"

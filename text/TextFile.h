@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum class TextFileEncoding {
   Utf8WithMark,       // EF BB BF
@@ -32,8 +31,3 @@ using CodePageConverter = std::function<std::string(std::string_view)>;
 // odd byte of UTF-16 is dropped. The bytes are
 // taken over, so that text needing no conversion is not copied.
 std::string DecodeTextFile(std::string bytes, const CodePageConverter& fromCodePage);
-
-// Splits text into lines at CR LF, a lone CR and a lone LF, ending at its
-// first NUL; a line end at the very end adds no empty line. The string
-// list's SetText and the text file's reading use these rules.
-std::vector<std::string> SplitLines(std::string_view text);

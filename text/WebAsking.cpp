@@ -34,7 +34,7 @@ WebLines LinesOfAnswer(const std::string& address, const std::string& contentTyp
   switch (KindOfBody(media, body)) {
     case BodyKind::PlainText:
       lines.lines =
-          SplitLines(DecodeWebText(std::move(body), media.charset, decoding.fromCharset, decoding.fromCodePage));
+          LineList(DecodeWebText(std::move(body), media.charset, decoding.fromCharset, decoding.fromCodePage));
       break;
     case BodyKind::Xml: {
       FeedRead feed = decoding.readFeed(body);
@@ -45,7 +45,7 @@ WebLines LinesOfAnswer(const std::string& address, const std::string& contentTyp
       for (std::string& title : feed.titles) {
         std::string literal;
         for (const char c : title) literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        lines.lines.push_back(std::move(literal));
+        lines.lines.Add(literal);
       }
       break;
     }
@@ -104,7 +104,7 @@ std::optional<KeptCopy> KeptCopyOf(std::string_view bytes, std::string_view addr
 WebAsking::WebAsking(std::string address, double phase, WebDecoding decoding)
     : address_(std::move(address)), phase_(phase), decoding_(std::move(decoding)) {}
 
-std::optional<std::vector<std::string>> WebAsking::Kept(std::optional<KeptCopy> kept) {
+std::optional<LineList> WebAsking::Kept(std::optional<KeptCopy> kept) {
   if (!kept) return std::nullopt;
   WebLines lines = LinesOfAnswer(address_, kept->contentType, kept->body, decoding_);
   // A copy that shows nothing (kept by an older rule) is not asked with.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "text/Feed.h"
+#include "text/LineList.h"
 #include "text/TextFile.h"
 #include "text/WebSchedule.h"
 
@@ -40,7 +41,7 @@ struct WebAnswer {
 
 // The lines an answer's body shows, or the message naming the address.
 struct WebLines {
-  std::vector<std::string> lines;
+  LineList lines;
   std::string problem;  // for the user; then no lines
 };
 
@@ -84,7 +85,7 @@ public:
 
   // Takes the copy kept from an earlier run: its lines, to show at once;
   // nothing when there is none or it shows nothing.
-  std::optional<std::vector<std::string>> Kept(std::optional<KeptCopy> kept);
+  std::optional<LineList> Kept(std::optional<KeptCopy> kept);
 
   // What the next ask sends, for an unchanged copy to cost a 304.
   Validators ToAsk() const;
@@ -92,7 +93,7 @@ public:
   // What an answer received at `now` (seconds since 1970) brings.
   struct Step {
     // New lines to show; nothing when they are the ones shown.
-    std::optional<std::vector<std::string>> lines;
+    std::optional<LineList> lines;
     // For the user, naming the address, when the answer shows nothing; a
     // failure never takes lines away.
     std::string problem;

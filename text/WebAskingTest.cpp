@@ -7,6 +7,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The lines of a list, to compare with a table's.
+Lines Entries(const LineList& list) {
+  Lines lines;
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
+  return lines;
+}
+
 constexpr std::int64_t kNow = 1'800'000'000;
 const std::string kAddress = "http://127.0.0.1/feed.xml";
 
@@ -92,7 +99,7 @@ TEST(WebAskingTest, WhatAnAnswerShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const WebLines lines = LinesOfAnswer(kAddress, c.type, c.body, decoding);
-    EXPECT_EQ(lines.lines, c.lines);
+    EXPECT_EQ(Entries(lines.lines), c.lines);
     EXPECT_EQ(lines.problem, c.problem);
   }
 }
@@ -101,9 +108,9 @@ TEST(WebAskingTest, WhatAnAnswerShows) {
 // 304 or the same body shows nothing new, a new body shows and is kept.
 TEST(WebAskingTest, AKeptCopyShowsAtOnceAndOnlyNewAnswersReplaceIt) {
   WebAsking asking(kAddress, 0.5, FakeDecoding());
-  const std::optional<Lines> kept = asking.Kept(KeptCopy{"text/plain", {"\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT"}, "old\n"});
+  const std::optional<LineList> kept = asking.Kept(KeptCopy{"text/plain", {"\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT"}, "old\n"});
   ASSERT_TRUE(kept);
-  EXPECT_EQ(*kept, Lines{"old"});
+  EXPECT_EQ(Entries(*kept), Lines{"old"});
   EXPECT_EQ(asking.ToAsk().etag, "\"v1\"");
   EXPECT_EQ(asking.ToAsk().lastModified, "Sun, 06 Nov 1994 08:49:37 GMT");
 
@@ -123,7 +130,8 @@ TEST(WebAskingTest, AKeptCopyShowsAtOnceAndOnlyNewAnswersReplaceIt) {
   EXPECT_EQ(asking.ToAsk().etag, "\"v1b\"");
 
   step = asking.Answered(Answer(200, "new\nlines\n", "\"v2\""), kNow);
-  EXPECT_EQ(step.lines, (Lines{"new", "lines"}));
+  ASSERT_TRUE(step.lines);
+  EXPECT_EQ(Entries(*step.lines), (Lines{"new", "lines"}));
   ASSERT_TRUE(step.keep);
   EXPECT_EQ(step.keep->body, "new\nlines\n");
   EXPECT_EQ(asking.ToAsk().etag, "\"v2\"");
@@ -167,7 +175,8 @@ TEST(WebAskingTest, WithNothingKeptTheFirstAnswerDecides) {
   EXPECT_FALSE(asking.Kept(KeptCopy{"text/html", {"\"h\"", ""}, "<html/>"}));
   EXPECT_EQ(asking.ToAsk().etag, "");
   const WebAsking::Step first = asking.Answered(Answer(200, "first\n", "\"f\""), kNow);
-  EXPECT_EQ(first.lines, Lines{"first"});
+  ASSERT_TRUE(first.lines);
+  EXPECT_EQ(Entries(*first.lines), Lines{"first"});
   EXPECT_TRUE(first.keep);
 }
 

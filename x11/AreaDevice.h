@@ -10,7 +10,7 @@
 
 #include "fader/FrameDevice.h"
 #include "fader/TextLayout.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 #include "x11/Background.h"
 #include "x11/Colour.h"
 #include "x11/PangoText.h"

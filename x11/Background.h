@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fader/Box.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 #include "x11/Colour.h"
 #include "x11/Options.h"
 #include "x11/PixelBuffer.h"

@@ -65,7 +65,7 @@ TEST(DueTimer, TwoProcessesWithTheSameStartTickTogether) {
   // given the same orders from the same start: their ticks fall on the same
   // instants, so their lines change together.
   std::vector<std::string> lines = {"a", "b", "c"};
-  TStringList list;
+  text::LineList list;
   for (const auto& l : lines) list.Add(l);
   struct Process {
     fader::LineSequencer sequencer;
@@ -108,7 +108,7 @@ std::tuple<std::string, std::string, int> Shown(const fader::LineSequencer& sequ
 // A process of a run: its sequencer and its timer, the lines started at
 // the run's start.
 struct RunProcess {
-  explicit RunProcess(const TStringList& lines, std::uint16_t lineDelay, std::uint16_t fadeDelay)
+  explicit RunProcess(const text::LineList& lines, std::uint16_t lineDelay, std::uint16_t fadeDelay)
       : sequencer(lines) {
     ApplyToTimer(timer, sequencer.SetActive(true, false), kStart);
     ApplyToTimer(timer, sequencer.SetFadeDelay(fadeDelay), kStart);
@@ -128,7 +128,7 @@ struct RunProcess {
 };
 
 TEST(DueTimer, AProcessThatStartsItsLinesLateCatchesUpWithTheRun) {
-  TStringList lines;
+  text::LineList lines;
   for (const char* l : {"one", "two", "three", "four", "five"}) lines.Add(l);
   // However late within a run's first seconds, and for a long wait on a
   // file or the state folder: from then on it shows what the process that
@@ -159,7 +159,7 @@ TEST(DueTimer, AProcessThatStartsItsLinesLateCatchesUpWithTheRun) {
 TEST(DueTimer, CatchingUpEndsWhereTheTimerGivesNoTicks) {
   // A fade delay of 0: the first fade stops at its first step, and
   // catching up with it ends there.
-  TStringList lines;
+  text::LineList lines;
   lines.Add("only");
   RunProcess process(lines, 100, 0);
   CatchUp(process.timer, kStart + std::chrono::hours(1), [&] { return process.Tick(); });

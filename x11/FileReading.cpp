@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -17,9 +20,18 @@ namespace x11 {
 
 namespace {
 
-// The child sends the file in frames: a 32-bit length and that many bytes;
-// a length of 0 ends the file, a negative one is -errno and ends it too.
-constexpr std::size_t kFrameBytes = 64 * 1024;
+// The child first sends the file's size as it was opened (64 bits; 0 when
+// it has none, or could not be opened), so that the bytes land in one block
+// taken once: grown as they came, a 50 MB file cost its bytes twice more in
+// copies and page faults. Then the file in frames: a 32-bit length and that
+// many bytes; a length of 0 ends the file, a negative one is -errno and ends
+// it too.
+// Frames of 1 MB through a pipe that holds one whole (where the system lets
+// the pipe grow so far): with the 64 KB a pipe holds by default, each frame
+// took several turns of the two processes, and a 50 MB file came in 0.7 to
+// 1 s on a busy machine instead of about 0.1 s.
+// (1 MB is as large as the system lets anyone's pipe grow, by default.)
+constexpr std::size_t kFrameBytes = 1024 * 1024 - sizeof(std::int32_t);
 
 // Writes all of `size` bytes, as the child may (async-signal-safe calls
 // only). False when the reader has gone.
@@ -45,9 +57,13 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::signal(SIGPIPE, SIG_DFL);
   const int in = ::open(path, O_RDONLY | O_CLOEXEC);
+  const std::int32_t openError = in < 0 ? -errno : 0;
+  struct stat status {};
+  const std::uint64_t size =
+      in >= 0 && ::fstat(in, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+  if (!WriteAll(out, &size, sizeof size)) ::_exit(0);
   if (in < 0) {
-    const std::int32_t failed = -errno;
-    WriteAll(out, &failed, sizeof failed);
+    WriteAll(out, &openError, sizeof openError);
     ::_exit(0);
   }
   for (;;) {
@@ -72,6 +88,18 @@ bool ReadAll(int fd, void* data, std::size_t size) {
   return true;
 }
 
+// Asks for the block's memory in pages of 2 MB where the system gives them
+// on request: each page of a fresh block costs a fault at its first touch,
+// and 4 KB pages made a 50 MB file cost 12,800 of them. Only the whole
+// large pages inside the block are asked for; a refusal changes nothing.
+void WithLargePages(char* block, std::size_t size) {
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t end = (start + size) & ~(kLargePage - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 FileRead ReadFileInChild(const std::string& path) {
@@ -79,6 +107,8 @@ FileRead ReadFileInChild(const std::string& path) {
   if (::pipe2(ends, O_CLOEXEC) != 0) return {{}, errno};
   UniqueFd in(ends[0]);
   UniqueFd out(ends[1]);
+  // Best effort: a pipe that stays small only takes more turns.
+  ::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(sizeof(std::int32_t) + kFrameBytes));
   std::vector<char> frame(sizeof(std::int32_t) + kFrameBytes);
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
@@ -100,6 +130,12 @@ FileRead ReadFileInChild(const std::string& path) {
   FileRead read;
   bool childDone = true;  // it has sent its last frame, or died
   try {
+    std::uint64_t size = 0;
+    if (ReadAll(in.Get(), &size, sizeof size)) {
+      // A file larger than the largest one taken is refused as it comes.
+      read.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kLargestFile)));
+      WithLargePages(read.bytes.data(), read.bytes.capacity());
+    }
     for (;;) {
       std::int32_t length = 0;
       if (!ReadAll(in.Get(), &length, sizeof length)) {

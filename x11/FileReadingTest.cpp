@@ -39,8 +39,9 @@ bool ReadableWithin(int fd, int milliseconds) {
 bool NoChildrenLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 TEST_F(Folder, AFileArrivesByteForByte) {
-  // Larger than a frame of the child's, with every byte value, NULs included.
-  std::string bytes(300'000, '\0');
+  // Two frames of the child's and part of a third, with every byte value,
+  // NULs included.
+  std::string bytes(2'500'000, '\0');
   std::mt19937 random(27);
   for (char& b : bytes) b = static_cast<char>(random());
   std::ofstream(PathOf("data"), std::ios::binary) << bytes;

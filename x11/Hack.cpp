@@ -108,7 +108,7 @@ private:
   void Apply(const fader::Answer& answer, Instant at);
   Wake HandleEvent(const XEvent& event);
   void TakeLoaded(Loaded loaded);
-  void TakeNews(std::optional<std::vector<std::string>> lines, std::string problem);
+  void TakeNews(std::optional<text::LineList> lines, std::string problem);
   void StartLines();
   void StorePosition();
 
@@ -136,7 +136,7 @@ private:
   // The lines and where they begin, until a text area shows them: a
   // window with none (another monitor than the primary, say) runs no
   // sequence and sleeps.
-  std::unique_ptr<TStringList> waitingLines_;
+  std::unique_ptr<text::LineList> waitingLines_;
   RunBeginning beginning_;
   int width_ = 0;
   int height_ = 0;
@@ -290,7 +290,7 @@ void Hack::TakeLoaded(Loaded loaded) {
   areas_.Paint();
 }
 
-void Hack::TakeNews(std::optional<std::vector<std::string>> lines, std::string problem) {
+void Hack::TakeNews(std::optional<text::LineList> lines, std::string problem) {
   if (!problem.empty()) Warn(problem);
   if (!lines) {
     // The message only where nothing was shown: kept or earlier lines stay.
@@ -304,8 +304,7 @@ void Hack::TakeNews(std::optional<std::vector<std::string>> lines, std::string p
     Apply(areas_.ReplaceLines(std::move(*lines)), Clock::now());
     return;
   }
-  waitingLines_ = std::make_unique<TStringList>();
-  waitingLines_->SetStrings(std::move(*lines));
+  waitingLines_ = std::make_unique<text::LineList>(std::move(*lines));
   if (!loaded_) return;
   StartLines();
   areas_.Paint();

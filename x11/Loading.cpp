@@ -28,10 +28,8 @@ FileRead ReadAsMeant(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<TStringList> LinesOf(std::string bytes) {
-  auto lines = std::make_unique<TStringList>();
-  lines->SetText(DecodeTextFile(std::move(bytes), Utf8FromWindows1252));
-  return lines;
+std::unique_ptr<text::LineList> LinesOf(std::string bytes) {
+  return std::make_unique<text::LineList>(DecodeTextFile(std::move(bytes), Utf8FromWindows1252));
 }
 
 std::string FileProblem(const std::string& file, int error) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/StringList.h"
+#include "text/LineList.h"
 #include "x11/Background.h"
 #include "x11/StateFile.h"
 
@@ -21,8 +21,8 @@ struct LoadRequest {
 };
 
 struct Loaded {
-  std::unique_ptr<TStringList> lines;  // none when the file cannot be read, or is a web address
-  std::string fileProblem;             // then: what to show instead, for the user
+  std::unique_ptr<text::LineList> lines;  // none when the file cannot be read, or is a web address
+  std::string fileProblem;                // then: what to show instead, for the user
   std::shared_ptr<const BackgroundPicture> picture;
   std::string pictureProblem;  // a picture asked for that cannot be shown
   RunBeginning beginning;
@@ -36,7 +36,7 @@ Loaded Load(const LoadRequest& request);
 
 // The text of a file's bytes as the Windows saver reads them (a byte-order
 // mark; valid UTF-8; otherwise Windows-1252), split into lines.
-std::unique_ptr<TStringList> LinesOf(std::string bytes);
+std::unique_ptr<text::LineList> LinesOf(std::string bytes);
 
 // What the screen shows for a file that cannot be read: the Windows saver's
 // request, and why (`error` an errno; none for no file chosen).

@@ -18,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Entries(const TStringList& lines) {
+std::vector<std::string> Entries(const text::LineList& lines) {
   std::vector<std::string> entries;
-  for (int i = 0; i < lines.Count(); ++i) entries.push_back(lines[i]);
+  for (int i = 0; i < lines.Count(); ++i) entries.emplace_back(lines[i]);
   return entries;
 }
 

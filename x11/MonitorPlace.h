@@ -5,8 +5,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Types.h"
 #include "settings/Settings.h"
+#include "values/Types.h"
 
 namespace x11 {
 

@@ -253,7 +253,7 @@ struct WebSource::Shared {
   WebSource::News news;
   UniqueFd ready;
 
-  void Post(std::optional<std::vector<std::string>> lines, std::string problem) {
+  void Post(std::optional<text::LineList> lines, std::string problem) {
     const std::lock_guard hold(mutex);
     if (lines) news.lines = std::move(lines);
     if (!problem.empty()) news.problem = std::move(problem);
@@ -273,7 +273,7 @@ struct WebSource::Shared {
 
 void WebSource::Shared::Run() {
   const std::string& address = asking.Address();
-  if (std::optional<std::vector<std::string>> kept =
+  if (std::optional<text::LineList> kept =
           asking.Kept(cacheDirectory.empty() ? std::nullopt : ReadKeptCopy(cacheDirectory, address)))
     Post(std::move(kept), {});
   while (!stop.load()) {

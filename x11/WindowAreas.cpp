@@ -48,7 +48,7 @@ void WindowAreas::BackgroundChanged() {
   wholeDue_ = true;
 }
 
-std::vector<fader::Answer> WindowAreas::Start(std::unique_ptr<TStringList> lines, const RunBeginning& beginning) {
+std::vector<fader::Answer> WindowAreas::Start(std::unique_ptr<text::LineList> lines, const RunBeginning& beginning) {
   message_.reset();
   lines_ = std::move(lines);
   sequencer_ = std::make_unique<fader::LineSequencer>(*lines_);
@@ -65,9 +65,9 @@ std::vector<fader::Answer> WindowAreas::Start(std::unique_ptr<TStringList> lines
   return answers;
 }
 
-fader::Answer WindowAreas::ReplaceLines(std::vector<std::string> lines) {
-  const fader::Answer answer = sequencer_->ReplacingLines(static_cast<int>(lines.size()));
-  lines_->SetStrings(std::move(lines));
+fader::Answer WindowAreas::ReplaceLines(text::LineList lines) {
+  const fader::Answer answer = sequencer_->ReplacingLines(lines.Count());
+  *lines_ = std::move(lines);
   return answer;
 }
 

@@ -11,7 +11,7 @@
 
 #include "fader/FrameComposer.h"
 #include "fader/LineSequencer.h"
-#include "platform/StringList.h"
+#include "text/LineList.h"
 #include "x11/AreaDevice.h"
 #include "x11/Background.h"
 #include "x11/MonitorPlace.h"
@@ -51,14 +51,14 @@ public:
   // (saver/Resume.h): in the order and after the position `beginning`
   // gives, its first line change one line delay from now. The answers come in the order
   // they are to be carried out.
-  std::vector<fader::Answer> Start(std::unique_ptr<TStringList> lines, const RunBeginning& beginning);
+  std::vector<fader::Answer> Start(std::unique_ptr<text::LineList> lines, const RunBeginning& beginning);
 
   // Whether the sequence has its lines (Start was called).
   bool HasLines() const { return lines_ != nullptr; }
   // Other lines altogether, as an edited file's: the place is kept,
   // wrapped to the new count; the texts on screen, a fade under way and
   // the countdown stay (LineSequencer::ReplacingLines).
-  fader::Answer ReplaceLines(std::vector<std::string> lines);
+  fader::Answer ReplaceLines(text::LineList lines);
 
   // One tick of the sequencer's timer.
   fader::Answer Tick();
@@ -101,7 +101,7 @@ private:
   bool wholeDue_ = true;
 
   std::optional<std::string> message_;
-  std::unique_ptr<TStringList> lines_;
+  std::unique_ptr<text::LineList> lines_;
   std::unique_ptr<fader::LineSequencer> sequencer_;
 };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
+#include "values/Types.h"
 #include "x11/Colour.h"
 #include "x11/MonitorPlace.h"
 #include "x11/Options.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/Handles.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace e2e {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fader/Box.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace x11::e2e {
 
