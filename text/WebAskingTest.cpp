@@ -26,7 +26,7 @@ WebDecoding FakeDecoding() {
           [](std::string_view xml) {
             FeedRead read;
             if (xml.find("<bad") != std::string_view::npos) read.problem = "the feed is not well-formed XML";
-            else read.titles = SplitLines(xml.substr(xml.find('>') + 1));
+            else read.titles = Entries(LineList(std::string(xml.substr(xml.find('>') + 1))));
             return read;
           }};
 }

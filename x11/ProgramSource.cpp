@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -169,11 +168,15 @@ ProgramRun RunProgram(const std::string& command, std::chrono::milliseconds limi
 }
 
 std::optional<std::string> EntryOfOutput(std::string output) {
-  std::vector<std::string> lines = SplitLines(DecodeTextFile(std::move(output), Utf8FromWindows1252));
-  const auto first = std::find_if_not(lines.begin(), lines.end(), IsBlank);
-  const auto last = std::find_if_not(lines.rbegin(), lines.rend(), IsBlank).base();
-  if (first >= last) return std::nullopt;
-  return text::JoinedAsOneLine(std::vector<std::string>(std::make_move_iterator(first), std::make_move_iterator(last)));
+  const text::LineList lines(DecodeTextFile(std::move(output), Utf8FromWindows1252));
+  int first = 0;
+  int last = lines.Count();
+  while (first < last && IsBlank(lines[first])) ++first;
+  while (last > first && IsBlank(lines[last - 1])) --last;
+  if (first == last) return std::nullopt;
+  std::vector<std::string> entry;
+  for (int i = first; i < last; ++i) entry.emplace_back(lines[i]);
+  return text::JoinedAsOneLine(entry);
 }
 
 std::string ProgramProblem(const std::string& command, const std::string& why) {
@@ -202,7 +205,10 @@ struct ProgramSource::Shared {
 
   void Post(std::optional<std::string> entry, std::string problem) {
     const std::lock_guard hold(mutex);
-    if (entry) news.lines = std::vector<std::string>{std::move(*entry)};
+    if (entry) {
+      news.lines.emplace();
+      news.lines->Add(*entry);
+    }
     else news.problem = std::move(problem);
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(ready.Get(), &one, sizeof one);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "text/LineList.h"
+
 namespace x11 {
 
 inline constexpr std::chrono::seconds kLongestRun{10};
@@ -90,7 +92,7 @@ public:
   // What came since the last Take: the newest lines, if any, and the
   // latest failure, for the user (a failure never takes lines away).
   struct News {
-    std::optional<std::vector<std::string>> lines;
+    std::optional<text::LineList> lines;
     std::string problem;
   };
 

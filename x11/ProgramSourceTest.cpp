@@ -197,7 +197,8 @@ TEST_F(Program, TheSourceHandsOverNewOutputAndFailuresAndEndsItsRun) {
       0.5, 100ms);
   ASSERT_TRUE(ReadableWithin(source->ReadyFd(), 10s));
   ProgramSource::News news = source->Take();
-  EXPECT_EQ(news.lines, std::vector<std::string>{"First"});
+  ASSERT_TRUE(news.lines);
+  EXPECT_EQ(news.lines->Text(), "First\r\n");
   EXPECT_EQ(news.problem, "");
   // The same output again: nothing comes.
   EXPECT_FALSE(ReadableWithin(source->ReadyFd(), 500ms));
@@ -205,7 +206,7 @@ TEST_F(Program, TheSourceHandsOverNewOutputAndFailuresAndEndsItsRun) {
   fs::remove(text);
   ASSERT_TRUE(ReadableWithin(source->ReadyFd(), 10s));
   news = source->Take();
-  EXPECT_EQ(news.lines, std::nullopt);
+  EXPECT_FALSE(news.lines);
   EXPECT_THAT(news.problem, HasSubstr("Please select a file in Settings.\nif [ -e "));
   EXPECT_THAT(news.problem, HasSubstr(": ended with status 1"));
 
@@ -217,7 +218,8 @@ TEST_F(Program, TheSourceHandsOverNewOutputAndFailuresAndEndsItsRun) {
         return news.lines.has_value();
       },
       10s));
-  EXPECT_EQ(news.lines, std::vector<std::string>{"Second"});
+  ASSERT_TRUE(news.lines);
+  EXPECT_EQ(news.lines->Text(), "Second\r\n");
 
   std::ofstream(PathOf("hang"));
   const pid_t hanging = PidIn("pid");
