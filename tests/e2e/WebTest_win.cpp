@@ -131,7 +131,8 @@ CertStore UsersRootStore() {
 // so only processes of this prefix trust it, and the machine's own trust is
 // never touched. Wine reads that store once per process, when it first checks
 // a certificate: processes started meanwhile trust the authority, a process
-// that has checked one before keeps its old view.
+// that has checked one before keeps its old view. A change reaches the
+// registry when the store is closed and no certificate of it is held.
 class TrustedAuthority {
 public:
   explicit TrustedAuthority(const std::string& pemFile) {
@@ -141,25 +142,27 @@ public:
     if (!::CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, der.data(),
                                 &size, nullptr, nullptr))
       return;
+    der.resize(size);
     CertStore root = UsersRootStore();
-    PCCERT_CONTEXT added = nullptr;
     if (root && ::CertAddEncodedCertificateToStore(root.get(), X509_ASN_ENCODING, der.data(), size,
-                                                   CERT_STORE_ADD_REPLACE_EXISTING, &added))
-      authority_.reset(added);
+                                                   CERT_STORE_ADD_REPLACE_EXISTING, nullptr))
+      der_ = std::move(der);
   }
   ~TrustedAuthority() {
-    if (!authority_) return;
+    if (der_.empty()) return;
+    const Certificate authority(
+        ::CertCreateCertificateContext(X509_ASN_ENCODING, der_.data(), static_cast<DWORD>(der_.size())));
     CertStore root = UsersRootStore();
     PCCERT_CONTEXT stored =
-        ::CertFindCertificateInStore(root.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, authority_.get(), nullptr);
+        ::CertFindCertificateInStore(root.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, authority.get(), nullptr);
     if (stored) ::CertDeleteCertificateFromStore(stored);  // frees `stored` too
   }
   TrustedAuthority(const TrustedAuthority&) = delete;
   TrustedAuthority& operator=(const TrustedAuthority&) = delete;
-  explicit operator bool() const { return static_cast<bool>(authority_); }
+  explicit operator bool() const { return !der_.empty(); }
 
 private:
-  Certificate authority_;
+  std::vector<BYTE> der_;  // empty: not added
 };
 
 class WebTest : public testing::Test {
