@@ -122,8 +122,12 @@ void CloseStore(HCERTSTORE store) { ::CertCloseStore(store, 0); }
 using CertStore = UniqueHandle<handle_traits::Simple<HCERTSTORE, CloseStore>>;
 using Certificate = UniqueHandle<handle_traits::Simple<PCCERT_CONTEXT, ::CertFreeCertificateContext>>;
 
+// The user's own Root store in the registry, without the machine's stores
+// that the system store adds to it (under Wine 8 a certificate found through
+// that whole store could not be deleted).
 CertStore UsersRootStore() {
-  return CertStore(::CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root"));
+  return CertStore(
+      ::CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root"));
 }
 
 // The fixture's test authority (a PEM file), trusted by this prefix's user
@@ -155,7 +159,8 @@ public:
     CertStore root = UsersRootStore();
     PCCERT_CONTEXT stored =
         ::CertFindCertificateInStore(root.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, authority.get(), nullptr);
-    if (stored) ::CertDeleteCertificateFromStore(stored);  // frees `stored` too
+    const bool deleted = stored && ::CertDeleteCertificateFromStore(stored);  // frees `stored` too
+    EXPECT_TRUE(deleted) << "the test authority stays trusted by the prefix";
   }
   TrustedAuthority(const TrustedAuthority&) = delete;
   TrustedAuthority& operator=(const TrustedAuthority&) = delete;
