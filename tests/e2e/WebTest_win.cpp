@@ -4,17 +4,24 @@
 // lines at once and asks conditionally; a server that never answers leaves
 // the window answering and a key ends it; with the server gone the kept
 // lines show, and an address with nothing kept brings a message naming it.
+// Over HTTPS (the fixture's second server), a certificate of an authority
+// nothing trusts is refused, and with the authority trusted by the prefix
+// the feed shows and a redirect to http is refused.
 // The order of the tests is the order of that story.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/Handles.h"
 #include "platform/WebFetch.h"
 #include "tests/e2e/ModuleProcess.h"
 #include "tests/e2e/SaverSetup.h"
@@ -42,10 +49,15 @@ std::string Folder() {
 // The server's address: http://127.0.0.1:PORT.
 std::string Server() { return "http://127.0.0.1:" + ReadWhole(Folder() + "/port"); }
 
-// The requests the server took, one line each, of one path.
-std::vector<std::string> Requests(const std::string& path) {
+// The HTTPS server's folder and address: https://127.0.0.1:PORT.
+std::string SecureFolder() { return Folder() + "/secure"; }
+std::string SecureServer() { return "https://127.0.0.1:" + ReadWhole(SecureFolder() + "/port"); }
+
+// The requests a server (by default the HTTP one) took, one line each, of
+// one path.
+std::vector<std::string> Requests(const std::string& path, const std::string& folder = Folder()) {
   std::vector<std::string> found;
-  std::istringstream lines(ReadWhole(Folder() + "/requests"));
+  std::istringstream lines(ReadWhole(folder + "/requests"));
   for (std::string line; std::getline(lines, line);)
     if (line.rfind(path + " ", 0) == 0) found.push_back(line);
   return found;
@@ -91,6 +103,72 @@ Times RunUntilALineShows() {
   EXPECT_TRUE(saver.WaitForExit(10s));
   return run;
 }
+
+// A saver run that brings a message box: its text, then OK ends the run.
+std::string MessageOfARun() {
+  ModuleProcess saver("/s");
+  HWND box = saver.WaitForWindow("#32770", 20s);
+  EXPECT_TRUE(box) << "a message";
+  char text[512] = {};
+  if (box) {
+    ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+  EXPECT_TRUE(saver.WaitForExit(10s));
+  return text;
+}
+
+void CloseStore(HCERTSTORE store) { ::CertCloseStore(store, 0); }
+using CertStore = UniqueHandle<handle_traits::Simple<HCERTSTORE, CloseStore>>;
+using Certificate = UniqueHandle<handle_traits::Simple<PCCERT_CONTEXT, ::CertFreeCertificateContext>>;
+
+// The user's own Root store in the registry, without the machine's stores
+// that the system store adds to it (under Wine 8 a certificate found through
+// that whole store could not be deleted).
+CertStore UsersRootStore() {
+  return CertStore(
+      ::CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root"));
+}
+
+// The fixture's test authority (a PEM file), trusted by this prefix's user
+// while it lives: Wine keeps the user's Root store in the prefix's registry,
+// so only processes of this prefix trust it, and the machine's own trust is
+// never touched. Wine reads that store once per process, when it first checks
+// a certificate: processes started meanwhile trust the authority, a process
+// that has checked one before keeps its old view. A change reaches the
+// registry when the store is closed and no certificate of it is held.
+class TrustedAuthority {
+public:
+  explicit TrustedAuthority(const std::string& pemFile) {
+    const std::string pem = ReadWhole(pemFile);
+    std::vector<BYTE> der(pem.size());
+    DWORD size = static_cast<DWORD>(der.size());
+    if (!::CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, der.data(),
+                                &size, nullptr, nullptr))
+      return;
+    der.resize(size);
+    CertStore root = UsersRootStore();
+    if (root && ::CertAddEncodedCertificateToStore(root.get(), X509_ASN_ENCODING, der.data(), size,
+                                                   CERT_STORE_ADD_REPLACE_EXISTING, nullptr))
+      der_ = std::move(der);
+  }
+  ~TrustedAuthority() {
+    if (der_.empty()) return;
+    const Certificate authority(
+        ::CertCreateCertificateContext(X509_ASN_ENCODING, der_.data(), static_cast<DWORD>(der_.size())));
+    CertStore root = UsersRootStore();
+    PCCERT_CONTEXT stored =
+        ::CertFindCertificateInStore(root.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, authority.get(), nullptr);
+    const bool deleted = stored && ::CertDeleteCertificateFromStore(stored);  // frees `stored` too
+    EXPECT_TRUE(deleted) << "the test authority stays trusted by the prefix";
+  }
+  TrustedAuthority(const TrustedAuthority&) = delete;
+  TrustedAuthority& operator=(const TrustedAuthority&) = delete;
+  explicit operator bool() const { return !der_.empty(); }
+
+private:
+  std::vector<BYTE> der_;  // empty: not added
+};
 
 class WebTest : public testing::Test {
 protected:
@@ -176,27 +254,46 @@ TEST_F(WebTest, AFeedsTitlesShowAreKeptAndTheNextRunShowsThemAtOnceAndAsksCondit
 
 // HTTPS against the fixture's own authority, which nothing here trusts:
 // refused, and in a saver run with nothing kept, a message naming the
-// address. (Wine 8's WinHTTP was not made to trust a test authority added
-// to the prefix's Root stores, of the machine or of the user: its
-// certificate check still failed with an invalid authority, so the trusted
-// case is checked on Linux only.)
+// address.
 TEST_F(WebTest, HttpsWithAnUntrustedCertificateIsRefused) {
-  const std::string address = "https://127.0.0.1:" + ReadWhole(Folder() + "/secure/port") + "/feed.xml";
+  const std::string address = SecureServer() + "/feed.xml";
   const text::WebAnswer untrusted = Fetch(address, {});
   EXPECT_NE(untrusted.problem, "");
   EXPECT_EQ(untrusted.status, 0);
   EXPECT_EQ(untrusted.body, "");
 
   StoreAddress(address);
-  ModuleProcess saver("/s");
-  HWND box = saver.WaitForWindow("#32770", 20s);
-  ASSERT_TRUE(box) << "an untrusted certificate shows nothing";
-  char text[512] = {};
-  ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-  EXPECT_NE(std::string(text).find(address + ": "), std::string::npos) << text;
-  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(saver.WaitForExit(10s));
-  std::printf("https, untrusted: \"%s\"\n", text);
+  const std::string text = MessageOfARun();
+  EXPECT_NE(text.find(address + ": "), std::string::npos) << text;
+  std::printf("https, untrusted: \"%s\"\n", text.c_str());
+}
+
+// HTTPS with the fixture's authority trusted by the prefix: a saver run
+// shows the feed's titles, asked over HTTPS, and an HTTPS address that
+// redirects to the HTTP server is refused with a message naming it, the
+// HTTP server never asked. (Saver runs only: this process met the authority
+// untrusted above.)
+TEST_F(WebTest, HttpsWithATrustedAuthorityShowsTheFeedAndARedirectToHttpIsRefused) {
+  const TrustedAuthority trust(Folder() + "/tls/ca.pem");
+  ASSERT_TRUE(trust) << "the test authority was not added to the prefix's Root store";
+
+  StoreAddress(SecureServer() + "/feed.xml");
+  const std::size_t before = Requests("/feed.xml", SecureFolder()).size();
+  const Times secure = RunUntilALineShows();
+  EXPECT_GE(secure.covered, 0) << "covered";
+  EXPECT_GE(secure.firstLine, 0) << "the feed's titles show";
+  EXPECT_EQ(Requests("/feed.xml", SecureFolder()).size(), before + 1) << "asked over HTTPS";
+
+  const std::size_t plainAsks = Requests("/feed.xml").size();
+  const std::string redirected = SecureServer() + "/elsewhere";
+  StoreAddress(redirected);
+  const std::string text = MessageOfARun();
+  EXPECT_NE(text.find(redirected + ": "), std::string::npos) << text;
+  EXPECT_NE(text.find("a redirect that is not allowed"), std::string::npos) << text;
+  EXPECT_EQ(Requests("/elsewhere", SecureFolder()).size(), 1u) << "the redirect was asked for";
+  EXPECT_EQ(Requests("/feed.xml").size(), plainAsks) << "the HTTP server was asked";
+  std::printf("https, trusted: covered %lld ms, first fresh line %lld ms; to http: \"%s\"\n", secure.covered,
+              secure.firstLine, text.c_str());
 }
 
 TEST_F(WebTest, AServerThatNeverAnswersLeavesTheWindowAnsweringAndAKeyEndsIt) {
@@ -239,17 +336,11 @@ TEST_F(WebTest, WithTheServerGoneTheKeptLinesShowAndAnAddressWithNothingKeptIsNa
 
   const std::string never = server + "/never-kept.xml";
   StoreAddress(never);
-  ModuleProcess saver("/s");
-  HWND box = saver.WaitForWindow("#32770", 20s);
-  ASSERT_TRUE(box);
-  char text[512] = {};
-  ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-  EXPECT_NE(std::string(text).find("Please select a file in Settings."), std::string::npos) << text;
-  EXPECT_NE(std::string(text).find(never), std::string::npos) << text;
-  ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(saver.WaitForExit(10s));
+  const std::string text = MessageOfARun();
+  EXPECT_NE(text.find("Please select a file in Settings."), std::string::npos) << text;
+  EXPECT_NE(text.find(never), std::string::npos) << text;
   std::printf("the server gone: covered %lld ms, first kept line %lld ms; with nothing kept: \"%s\"\n",
-              offline.covered, offline.firstLine, text);
+              offline.covered, offline.firstLine, text.c_str());
 }
 
 }  // namespace

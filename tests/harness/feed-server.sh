@@ -2,7 +2,8 @@
 # Test fixture: the feed servers of the web tests (feed-server.py) on
 # 127.0.0.1, for the Windows tests that cannot start a host program: one
 # over HTTP, and one over HTTPS with a certificate of a test authority made
-# here (STATE/tls), which nothing trusts.
+# here (STATE/tls/ca.pem), which nothing trusts until a test adds it to its
+# own prefix's store.
 #   feed-server.sh start STATE   starts them; they write STATE/port and
 #                                STATE/secure/port
 #   feed-server.sh stop STATE    ends them, if they still run
@@ -42,7 +43,9 @@ serve() {
 authority() {
   tls=$1
   mkdir -p "$tls"
-  printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$tls/server.ext"
+  # The address both as an IP address and as a DNS name: Wine's WinHTTP
+  # matches the host only against DNS names, Windows and OpenSSL the IP one.
+  printf 'subjectAltName=IP:127.0.0.1,DNS:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$tls/server.ext"
   openssl req -x509 -newkey rsa:2048 -nodes -keyout "$tls/ca.key" -out "$tls/ca.pem" -days 2 \
     -subj "/CN=Glimmerline test authority" -addext "basicConstraints=critical,CA:TRUE" \
     -addext "keyUsage=critical,keyCertSign" 2>/dev/null &&
