@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/CheckPhase.h"
+#include "text/CheckPhase.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ unsigned __stdcall LinesReader::Run(void* handed) {
   }
   // The first check comes at this run's own phase within the period, the
   // later ones a period apart: the machines that show one file check it at
-  // times spread over the period (platform/CheckPhase.h).
-  DWORD wait = static_cast<DWORD>(DrawCheckPhase(std::chrono::milliseconds{shared->checkEvery}).count());
+  // times spread over the period (text/CheckPhase.h).
+  DWORD wait = static_cast<DWORD>(text::DrawCheckPhase(std::chrono::milliseconds{shared->checkEvery}).count());
   while (::WaitForSingleObject(shared->stopEvent.get(), std::exchange(wait, shared->checkEvery)) == WAIT_TIMEOUT) {
     const std::optional<FileStamp> now = StampOfFile(shared->fileName);
     if (!now || *now == readStamp) continue;

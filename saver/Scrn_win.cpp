@@ -3,7 +3,6 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/CheckPhase.h"
 #include "platform/Scaling.h"
 #include "platform/StringList.h"
 #include "saver/Resume.h"
@@ -11,6 +10,7 @@
 #include "settings/Defaults.h"
 #include "settings/PolicyStore.h"
 #include "settings/SettingsStore.h"
+#include "text/CheckPhase.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ void TFormScrn::ReadLines(const StoredStart& stored) {
   TextFader1->Lines().Clear();
   start_ = stored;
   if (text::IsWebAddress(stored.fileName))
-    web_ = std::make_unique<WebReader>(Handle(), stored.fileName, KeptCopyFolder(), DrawPhaseFraction());
+    web_ = std::make_unique<WebReader>(Handle(), stored.fileName, KeptCopyFolder(), text::DrawPhaseFraction());
   else
     reader_ = std::make_unique<LinesReader>(Handle(), stored.fileName, FileCheckPeriod);
 }

@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/CheckPhase.h"
 #include "saver/Resume.h"
 #include "settings/Settings.h"
+#include "text/CheckPhase.h"
 #include "text/Fnv1a.h"
 #include "x11/DueTimer.h"
 #include "x11/FileReading.h"
@@ -188,11 +188,11 @@ Hack::Hack(const Options& options, Display* display, UniqueFd signals)
       web_(text::IsWebAddress(options.file)
                ? std::make_unique<WebSource>(options.file,
                                              CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
-                                             DrawPhaseFraction())
+                                             text::DrawPhaseFraction())
                : nullptr),
       program_(options.program.empty()
                    ? nullptr
-                   : std::make_unique<ProgramSource>(options.program, DrawPhaseFraction(),
+                   : std::make_unique<ProgramSource>(options.program, text::DrawPhaseFraction(),
                                                      PeriodOfEnvironment(std::getenv("GLIMMERLINE_PROGRAM_PERIOD_MS")))),
       window_(display, options, std::getenv("XSCREENSAVER_WINDOW")),
       font_(options.font, PixelsPerInch(display)),

@@ -118,6 +118,13 @@ std::string MessageOfARun() {
   return text;
 }
 
+// The lines of a list, to compare with a table's.
+std::vector<std::string> Entries(const text::LineList& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
+  return lines;
+}
+
 void CloseStore(HCERTSTORE store) { ::CertCloseStore(store, 0); }
 using CertStore = UniqueHandle<handle_traits::Simple<HCERTSTORE, CloseStore>>;
 using Certificate = UniqueHandle<handle_traits::Simple<PCCERT_CONTEXT, ::CertFreeCertificateContext>>;
@@ -215,15 +222,15 @@ TEST_F(WebTest, AnAskKeepsItsBoundsAndTheAnswerDecides) {
       EXPECT_EQ(answer.status, c.status);
     }
     if (c.problem == kPackedOrShown && lines.problem.empty()) {
-      EXPECT_EQ(lines.lines, std::vector<std::string>{"Packed anyway"});
+      EXPECT_EQ(Entries(lines.lines), std::vector<std::string>{"Packed anyway"});
     } else if (*c.problem) {
-      EXPECT_EQ(lines.lines, c.lines);
+      EXPECT_EQ(Entries(lines.lines), c.lines);
       EXPECT_NE(lines.problem.find(c.problem), std::string::npos) << lines.problem;
     } else {
-      EXPECT_EQ(lines.lines, c.lines);
+      EXPECT_EQ(Entries(lines.lines), c.lines);
       EXPECT_EQ(lines.problem, "");
     }
-    std::printf("%s: status %ld, %zu lines, \"%s\", %lld ms\n", c.path, answer.status, lines.lines.size(),
+    std::printf("%s: status %ld, %d lines, \"%s\", %lld ms\n", c.path, answer.status, lines.lines.Count(),
                 lines.problem.c_str(), took);
   }
   std::printf("asked: %s\n", Requests("/gzip.txt").back().c_str());

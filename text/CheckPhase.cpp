@@ -1,7 +1,9 @@
-#include "platform/CheckPhase.h"
+#include "text/CheckPhase.h"
 
 #include <algorithm>
 #include <random>
+
+namespace text {
 
 std::chrono::milliseconds CheckPhase(std::chrono::milliseconds period, std::uint32_t draw) {
   if (period.count() <= 0) return std::chrono::milliseconds{0};
@@ -27,3 +29,5 @@ std::chrono::milliseconds DrawCheckPhase(std::chrono::milliseconds period) { ret
 double PhaseFraction(std::uint32_t draw) { return static_cast<double>(draw) / 4294967296.0; }
 
 double DrawPhaseFraction() { return PhaseFraction(Draw()); }
+
+}  // namespace text

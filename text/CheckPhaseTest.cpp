@@ -1,4 +1,4 @@
-#include "platform/CheckPhase.h"
+#include "text/CheckPhase.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+namespace text {
 namespace {
 
 using std::chrono::milliseconds;
@@ -70,3 +71,4 @@ TEST(CheckPhaseTest, TenThousandRunsSpreadTheirFirstChecksEvenlyOverThePeriod) {
 }
 
 }  // namespace
+}  // namespace text

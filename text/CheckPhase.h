@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace text {
+
 // The phase of a draw: `draw` of 0 gives 0, and the largest draw gives just
 // under `period`; every phase is as likely as the next for draws that are.
 // A period of 0 or less gives 0.
@@ -28,3 +30,5 @@ double PhaseFraction(std::uint32_t draw);
 
 // This run's phase as a fraction, drawn as DrawCheckPhase draws.
 double DrawPhaseFraction();
+
+}  // namespace text
