@@ -32,6 +32,7 @@ public:
   TComboBox* ComboBoxMonitors;
   TLabel* LabelOrder;
   TComboBox* ComboBoxOrder;
+  TCheckBox* CheckBoxDrift;
   // Shown, a row below the rest, only when some setting is managed.
   TLabel* LabelManaged;
   TFontDialog* FontDialog1;
@@ -51,6 +52,7 @@ private:
   void SpinEditChange(TObject* sender);
   void ComboBoxMonitorsChange(TObject* sender);
   void ComboBoxOrderChange(TObject* sender);
+  void CheckBoxDriftClick(TObject* sender);
 
   void DisableManagedControls();
   // Puts the managed parts of the font back after the font dialog.

@@ -47,6 +47,7 @@ public:
     form_.ComboBoxMonitors->SetItemIndex(static_cast<int>(mode));
   }
   void Order(settings::LineOrder order) override { form_.ComboBoxOrder->SetItemIndex(static_cast<int>(order)); }
+  void Drift(bool on) override { form_.CheckBoxDrift->SetChecked(on); }
 
 private:
   TFont& Font() { return form_.FontDialog1->Font(); }
@@ -103,10 +104,10 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetLeft(187);
     SetTop(106);
-    // Two rows more than the first design, for the monitors and the order:
-    // every control of that design keeps its place. A third row holds the
-    // line about managed settings when there are any.
-    SetClientSize(323, policies_.AnyManaged() ? 250 : 218);
+    // Three rows more than the first design, for the monitors, the order
+    // and drift: every control of that design keeps its place. A fourth
+    // row holds the line about managed settings when there are any.
+    SetClientSize(323, policies_.AnyManaged() ? 282 : 250);
     SetColor(clBtnFace);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -171,8 +172,12 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     ComboBoxOrder->OnChange = [this](TObject* sender) { ComboBoxOrderChange(sender); };
     LabelOrder->FocusControl = ComboBoxOrder;
 
-    // In the labels' column, a row below the order; no mnemonic, no tab stop.
-    LabelManaged = cfg::Place<TLabel>(this, this, "LabelManaged", 16, 214, 213, 13,
+    // A row below the order, in the lists' column, last in the tab order.
+    CheckBoxDrift = cfg::Place<TCheckBox>(this, this, "CheckBoxDrift", 97, 210, 210, 17, "D&rift against burn-in");
+    CheckBoxDrift->OnClick = [this](TObject* sender) { CheckBoxDriftClick(sender); };
+
+    // In the labels' column, a row below drift; no mnemonic, no tab stop.
+    LabelManaged = cfg::Place<TLabel>(this, this, "LabelManaged", 16, 246, 213, 13,
                                       "Some settings are managed by your organization.");
     LabelManaged->SetVisible(policies_.AnyManaged());
 
@@ -224,6 +229,7 @@ void TFormCfg::DisableManagedControls() {
   disableIf(settings::kLineDelay, {LabelLineDelay, SpinEditLineDelay});
   disableIf(settings::kMonitors, {LabelMonitors, ComboBoxMonitors});
   disableIf(settings::kOrder, {LabelOrder, ComboBoxOrder});
+  disableIf(settings::kDrift, {CheckBoxDrift});
 }
 
 void TFormCfg::KeepManagedFont() {
@@ -273,6 +279,7 @@ void TFormCfg::SaveSettings() {
     values.LineDelay = SpinEditLineDelay->Value();
     values.Monitors = settings::MonitorModeFromStored(ComboBoxMonitors->ItemIndex());
     values.Order = settings::LineOrderFromStored(ComboBoxOrder->ItemIndex());
+    values.Drift = CheckBoxDrift->Checked();
     settings::SaveAll(settings::KeyPath(), values, policies_);
   } catch (...) {
   }
@@ -323,3 +330,5 @@ void TFormCfg::SpinEditChange(TObject*) { ButtonApply->SetEnabled(true); }
 void TFormCfg::ComboBoxMonitorsChange(TObject*) { ButtonApply->SetEnabled(true); }
 
 void TFormCfg::ComboBoxOrderChange(TObject*) { ButtonApply->SetEnabled(true); }
+
+void TFormCfg::CheckBoxDriftClick(TObject*) { ButtonApply->SetEnabled(true); }

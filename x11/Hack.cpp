@@ -169,7 +169,7 @@ SequenceSettings SequenceOf(const Options& o) {
   // Through the settings' own conversions, as the Windows saver's values go
   // into its control.
   return {settings::FadeDelayForControl(o.fadeDelay), settings::FadeStepForControl(o.fadeStep),
-          settings::LineDelayForControl(o.lineDelay), o.monitors};
+          settings::LineDelayForControl(o.lineDelay), o.monitors, o.drift ? fader::kDriftEvery : 0u};
 }
 
 std::function<Loaded()> LoadingOf(LoadRequest request) {

@@ -27,6 +27,7 @@ struct Options {
   int lineDelay = 3;                 // seconds a line rests, 0..65
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
   settings::LineOrder order = settings::LineOrder::FileOrder;
+  bool drift = false;                // move the text against burn-in; --no-drift clears it
   std::string background;            // a picture file (PNG, JPEG, ...) as given; empty: none
   TBackgroundMode backgroundMode = TBackgroundMode::bmTiled;
   bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window; --window clears it

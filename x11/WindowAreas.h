@@ -26,6 +26,7 @@ struct SequenceSettings {
   TProgressStep fadeStep = 50;
   std::uint16_t lineDelay = 3000;
   settings::MonitorMode monitors = settings::MonitorMode::PrimaryOnly;
+  unsigned driftEvery = 0;  // ms between steps of drift at rest; 0: the text stays still
 };
 
 class WindowAreas {
