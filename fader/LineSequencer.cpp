@@ -62,7 +62,10 @@ void LineSequencer::WaitLineDelay(Answer& answer) {
 }
 
 unsigned LineSequencer::FirstRestWait() {
-  const unsigned wait = driftEvery_ != 0 ? std::min<unsigned>(driftEvery_, lineDelay_) : lineDelay_;
+  // Before the first line there is nothing to move: the wait for it is
+  // the whole line delay, as without drift.
+  const bool drifting = driftEvery_ != 0 && changes_ > 0;
+  const unsigned wait = drifting ? std::min<unsigned>(driftEvery_, lineDelay_) : lineDelay_;
   restLeft_ = lineDelay_ - wait;
   return wait;
 }

@@ -849,9 +849,12 @@ TEST(LineSequencerTest, ADriftingLineAtRestStepsWithinEveryWaitAndChangesOnTime)
   for (const unsigned driftEvery : {0u, 20000u}) {
     Rig rig({"Only line"});
     rig.fadeStep = 100;
+    // In the order the front-ends set a sequence up: the first line comes a
+    // whole line delay after the start, drifting or not.
+    rig.SetActive(true);
     rig.SetLineDelay(65535);
     rig.Apply(rig.seq.SetDriftEvery(driftEvery));
-    rig.SetActive(true);
+    rig.StartAfter(-1);
     std::vector<long> painted;
     std::vector<DriftPlace> places;
     for (long t = 0; t <= 4 * 65535 + 100; t += 100) {
@@ -869,13 +872,14 @@ TEST(LineSequencerTest, ADriftingLineAtRestStepsWithinEveryWaitAndChangesOnTime)
     ASSERT_FALSE(painted.empty());
     std::vector<long> changes;
     for (const Rig::Completion& c : rig.completions) changes.push_back(c.time);
+    EXPECT_EQ(changes, (std::vector<long>{65535, 2 * 65535, 3 * 65535, 4 * 65535})) << "changes keep time";
+    EXPECT_EQ(painted.front(), 65535) << "nothing drifts before the first line";
     if (driftEvery == 0) {
       EXPECT_EQ(painted, changes) << "at rest nothing is painted";
       continue;
     }
     for (std::size_t i = 1; i < painted.size(); ++i)
       EXPECT_LE(painted[i] - painted[i - 1], 20000) << "frame " << i;
-    EXPECT_EQ(changes, (std::vector<long>{5, 5 + 65535, 5 + 2 * 65535, 5 + 3 * 65535, 5 + 4 * 65535})) << "changes keep time";
     ASSERT_EQ(places.size(), painted.size());
     for (std::size_t i = 1; i < places.size(); ++i) {
       const bool change = std::find(changes.begin(), changes.end(), painted[i]) != changes.end();
