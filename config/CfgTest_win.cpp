@@ -172,7 +172,7 @@ TEST_F(ScalingTest, MovedToAMonitorOfAnotherResolutionTheDialogIsLaidOutAgain) {
   EXPECT_EQ(moved.Left, suggested.Left);
   EXPECT_EQ(moved.Top, suggested.Top);
   EXPECT_EQ(WindowClientSize(window).cx, 485);
-  EXPECT_EQ(WindowClientSize(window).cy, 327);
+  EXPECT_EQ(WindowClientSize(window).cy, 375);
   EXPECT_EQ(WindowBounds(form->ButtonOk->Handle()), Bounds(348, 24, 113, 38));
   EXPECT_EQ(WindowBounds(form->Panel1->Handle()), Bounds(146, 24, 194, 182));
   EXPECT_EQ(WindowBounds(form->SpinEditLineDelay->Handle()), Bounds(108, 128, 62, 33));

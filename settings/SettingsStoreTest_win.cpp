@@ -131,7 +131,7 @@ TEST_F(SettingsStoreTest, NoKeyReadsOnlyTheFileNameAndLeavesAnEmptyKey) {
   Recorder r;
   EXPECT_EQ(LoadAll(kKey, r), ReadResult::Stopped);
   EXPECT_EQ(r.text, (std::map<std::string, std::string>{{"Filename", ""}}));
-  EXPECT_EQ(r.number, (std::map<std::string, std::int32_t>{{"Monitors", 0}, {"Order", 0}}));
+  EXPECT_EQ(r.number, (std::map<std::string, std::int32_t>{{"Drift", 0}, {"Monitors", 0}, {"Order", 0}}));
   HKEY key = nullptr;
   ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
   RegKey owned(key);
