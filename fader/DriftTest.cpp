@@ -84,20 +84,26 @@ TEST(DriftTest, EachStepMovesOnePixelAndTheWalkCoversTheRoom) {
   EXPECT_TRUE(Inside(Moved(block, farther), 300, 100));
 }
 
-// Each line change takes a new place, and each area a path of its own; the
-// same area, change and step always give the same place.
+// Each line change takes a new place near the last one, and each area a
+// path of its own; the same area, change and step always give the same
+// place.
 TEST(DriftTest, ChangesAndAreasTakePlacesOfTheirOwn) {
   const Box block{{140, 160}, {45, 55}};
   std::set<std::pair<int, int>> byChange, byArea;
-  for (std::uint64_t change = 0; change < 20; ++change) {
+  TPoint last = DriftOffset({0, 0, 3}, block, 300, 100);
+  for (std::uint64_t change = 1; change < 20; ++change) {
     const TPoint by = DriftOffset({0, change, 3}, block, 300, 100);
+    EXPECT_NE(by, last) << change;
+    EXPECT_LE(std::abs(by.X - last.X), kDriftPerChange) << change;
+    EXPECT_LE(std::abs(by.Y - last.Y), kDriftPerChange) << change;
     byChange.insert({by.X, by.Y});
+    last = by;
   }
   for (std::uint32_t area = 0; area < 8; ++area) {
     const TPoint by = DriftOffset({area, 1, 3}, block, 300, 100);
     byArea.insert({by.X, by.Y});
   }
-  EXPECT_GE(byChange.size(), 18u);
+  EXPECT_GE(byChange.size(), 17u);
   EXPECT_GE(byArea.size(), 7u);
   EXPECT_EQ(DriftOffset({2, 7, 11}, block, 300, 100), DriftOffset({2, 7, 11}, block, 300, 100));
 }

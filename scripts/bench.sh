@@ -189,9 +189,9 @@ linux_share() {  # label command...
   # at rest, a pixel every 20 s, costs the same repaint, only rarer).
   printf 'One line that stays, shown all day\n' >"$build/bench/one-line.txt"
   for drift in --no-drift --drift; do
-    linux_share "glimmerline at 3840 x 2160, one line, line delay 1 s, fade step 100, $drift" \
+    linux_share "glimmerline at 3840 x 2160, one line, line delay 0, fade step 100, $drift" \
       "$build/bench/x11/glimmerline" --root --file "$build/bench/one-line.txt" --font "Sans 28" --fade-step 100 \
-      --line-delay 1 $drift
+      --line-delay 0 $drift
   done
 } | tee "$build/bench/linux.log"
 
