@@ -37,6 +37,7 @@ public:
   TLabel* LabelSource;
   TEdit* EditSource;
   TLabel* LabelSourceKind;
+  TCheckBox* CheckBoxDrift;
   // Shown, a row below the rest, only when some setting is managed.
   TLabel* LabelManaged;
   TFontDialog* FontDialog1;
@@ -57,6 +58,7 @@ private:
   void ComboBoxMonitorsChange(TObject* sender);
   void ComboBoxOrderChange(TObject* sender);
   void EditSourceChange(TObject* sender);
+  void CheckBoxDriftClick(TObject* sender);
 
   void DisableManagedControls();
   // Puts the managed parts of the font back after the font dialog.

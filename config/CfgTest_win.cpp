@@ -50,13 +50,13 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     int orderTop;  // the list of orders, in the same columns a row lower
   };
   const Case cases[] = {
-      {96, {323, 262}, Bounds(232, 16, 75, 25), Bounds(16, 112, 75, 25), Bounds(97, 16, 129, 121),
+      {96, {323, 298}, Bounds(232, 16, 75, 25), Bounds(16, 112, 75, 25), Bounds(97, 16, 129, 121),
        Bounds(72, 85, 41, 22), -11, {97, 146}, 210, 178},
-      {120, {404, 328}, Bounds(290, 20, 94, 31), Bounds(20, 140, 94, 31), Bounds(121, 20, 161, 151),
+      {120, {404, 373}, Bounds(290, 20, 94, 31), Bounds(20, 140, 94, 31), Bounds(121, 20, 161, 151),
        Bounds(90, 106, 51, 28), -14, {121, 183}, 263, 223},
-      {144, {485, 393}, Bounds(348, 24, 113, 38), Bounds(24, 168, 113, 38), Bounds(146, 24, 194, 182),
+      {144, {485, 447}, Bounds(348, 24, 113, 38), Bounds(24, 168, 113, 38), Bounds(146, 24, 194, 182),
        Bounds(108, 128, 62, 33), -17, {146, 219}, 315, 267},
-      {192, {646, 524}, Bounds(464, 32, 150, 50), Bounds(32, 224, 150, 50), Bounds(194, 32, 258, 242),
+      {192, {646, 596}, Bounds(464, 32, 150, 50), Bounds(32, 224, 150, 50), Bounds(194, 32, 258, 242),
        Bounds(144, 170, 82, 44), -22, {194, 292}, 420, 356},
   };
   Owned<TFormCfg> designed(new TFormCfg(nullptr));
@@ -95,7 +95,7 @@ TEST_F(ScalingTest, TheSettingsDialogIsLaidOutForTheResolutionItIsOn) {
     // And back: the design again, to the pixel.
     form->ScaleForPixelsPerInch(96);
     EXPECT_EQ(form->ClientWidth(), 323);
-    EXPECT_EQ(form->ClientHeight(), 262);
+    EXPECT_EQ(form->ClientHeight(), 298);
     EXPECT_EQ(form->ButtonOk->BoundsRect(), Bounds(232, 16, 75, 25));
     EXPECT_EQ(form->ComboBoxMonitors->BoundsRect(), designed->ComboBoxMonitors->BoundsRect());
     EXPECT_EQ(form->ComboBoxOrder->BoundsRect(), designed->ComboBoxOrder->BoundsRect());
@@ -172,7 +172,7 @@ TEST_F(ScalingTest, MovedToAMonitorOfAnotherResolutionTheDialogIsLaidOutAgain) {
   EXPECT_EQ(moved.Left, suggested.Left);
   EXPECT_EQ(moved.Top, suggested.Top);
   EXPECT_EQ(WindowClientSize(window).cx, 485);
-  EXPECT_EQ(WindowClientSize(window).cy, 393);
+  EXPECT_EQ(WindowClientSize(window).cy, 447);
   EXPECT_EQ(WindowBounds(form->ButtonOk->Handle()), Bounds(348, 24, 113, 38));
   EXPECT_EQ(WindowBounds(form->Panel1->Handle()), Bounds(146, 24, 194, 182));
   EXPECT_EQ(WindowBounds(form->SpinEditLineDelay->Handle()), Bounds(108, 128, 62, 33));
@@ -296,5 +296,10 @@ TEST(DialogKeysTest, TheListsLabelsAcceleratorsFocusTheirListsAndTheOthersLeadNo
   EXPECT_EQ(::GetFocus(), form->ComboBoxMonitors->Handle());
   EXPECT_TRUE(altKey('o'));
   EXPECT_EQ(::GetFocus(), form->ComboBoxOrder->Handle());
+  // The check box's own accelerator ticks it, as a click does.
+  EXPECT_FALSE(form->CheckBoxDrift->Checked());
+  EXPECT_TRUE(altKey('r'));
+  EXPECT_TRUE(form->CheckBoxDrift->Checked());
+  EXPECT_TRUE(form->ButtonApply->Enabled());
   form->Close();
 }

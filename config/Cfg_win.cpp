@@ -53,6 +53,7 @@ public:
     form_.ComboBoxMonitors->SetItemIndex(static_cast<int>(mode));
   }
   void Order(settings::LineOrder order) override { form_.ComboBoxOrder->SetItemIndex(static_cast<int>(order)); }
+  void Drift(bool on) override { form_.CheckBoxDrift->SetChecked(on); }
 
 private:
   TFont& Font() { return form_.FontDialog1->Font(); }
@@ -109,10 +110,11 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetLeft(187);
     SetTop(106);
-    // Rows below the first design, for the monitors, the order and where
-    // the text comes from: every control of that design keeps its place.
-    // A last row holds the line about managed settings when there are any.
-    SetClientSize(323, policies_.AnyManaged() ? 294 : 262);
+    // Rows below the first design, for the monitors, the order, where the
+    // text comes from and drift: every control of that design keeps its
+    // place. A last row holds the line about managed settings when there
+    // are any.
+    SetClientSize(323, policies_.AnyManaged() ? 330 : 298);
     SetColor(clBtnFace);
     Font().SetName("MS Sans Serif");
     Font().SetHeight(-11);
@@ -186,8 +188,12 @@ TFormCfg::TFormCfg(TComponent* owner) : TForm(owner, "TFormCfg"), policies_(sett
     LabelSource->FocusControl = EditSource;
     LabelSourceKind = cfg::Place<TLabel>(this, this, "LabelSourceKind", 97, 236, 210, 13, "");
 
-    // In the labels' column, a row below the source; no mnemonic, no tab stop.
-    LabelManaged = cfg::Place<TLabel>(this, this, "LabelManaged", 16, 258, 213, 13,
+    // A row below the source, in the lists' column, last in the tab order.
+    CheckBoxDrift = cfg::Place<TCheckBox>(this, this, "CheckBoxDrift", 97, 258, 210, 17, "D&rift against burn-in");
+    CheckBoxDrift->OnClick = [this](TObject* sender) { CheckBoxDriftClick(sender); };
+
+    // In the labels' column, a row below drift; no mnemonic, no tab stop.
+    LabelManaged = cfg::Place<TLabel>(this, this, "LabelManaged", 16, 294, 213, 13,
                                       "Some settings are managed by your organization.");
     LabelManaged->SetVisible(policies_.AnyManaged());
 
@@ -239,6 +245,7 @@ void TFormCfg::DisableManagedControls() {
   disableIf(settings::kLineDelay, {LabelLineDelay, SpinEditLineDelay});
   disableIf(settings::kMonitors, {LabelMonitors, ComboBoxMonitors});
   disableIf(settings::kOrder, {LabelOrder, ComboBoxOrder});
+  disableIf(settings::kDrift, {CheckBoxDrift});
 }
 
 void TFormCfg::KeepManagedFont() {
@@ -289,6 +296,7 @@ void TFormCfg::SaveSettings() {
     values.LineDelay = SpinEditLineDelay->Value();
     values.Monitors = settings::MonitorModeFromStored(ComboBoxMonitors->ItemIndex());
     values.Order = settings::LineOrderFromStored(ComboBoxOrder->ItemIndex());
+    values.Drift = CheckBoxDrift->Checked();
     settings::SaveAll(settings::KeyPath(), values, policies_);
   } catch (...) {
   }
@@ -354,3 +362,5 @@ void TFormCfg::SpinEditChange(TObject*) { ButtonApply->SetEnabled(true); }
 void TFormCfg::ComboBoxMonitorsChange(TObject*) { ButtonApply->SetEnabled(true); }
 
 void TFormCfg::ComboBoxOrderChange(TObject*) { ButtonApply->SetEnabled(true); }
+
+void TFormCfg::CheckBoxDriftClick(TObject*) { ButtonApply->SetEnabled(true); }

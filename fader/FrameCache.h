@@ -49,6 +49,7 @@ struct FrameCache {
   // hold.
   void Forget() {
     layouts.clear();
+    moved.clear();
     oldTextHolds.reset();
     newTextHolds.reset();
     onScreen.reset();
@@ -57,6 +58,9 @@ struct FrameCache {
   // The last two texts laid out: every frame of a transition shows the
   // same two.
   std::vector<std::shared_ptr<const PlacedText>> layouts;
+  // The last two of them moved to a place of drift: a transition of a
+  // drifting line shows it in two places.
+  std::vector<std::shared_ptr<const PlacedText>> moved;
   std::optional<TextPictureKey> oldTextHolds;
   std::optional<TextPictureKey> newTextHolds;
   std::optional<ScreenFrame> onScreen;

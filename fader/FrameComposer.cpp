@@ -52,9 +52,38 @@ Box FrameComposer::Paint(const FrameValue& value, FrameDevice& device, const Are
 
 FrameComposer::FrameState FrameComposer::StateOf(const FrameValue& value, FrameDevice& device,
                                                  const AreaLook& look) {
-  FrameState state{Placed(value.current, device, look), nullptr, value.progress};
-  if (!value.AtRest()) state.previous = Placed(value.previous, device, look);
+  FrameState state{Moved(Placed(value.current, device, look), value.drift, device, look), nullptr, value.progress};
+  if (!value.AtRest()) {
+    std::optional<DriftPlace> before = value.drift;
+    if (before) --before->change;
+    state.previous = Moved(Placed(value.previous, device, look), before, device, look);
+  }
   return state;
+}
+
+std::shared_ptr<const PlacedText> FrameComposer::Moved(std::shared_ptr<const PlacedText> placed,
+                                                       const std::optional<DriftPlace>& drift, FrameDevice& device,
+                                                       const AreaLook& look) {
+  if (!drift) return placed;
+  // What must stay inside the area is the text as measured; its ink
+  // margins may reach past the area's edge as they do at rest.
+  const TextBlock& block = *placed->block;
+  const int left = TextLeft(block.across, block.width, look.width);
+  const Box measured{{left, left + block.width}, {placed->rect.Top, placed->rect.Bottom}};
+  const TPoint by = DriftOffset(*drift, measured, look.width, look.height);
+  if (by == TPoint{}) return placed;
+  for (const auto& moved : cache_.moved)
+    if (moved->block == placed->block && moved->rect.Left == by.X && moved->rect.Top == placed->rect.Top + by.Y)
+      return moved;
+  auto moved = std::make_shared<PlacedText>();
+  moved->text = placed->text;
+  moved->block = placed->block;
+  moved->rect = {by.X, placed->rect.Top + by.Y, look.width + by.X, placed->rect.Bottom + by.Y};
+  moved->ink = InkBoxAt(left + by.X, block.width, moved->rect.Top, moved->rect.Bottom,
+                        MarginsFor(device.Font().rowHeight), look.width, look.height);
+  if (cache_.moved.size() == 2) cache_.moved.erase(cache_.moved.begin());
+  cache_.moved.push_back(moved);
+  return moved;
 }
 
 std::shared_ptr<const PlacedText> FrameComposer::Placed(std::string_view text, FrameDevice& device,

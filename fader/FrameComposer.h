@@ -57,6 +57,11 @@ private:
   };
 
   FrameState StateOf(const FrameValue& value, FrameDevice& device, const AreaLook& look);
+  // A placed text moved to its place of drift (itself when it does not
+  // drift), or found so already.
+  std::shared_ptr<const PlacedText> Moved(std::shared_ptr<const PlacedText> placed,
+                                          const std::optional<DriftPlace>& drift, FrameDevice& device,
+                                          const AreaLook& look);
   // A text laid out and placed, or found so already.
   std::shared_ptr<const PlacedText> Placed(std::string_view text, FrameDevice& device, const AreaLook& look);
   // The longest start of a text `tallHeight` high, taller than the area,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ public:
 
   void DrawText(Layer layer, const PlacedText& text, const Box& clip, TPoint origin) override {
     drawn.push_back({layer, clip, static_cast<const Block&>(*text.block).text});
-    const int left = (text.rect.Right - text.rect.Left - text.block->width) / 2;
+    const int left = text.rect.Left + (text.rect.Right - text.rect.Left - text.block->width) / 2;
     const Box glyphs{{left, left + text.block->width}, {text.rect.Top, text.rect.Bottom}};
     Fill(layer, Overlap(Overlap(glyphs, clip), text.ink), origin, colours.text);
   }
@@ -256,6 +257,63 @@ TEST(FrameComposerTest, ATextTallerThanTheAreaShowsFromItsFirstRowEndingInTheCut
   // A text that fits is laid out as it is, centred.
   composer.Paint({"", "0\n1\n2\n3\n4\n5", 100}, device, Look());
   EXPECT_EQ(device.drawn.back().text, "0\n1\n2\n3\n4\n5");
+}
+
+// A drifting text: every step repaints exactly the box the text inked
+// before and inks now (nothing changes outside it), moves the text by no
+// more than a pixel along each side, and keeps it whole inside the area; a
+// line change cross-fades to a new place. Without drift the same frames
+// never move the text.
+TEST(FrameComposerTest, ADriftingTextRepaintsOnlyTheBoxItLeavesAndEnters) {
+  const auto inkOf = [](const std::vector<std::uint32_t>& frame) {
+    Box ink;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (frame[y * 120 + x] == kColours.text) ink = Cover(ink, {{x, x + 1}, {y, y + 1}});
+    return ink;
+  };
+  for (const bool drifting : {false, true}) {
+    FrameComposer composer;
+    MemoryDevice device;
+    const auto frame = [&](std::uint64_t change, std::uint64_t step, std::uint8_t progress) {
+      FrameValue value{"Drift", "Drift", progress};
+      if (drifting) value.drift = DriftPlace{1, change, step};
+      return value;
+    };
+    composer.Paint(frame(1, 0, 100), device, Look());
+    std::vector<std::uint32_t> before = device.Frame();
+    const Box first = inkOf(before);
+    ASSERT_EQ(first.columns.Length(), 40) << "five cells of the text";
+    std::set<int> lefts{first.columns.first};
+    for (std::uint64_t step = 1; step < 30; ++step) {
+      const Box changed = composer.Paint(frame(1, step, 100), device, Look());
+      const std::vector<std::uint32_t> after = device.Frame();
+      const Box was = inkOf(before);
+      const Box is = inkOf(after);
+      ASSERT_EQ(is.columns.Length(), 40) << "never cut";
+      ASSERT_EQ(is.rows.Length(), 10) << "never cut";
+      EXPECT_LE(std::abs(is.columns.first - was.columns.first), 1) << "step " << step;
+      EXPECT_LE(std::abs(is.rows.first - was.rows.first), 1) << "step " << step;
+      lefts.insert(is.columns.first);
+      EXPECT_TRUE(Overlap(changed, Cover(was, is)) == Cover(was, is)) << "step " << step;
+      for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+          if (before[y * 120 + x] != after[y * 120 + x]) {
+            ASSERT_FALSE(Overlap(changed, {{x, x + 1}, {y, y + 1}}).Empty()) << "(" << x << ", " << y << ")";
+          }
+        }
+      // No more than the two ink boxes, widened by the font's margins.
+      EXPECT_LE(changed.columns.Length(), Cover(was, is).columns.Length() + 2 * MarginsFor(10).columns);
+      EXPECT_LE(changed.rows.Length(), Cover(was, is).rows.Length() + 2 * MarginsFor(10).rows);
+      before = after;
+    }
+    EXPECT_EQ(lefts.size() > 1, drifting);
+    // The next line change fades to its own place.
+    composer.Paint(frame(2, 29, 50), device, Look());
+    composer.Paint(frame(2, 29, 100), device, Look());
+    const Box changedTo = inkOf(device.Frame());
+    EXPECT_EQ(changedTo != inkOf(before), drifting);
+  }
 }
 
 TEST(FrameComposerTest, AnAreaWithoutPixelsShowsNothing) {

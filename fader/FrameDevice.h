@@ -37,7 +37,8 @@ public:
 struct PlacedText {
   // The text as it was given (the layouts' key), before any cut.
   std::string text;
-  std::unique_ptr<const TextBlock> block;
+  // Shared by the places a drifting text takes.
+  std::shared_ptr<const TextBlock> block;
   // Where it is laid out, in the area's coordinates; a text taller than the
   // area reaches beyond it.
   TRect rect;

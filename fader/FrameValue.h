@@ -2,7 +2,10 @@
 // how far the cross-fade between them has come.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "fader/Drift.h"
 
 namespace fader {
 
@@ -14,6 +17,10 @@ struct FrameValue {
   // Percent of the way from `previous` to `current`; 100 shows `current`
   // alone.
   std::uint8_t progress = 100;
+  // Where `current` stands when the lines drift; `previous` came with the
+  // change before it, at the same step. None: both stand where their
+  // layout puts them.
+  std::optional<DriftPlace> drift{};
   bool AtRest() const { return progress >= 100; }
 };
 

@@ -58,7 +58,25 @@ Answer LineSequencer::LoadingEnded() {
 
 void LineSequencer::WaitLineDelay(Answer& answer) {
   // The start kick, too, gives way to a whole line delay from now.
-  answer.timer.interval = lineDelay_;
+  answer.timer.interval = FirstRestWait();
+}
+
+unsigned LineSequencer::FirstRestWait() {
+  // Before the first line there is nothing to move: the wait for it is
+  // the whole line delay, as without drift.
+  const bool drifting = driftEvery_ != 0 && changes_ > 0;
+  const unsigned wait = drifting ? std::min<unsigned>(driftEvery_, lineDelay_) : lineDelay_;
+  restLeft_ = lineDelay_ - wait;
+  return wait;
+}
+
+Answer LineSequencer::SetDriftEvery(unsigned value) {
+  Answer answer;
+  if (value == driftEvery_) return answer;
+  driftEvery_ = value;
+  if (AtRest()) WaitLineDelay(answer);
+  answer.invalidate = true;
+  return answer;
 }
 
 void LineSequencer::MoveTo(int value, Answer& answer) {
@@ -195,7 +213,18 @@ std::string LineSequencer::TextOf(int area, std::optional<std::int64_t> first) c
 
 Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount) {
   Answer answer;
+  if (AtRest() && restLeft_ > 0) {
+    // A step of drift: the line stays and moves a pixel; the line delay
+    // goes on with its next wait.
+    ++driftSteps_;
+    const unsigned wait = std::min(driftEvery_, restLeft_);
+    restLeft_ -= wait;
+    answer.timer.interval = wait;
+    answer.paintNow = true;
+    return answer;
+  }
   if (AtRest()) {
+    ++changes_;
     const int passes = AdvanceLine(repeatCount, answer);
     step_ = EntriesPerChange();
     takenSinceStart_ = true;
@@ -220,7 +249,7 @@ Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount) {
   progress_ = static_cast<std::uint8_t>(std::min(progress_ + step, 100));
   answer.paintNow = true;
   if (AtRest()) {
-    answer.intervalAfterPaint = lineDelay_;
+    answer.intervalAfterPaint = FirstRestWait();
     answer.completed = true;
   }
   return answer;
@@ -228,7 +257,9 @@ Answer LineSequencer::Tick(TProgressStep step, TBorderWidth repeatCount) {
 
 FrameValue LineSequencer::FrameOf(int area) const {
   const AreaTexts& texts = texts_.at(static_cast<std::size_t>(area));
-  return {texts.previous, texts.current, progress_};
+  FrameValue value{texts.previous, texts.current, progress_};
+  if (driftEvery_ != 0) value.drift = DriftPlace{static_cast<std::uint32_t>(area), changes_, driftSteps_};
+  return value;
 }
 
 }  // namespace fader

@@ -139,6 +139,13 @@ public:
   std::uint16_t FadeDelay() const { return fadeDelay_; }
   Answer SetFadeDelay(std::uint16_t value);
 
+  // Every how many ms a line at rest takes a step of drift against burn-in
+  // (the line delay's rest is cut into waits no longer than this); 0, the
+  // default, keeps every text where its layout puts it. Drifting, each line
+  // change also brings the text to a new place (FrameValue::drift).
+  unsigned DriftEvery() const { return driftEvery_; }
+  Answer SetDriftEvery(unsigned value);
+
   // Change notice of the lines: keeps LineIndex inside the list.
   Answer LinesChanged();
   // The list is about to take other entries altogether, `count` of them
@@ -181,6 +188,9 @@ private:
   void Deactivate(Answer& answer);
   void MoveTo(int index, Answer& answer);
   void WaitLineDelay(Answer& answer);
+  // The first wait of a line delay from now: all of it, or drifting, a
+  // step's wait at most, the rest kept for the waits after it.
+  unsigned FirstRestWait();
   // Entries the first area moves on by in one change, areas alone counted.
   int EntriesPerChange() const;
   // Puts the first area where StartAfter asked, in the order it was given
@@ -195,6 +205,12 @@ private:
   bool paused_ = false;
   std::uint16_t lineDelay_ = 2000;
   std::uint16_t fadeDelay_ = 30;
+  unsigned driftEvery_ = 0;
+  // Of the line delay at rest, what is left after the wait under way.
+  unsigned restLeft_ = 0;
+  // Line changes, and steps of drift at rest, since the sequencer began.
+  std::uint64_t changes_ = 0;
+  std::uint64_t driftSteps_ = 0;
   int lineIndex_ = -1;
   PassCounter passes_;
   std::uint8_t progress_ = 0;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -845,6 +846,68 @@ TEST(LineSequencerTest, ReplacedLinesNeverInterruptAFadeUnderWay) {
   EXPECT_EQ(rig.completions.size(), 2u);
   rig.RunUntil(2185 + 2000);
   EXPECT_EQ(Page(rig.seq), (std::vector<std::string>{"d", "a"})) << "5 wrapped to four entries is 1; two on, 3";
+}
+
+// Drifting, a line that stays for the longest line delay is painted again
+// at a new step at least every drift wait, and still changes on time; the
+// frames name the change and the step they stand at. Without drift the
+// same line is painted only at its changes, and no frame drifts.
+TEST(LineSequencerTest, ADriftingLineAtRestStepsWithinEveryWaitAndChangesOnTime) {
+  for (const unsigned driftEvery : {0u, 20000u}) {
+    Rig rig({"Only line"});
+    rig.fadeStep = 100;
+    // In the order the front-ends set a sequence up: the first line comes a
+    // whole line delay after the start, drifting or not.
+    rig.SetActive(true);
+    rig.SetLineDelay(65535);
+    rig.Apply(rig.seq.SetDriftEvery(driftEvery));
+    rig.StartAfter(-1);
+    std::vector<long> painted;
+    std::vector<DriftPlace> places;
+    for (long t = 0; t <= 4 * 65535 + 100; t += 100) {
+      const std::size_t before = rig.frames.size();
+      rig.RunUntil(t);
+      if (rig.frames.size() != before) {
+        painted.push_back(rig.frames.back().time);
+        if (const auto drift = rig.seq.FrameOf(0).drift) {
+          places.push_back(*drift);
+        } else {
+          EXPECT_EQ(driftEvery, 0u);
+        }
+      }
+    }
+    ASSERT_FALSE(painted.empty());
+    std::vector<long> changes;
+    for (const Rig::Completion& c : rig.completions) changes.push_back(c.time);
+    EXPECT_EQ(changes, (std::vector<long>{65535, 2 * 65535, 3 * 65535, 4 * 65535})) << "changes keep time";
+    EXPECT_EQ(painted.front(), 65535) << "nothing drifts before the first line";
+    if (driftEvery == 0) {
+      EXPECT_EQ(painted, changes) << "at rest nothing is painted";
+      continue;
+    }
+    for (std::size_t i = 1; i < painted.size(); ++i)
+      EXPECT_LE(painted[i] - painted[i - 1], 20000) << "frame " << i;
+    ASSERT_EQ(places.size(), painted.size());
+    for (std::size_t i = 1; i < places.size(); ++i) {
+      const bool change = std::find(changes.begin(), changes.end(), painted[i]) != changes.end();
+      EXPECT_EQ(places[i].change, places[i - 1].change + (change ? 1 : 0)) << "frame " << i;
+      EXPECT_EQ(places[i].step, places[i - 1].step + (change ? 0 : 1)) << "frame " << i;
+    }
+  }
+}
+
+// Each area drifts as an area of its own.
+TEST(LineSequencerTest, EveryAreaDriftsOnItsOwnPath) {
+  Rig rig({"A", "B", "C"});
+  rig.Apply(rig.seq.SetDriftEvery(1000));
+  rig.SetAreas(3, true);
+  rig.SetActive(true);
+  rig.RunFor(10000);
+  for (int area = 0; area < 3; ++area) {
+    const auto drift = rig.seq.FrameOf(area).drift;
+    ASSERT_TRUE(drift);
+    EXPECT_EQ(drift->area, static_cast<std::uint32_t>(area));
+  }
 }
 
 TEST(PassCounterTest, StopsAtTheLargestIntInsteadOfOverflowing) {

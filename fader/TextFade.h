@@ -39,6 +39,8 @@ public:
   void SetLineDelay(std::uint16_t value) { Apply(sequencer_.SetLineDelay(value)); }
   std::uint16_t FadeDelay() const { return sequencer_.FadeDelay(); }
   void SetFadeDelay(std::uint16_t value) { Apply(sequencer_.SetFadeDelay(value)); }
+  unsigned DriftEvery() const { return sequencer_.DriftEvery(); }
+  void SetDriftEvery(unsigned value) { Apply(sequencer_.SetDriftEvery(value)); }
   int PassCount() const { return sequencer_.PassCount(); }
   std::uint8_t Progress() const { return sequencer_.Progress(); }
   const std::string& CurrentText() const { return sequencer_.CurrentText(); }

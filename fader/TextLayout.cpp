@@ -22,13 +22,14 @@ TextSetting LineTextSetting(TAlignment alignment, bool wordWrap, TBiDiMode biDiM
   return setting;
 }
 
-Box InkBox(Across across, int textWidth, int top, int bottom, InkMargins margins, int width, int height) {
+int TextLeft(Across across, int textWidth, int width) {
+  if (across == Across::right) return width - textWidth;
+  if (across == Across::centre) return (width - textWidth) / 2;
+  return 0;
+}
+
+Box InkBoxAt(int left, int textWidth, int top, int bottom, InkMargins margins, int width, int height) {
   if (textWidth <= 0 || bottom <= top) return {};
-  int left = 0;
-  if (across == Across::right)
-    left = width - textWidth;
-  else if (across == Across::centre)
-    left = (width - textWidth) / 2;
   const Box box{{std::max(left - margins.columns, 0), std::min(left + textWidth + margins.columns, width)},
                 {std::max(top - margins.rows, 0), std::min(bottom + margins.rows, height)}};
   return box.Empty() ? Box{} : box;

@@ -41,12 +41,19 @@ struct InkMargins {
 };
 constexpr InkMargins MarginsFor(int lineHeight) { return {lineHeight / 4 + 1, lineHeight + 1}; }
 
+// The left edge of a text `textWidth` wide placed `across` an area `width`
+// wide: a centred text's truncated toward zero.
+int TextLeft(Across across, int textWidth, int width);
+
 // The part of an area `width` x `height` that a text may ink: laid out
-// from row `top` to `bottom`, `textWidth` wide and placed `across` the
-// area (a centred text's left edge truncated toward zero), widened by the
-// margins, within the area. Each line of a text lies within its widest. A
-// text laid out in no rows or no columns inks nothing.
-Box InkBox(Across across, int textWidth, int top, int bottom, InkMargins margins, int width, int height);
+// from row `top` to `bottom`, `textWidth` wide from column `left`, widened
+// by the margins, within the area. Each line of a text lies within its
+// widest. A text laid out in no rows or no columns inks nothing.
+Box InkBoxAt(int left, int textWidth, int top, int bottom, InkMargins margins, int width, int height);
+// The same for a text placed `across` the area.
+inline Box InkBox(Across across, int textWidth, int top, int bottom, InkMargins margins, int width, int height) {
+  return InkBoxAt(TextLeft(across, textWidth, width), textWidth, top, bottom, margins, width, height);
+}
 
 // Top of a text block `textHeight` high centred in `height`: the division
 // truncates toward zero, so a text taller than the control starts above it.

@@ -1,4 +1,4 @@
-// Buttons, labels, edits, drop-down lists and panels. Buttons and labels are the system's own
+// Buttons, check boxes, labels, edits, drop-down lists and panels. Buttons and labels are the system's own
 // BUTTON and STATIC windows, so that the dialog keys (Tab, Enter, Escape,
 // accelerators) and accessibility tools treat them as in any dialog.
 #pragma once
@@ -33,6 +33,29 @@ private:
   LRESULT CNCommand(WORD notification);
   LRESULT CMDefaultFrames();
   LRESULT BMSetStyle(DWORD style, bool redraw);
+};
+
+// A check box: the system's button that turns its tick on and off itself
+// (mouse, Space, accelerator), its caption beside it.
+class TCheckBox : public TWinControl {
+public:
+  explicit TCheckBox(TComponent* owner);
+
+  bool Checked() const { return checked_; }
+  void SetChecked(bool value);
+
+  // The user turned the tick over; not when the program sets it.
+  TNotifyEvent OnClick;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void HandleCreated() override;
+
+private:
+  LRESULT CNCommand(WORD notification);
+
+  bool checked_ = false;
 };
 
 enum class TCursor { crDefault, crHandPoint };

@@ -95,6 +95,42 @@ LRESULT TButton::CMDefaultFrames() {
   return 0;
 }
 
+// ---- TCheckBox ----
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  ControlStyle &= ~(csClickEvents | csCaptureMouse);
+  TabStop = true;
+}
+
+void TCheckBox::SetChecked(bool value) {
+  checked_ = value;
+  if (HandleAllocated()) ::SendMessageA(Handle(), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.SubclassOf = "BUTTON";
+  params.Style |= BS_AUTOCHECKBOX;
+}
+
+void TCheckBox::HandleCreated() {
+  TWinControl::HandleCreated();
+  ::SendMessageA(Handle(), BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+LRESULT TCheckBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CN_COMMAND) return CNCommand(HIWORD(wParam));
+  return TWinControl::WndProc(message, wParam, lParam);
+}
+
+LRESULT TCheckBox::CNCommand(WORD notification) {
+  if (notification == BN_CLICKED) {
+    checked_ = ::SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (!Loading() && OnClick) OnClick(this);
+  }
+  return 0;
+}
+
 // ---- TLabel ----
 
 TLabel::TLabel(TComponent* owner) : TWinControl(owner) {}

@@ -51,8 +51,9 @@ using Pictures = std::array<const TGraphic*, PictureCount>;
 // Draws the step pictures into `target` of `canvas` for as long as `host`
 // is visible, pacing the steps by the tick counter with 1 ms sleeps, and
 // calls `handleMessages` on every poll, so that the calling thread keeps
-// answering its windows' messages while the pictures play.
+// answering its windows' messages while the pictures play. Drifting, the
+// pictures go to their DriftedPlace, the rest of the target in black.
 void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures,
-                   const std::function<void()>& handleMessages);
+                   const std::function<void()>& handleMessages, bool drift = false);
 
 }  // namespace preview

@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "fader/Box.h"
 #include "platform/CommandLineArguments.h"
 #include "platform/Dpi.h"
 #include "platform/ScopeExit.h"
+#include "settings/PolicyStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -81,7 +84,8 @@ void TFormPrev::ShowPreview() {
   // nothing.
   preview::PlayAnimation(
       PreviewHost, *PreviewCanvas, Bounds(0, 0, PreviewRect.Width(), PreviewRect.Height()),
-      {FirstWordBitmap.get(), BlendBitmap.get(), SecondWordBitmap.get(), BlendBackBitmap.get()}, &HandleMessages);
+      {FirstWordBitmap.get(), BlendBitmap.get(), SecondWordBitmap.get(), BlendBackBitmap.get()}, &HandleMessages,
+      settings::LoadDrift(settings::KeyPath(), settings::ReadPolicies()));
 }
 
 void TFormPrev::FormDestroy(TObject*) {
@@ -114,12 +118,21 @@ void HostCanvas::ReleaseHandle() {
 }
 
 void PlayAnimation(HWND host, TCanvas& canvas, const TRect& target, const Pictures& pictures,
-                   const std::function<void()>& handleMessages) {
+                   const std::function<void()>& handleMessages, bool drift) {
   PreviewAnimation animation(::GetTickCount());
   while (::IsWindowVisible(host)) {
     handleMessages();
     if (auto picture = animation.Due(::GetTickCount())) {
-      canvas.StretchDraw(target, *pictures[static_cast<std::size_t>(*picture)]);
+      TRect place = target;
+      if (drift) {
+        place = DriftedPlace(target, animation.Cycles());
+        const fader::Box whole{{target.Left, target.Right}, {target.Top, target.Bottom}};
+        const fader::Box inner{{place.Left, place.Right}, {place.Top, place.Bottom}};
+        canvas.Brush().SetColor(clBlack);
+        for (const fader::Box& part : fader::Outside(whole, {inner}))
+          canvas.FillRect({part.columns.first, part.rows.first, part.columns.end, part.rows.end});
+      }
+      canvas.StretchDraw(place, *pictures[static_cast<std::size_t>(*picture)]);
       // Put the picture on screen now, not whenever the thread's next
       // drawing happens to flush the queue.
       ::GdiFlush();

@@ -1,5 +1,6 @@
 #include "preview/PreviewAnimation.h"
 
+#include "fader/Drift.h"
 #include "platform/CommandLine.h"
 
 namespace preview {
@@ -14,6 +15,17 @@ const char* ResourceNameOf(PreviewPicture picture) {
   return "PREVIEWBLEND";
 }
 
+TRect DriftedPlace(const TRect& target, std::uint64_t cycles) {
+  const int width = target.Width();
+  const int height = target.Height();
+  const int across = width / 16;
+  const int down = height / 16;
+  const fader::Box inner{{across, width - across}, {down, height - down}};
+  const TPoint by = fader::DriftOffset({0, 0, cycles}, inner, width, height);
+  return {target.Left + across + by.X, target.Top + down + by.Y, target.Right - across + by.X,
+          target.Bottom - down + by.Y};
+}
+
 std::uint32_t HostHandleFromArguments(const std::vector<std::string>& arguments) {
   if (arguments.size() >= 2) return HandleNumber(arguments[1]).value_or(0);
   return HandleAfterMarks(arguments.empty() ? std::string() : arguments.front(), " -/:Pp");
@@ -21,6 +33,7 @@ std::uint32_t HostHandleFromArguments(const std::vector<std::string>& arguments)
 
 std::optional<PreviewPicture> PreviewAnimation::Due(std::uint32_t now) {
   if (now - since_ < wait_) return std::nullopt;
+  if (step_ == StepsPerCycle) ++cycles_;
   step_ = step_ % StepsPerCycle + 1;
   switch (step_) {
     case 1:

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Types.h"
+
 namespace preview {
 
 // One step of the cycle lasts this long after the previous drawing.
@@ -22,6 +24,13 @@ inline constexpr int PictureCount = 4;
 // The module resource each picture is loaded from: the blend is shown twice
 // a cycle from one resource.
 const char* ResourceNameOf(PreviewPicture picture);
+
+// Where the pictures go in `target` when the text drifts against burn-in:
+// a sixteenth smaller on each side than the target, and each cycle a pixel
+// further along the drift's path, turning back at the target's edges, as a
+// line at rest moves on the screen. The rest of the target shows the
+// pictures' black.
+TRect DriftedPlace(const TRect& target, std::uint64_t cycles);
 
 // The host window's handle (32 bits) from the arguments after the program.
 // One argument or none: the leading blanks, "-", "/", ":", "P" and "p" of the
@@ -46,9 +55,12 @@ public:
 
   // 0 before the first picture, then 1 to StepsPerCycle.
   int Step() const { return step_; }
+  // Cycles begun before the one under way.
+  std::uint64_t Cycles() const { return cycles_; }
 
 private:
   int step_ = 0;
+  std::uint64_t cycles_ = 0;
   std::uint32_t since_;
   std::uint32_t wait_ = 0;
 };

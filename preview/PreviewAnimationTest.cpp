@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+#include <vector>
+
 namespace preview {
 namespace {
 
@@ -92,6 +96,35 @@ TEST(PreviewAnimationTest, CycleShowsEachWordForTwoStepsWithTheBlendBetween) {
                                                        {t + 7120, 5, SecondWord},
                                                        {t + 7832, 6, BlendBack},
                                                        {t + 8544, 1, FirstWord}}));
+}
+
+// Drifting, the pictures keep their size a little inside the target and
+// move a pixel along each side a cycle, never out of it; the cycles are
+// counted as each one begins.
+TEST(PreviewAnimationTest, DriftingThePicturesMoveAPixelACycleInsideTheTarget) {
+  PreviewAnimation animation(0);
+  std::vector<std::uint64_t> cycles;
+  for (std::uint32_t now = 0; now <= 13 * 712; now += 712) {
+    ASSERT_TRUE(animation.Due(now));
+    cycles.push_back(animation.Cycles());
+    animation.Drawn(now);
+  }
+  EXPECT_EQ(cycles, (std::vector<std::uint64_t>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2}));
+
+  const TRect target = Bounds(0, 0, 152, 112);
+  TRect last = DriftedPlace(target, 0);
+  std::set<int> lefts;
+  for (std::uint64_t cycle = 1; cycle < 100; ++cycle) {
+    const TRect place = DriftedPlace(target, cycle);
+    EXPECT_EQ(place.Width(), 152 - 2 * 9);
+    EXPECT_EQ(place.Height(), 112 - 2 * 7);
+    EXPECT_TRUE(place.Left >= 0 && place.Top >= 0 && place.Right <= 152 && place.Bottom <= 112) << cycle;
+    EXPECT_EQ(std::abs(place.Left - last.Left), 1) << cycle;
+    EXPECT_EQ(std::abs(place.Top - last.Top), 1) << cycle;
+    lefts.insert(place.Left);
+    last = place;
+  }
+  EXPECT_EQ(lefts.size(), 19u) << "every column from 0 to 18";
 }
 
 TEST(PreviewAnimationTest, StepLastsFromTheEndOfThePreviousDrawing) {

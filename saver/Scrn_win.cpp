@@ -57,6 +57,7 @@ public:
   void ShufflePass(std::uint32_t v) override { shufflePass = v; }
   void Monitors(settings::MonitorMode v) override { monitors = v; }
   void Order(settings::LineOrder v) override { order = v; }
+  void Drift(bool v) override { fader_.SetDriftEvery(v ? fader::kDriftEvery : 0); }
 
 private:
   TFormScrn& form_;

@@ -5,7 +5,8 @@
 # 3840 x 2160 screen of its own, then the processor time of the real module
 # fading on screens of 3840 x 2160 and 1920 x 1080, and on three monitors of
 # 1920 x 1080, each with a line of its own; then the X11 program and
-# XScreenSaver's fontglide on a 3840 x 2160 screen.
+# XScreenSaver's fontglide on a 3840 x 2160 screen, and the X11 program
+# with a one-line file, still and drifting.
 # Ends with the two start-to-cover lines, the ratio lines "tile/memcpy: R",
 # "paragraph/memcpy: R", "utf8/ascii load: R", "utf8 lines/file: R" (and
 # the Linux program's), the differences between the 50 MB and the 1 KB
@@ -188,6 +189,16 @@ linux_share() {  # label command...
   linux_share "glimmerline at 3840 x 2160, line delay 1 s" "$build/bench/x11/glimmerline" --root --file "$lines" \
     --font "Sans 28" --fade-delay 1 --fade-step 1 --line-delay 1
   linux_share "fontglide at 3840 x 2160" /usr/libexec/xscreensaver/fontglide --root
+  # A one-line file changing into itself every second in one frame (fade
+  # step 100): still, each change repaints the text's box; drifting, the
+  # box it leaves and the one it takes, at a new place each time (a step
+  # at rest, a pixel every 20 s, costs the same repaint, only rarer).
+  printf 'One line that stays, shown all day\n' >"$build/bench/one-line.txt"
+  for drift in --no-drift --drift; do
+    linux_share "glimmerline at 3840 x 2160, one line, line delay 0, fade step 100, $drift" \
+      "$build/bench/x11/glimmerline" --root --file "$build/bench/one-line.txt" --font "Sans 28" --fade-step 100 \
+      --line-delay 0 $drift
+  done
 } | tee "$build/bench/linux.log"
 
 step "the summary"

@@ -16,5 +16,6 @@ inline constexpr std::int32_t kDefaultFadeStep = 50;         // percent of a fad
 inline constexpr std::int32_t kDefaultLineDelay = 3;         // seconds a line rests
 inline constexpr MonitorMode kDefaultMonitors = MonitorMode::PrimaryOnly;
 inline constexpr LineOrder kDefaultOrder = LineOrder::FileOrder;
+inline constexpr bool kDefaultDrift = false;                 // the text stays where it is
 
 }  // namespace settings

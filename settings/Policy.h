@@ -53,7 +53,7 @@ struct PolicyRule {
 
 // The twelve settings a policy may set, in the dialog's reading order, with
 // the ranges the saver honours.
-inline constexpr std::array<PolicyRule, 12> kPolicyRules = {{
+inline constexpr std::array<PolicyRule, 13> kPolicyRules = {{
     {"Filename", PolicyType::FileName},
     {"Color", PolicyType::Colour, 0, 0xFFFFFF},
     {"FontName", PolicyType::FaceName},
@@ -66,6 +66,7 @@ inline constexpr std::array<PolicyRule, 12> kPolicyRules = {{
     {"LineDelay", PolicyType::Number, 1, 65},     // seconds: 65535 ms at most
     {"Monitors", PolicyType::Number, 0, 2},
     {"Order", PolicyType::Number, 0, 1},
+    {"Drift", PolicyType::Number, 0, 1},
 }};
 
 const PolicyRule* PolicyRuleOf(std::string_view name);

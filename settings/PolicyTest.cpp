@@ -57,6 +57,8 @@ TEST(AcceptPolicyValueTest, EachSettingTakesItsTypeWithinItsRange) {
       {"Order", Number(1), PolicyValue{1}},
       {"Order", Number(2), none},
       {"Order", Other(), none},
+      {"Drift", Number(1), PolicyValue{1}},
+      {"Drift", Number(2), none},
       {"LineIndex", Number(3), none},  // the user's own, never a policy's
       {"ShufflePass", Number(3), none},
   };

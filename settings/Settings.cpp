@@ -41,6 +41,8 @@ LineOrder LineOrderFromStored(std::int32_t stored) {
   return stored == static_cast<std::int32_t>(LineOrder::Shuffled) ? LineOrder::Shuffled : LineOrder::FileOrder;
 }
 
+bool DriftFromStored(std::int32_t stored) { return stored == 1; }
+
 std::int32_t LineIndexToStore(std::int32_t controlLineIndex) {
   return controlLineIndex <= 0 ? -1 : controlLineIndex - 1;
 }

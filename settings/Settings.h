@@ -31,6 +31,8 @@ inline constexpr char kLineIndex[] = "LineIndex";
 inline constexpr char kLineIndexFile[] = "LineIndexFile";
 inline constexpr char kMonitors[] = "Monitors";
 inline constexpr char kOrder[] = "Order";
+// Text that moves against burn-in: 1 on, anything else off.
+inline constexpr char kDrift[] = "Drift";
 inline constexpr char kShufflePass[] = "ShufflePass";
 
 // Which monitors show text; the numbers are what the registry holds.
@@ -53,6 +55,10 @@ enum class LineOrder : std::int32_t {
 // A stored number that names no order reads as the file's order.
 LineOrder LineOrderFromStored(std::int32_t stored);
 
+// Drift is on for a stored 1 alone: any other number keeps the text still,
+// as before there was a choice.
+bool DriftFromStored(std::int32_t stored);
+
 // Takes each value the moment it has been read. What a receiver does with a
 // value (and with FontBold false, say) is its own affair.
 class SettingsReceiver {
@@ -73,6 +79,8 @@ public:
   virtual void Monitors(MonitorMode mode) = 0;
   // Called after Monitors, in any case.
   virtual void Order(LineOrder order) = 0;
+  // Called after Order, in any case.
+  virtual void Drift(bool on) = 0;
 };
 
 // The saver window also takes where it resumes: the line index and, when
@@ -98,6 +106,7 @@ struct SettingsToSave {
   std::int32_t LineDelay = 0;
   MonitorMode Monitors = MonitorMode::PrimaryOnly;
   LineOrder Order = LineOrder::FileOrder;
+  bool Drift = false;
 };
 
 // A value read on its own, apart from the chain: a missing value and one of
@@ -162,6 +171,12 @@ LineOrder ReadLineOrder(const Registry& reg) {
   return ReadApart(reg, kOrder, LineOrderFromStored, LineOrder::FileOrder);
 }
 
+// Drift: anything but 1 keeps the text still.
+template <class Registry>
+bool ReadDrift(const Registry& reg) {
+  return ReadApart(reg, kDrift, DriftFromStored, false);
+}
+
 // Reads the chain: the values an earlier version's dialog edited, from
 // Filename to LineDelay, in their order, handing each over at once. Stops at
 // the first value that cannot be read (the user's values after it are not
@@ -195,7 +210,7 @@ bool ReadChainedValues(const Registry& reg, const Policies& policies, SettingsRe
   return complete;
 }
 
-// The dialog's read: the chain, then Monitors and Order in any case. Says
+// The dialog's read: the chain, then Monitors, Order and Drift in any case. Says
 // whether the whole chain was read.
 template <class Registry>
 bool ReadValues(const Registry& reg, SettingsReceiver& to, const Policies& policies = {}) {
@@ -203,10 +218,11 @@ bool ReadValues(const Registry& reg, SettingsReceiver& to, const Policies& polic
   const PolicyLayered<Registry> in(reg, policies);
   to.Monitors(ReadMonitorMode(in));
   to.Order(ReadLineOrder(in));
+  to.Drift(ReadDrift(in));
   return complete;
 }
 
-// The saver window's read: the chain, Monitors, Order, then LineIndex and,
+// The saver window's read: the chain, Monitors, Order, Drift, then LineIndex and,
 // apart from it (a missing one is no failure), ShufflePass. A place stored
 // for another file than the one in force (a policy named a new one) is no
 // place in this one: the saver starts before its first line, in a pass of
@@ -238,7 +254,7 @@ bool ReadValues(const Registry& reg, SaverSettingsReceiver& to, const Policies& 
 }
 
 // Writes every value in the dialog's order: the chain, LineIndex -1, then
-// the values read apart (Monitors, Order); stops silently at the first
+// the values read apart (Monitors, Order, Drift); stops silently at the first
 // write that fails. The values an earlier version wrote come first, written
 // as they always were. A managed value is never written: the user's own
 // stays as it was.
@@ -259,6 +275,7 @@ void WriteValues(Registry& reg, const SettingsToSave& s, const Policies& policie
     reg.WriteInteger(kLineIndex, -1);
     if (own(kMonitors)) reg.WriteInteger(kMonitors, static_cast<std::int32_t>(s.Monitors));
     if (own(kOrder)) reg.WriteInteger(kOrder, static_cast<std::int32_t>(s.Order));
+    if (own(kDrift)) reg.WriteInteger(kDrift, s.Drift ? 1 : 0);
   } catch (...) {
   }
 }

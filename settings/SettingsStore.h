@@ -28,6 +28,10 @@ ReadResult LoadAll(const std::string& keyPath, SettingsReceiver& to, const Polic
 // The saver window's read: the dialog's values and where to resume.
 ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to, const Policies& policies = {});
 
+// The preview's read: Drift alone, under the policies; a key that cannot be
+// opened is as good as one without the value (and is not made).
+bool LoadDrift(const std::string& keyPath, const Policies& policies = {});
+
 // The saver window's write at close: the line index to resume from (what
 // saver::PositionToStore gives), the file it is a place in, and with the
 // lines shuffled the pass it is a position of.

@@ -30,6 +30,7 @@ public:
   void ShufflePass(std::uint32_t v) override { number["ShufflePass"] = static_cast<std::int32_t>(v); }
   void Monitors(MonitorMode v) override { number["Monitors"] = static_cast<std::int32_t>(v); }
   void Order(LineOrder v) override { number["Order"] = static_cast<std::int32_t>(v); }
+  void Drift(bool v) override { number["Drift"] = v; }
   std::map<std::string, std::string> text;
   std::map<std::string, std::int32_t> number;
 };
@@ -48,7 +49,7 @@ protected:
   void TearDown() override { TRegistry().DeleteKey(kKey); }
   static SettingsToSave Sample() {
     return {"C:\\lines.txt", 0x123456, true, 0xFFFF00, false, "Arial", 24, 10, 50, 3, MonitorMode::SameLine,
-            LineOrder::Shuffled};
+            LineOrder::Shuffled, true};
   }
 };
 
@@ -64,7 +65,7 @@ TEST_F(SettingsStoreTest, SaveAllRewritesTheWholeKey) {
   SaveAll(kKey, Sample());
 
   for (const char* name : {kColor, kFontBold, kFontColor, kFontItalic, kFontSize, kFadeDelay, kFadeStep,
-                           kLineDelay, kLineIndex, kMonitors, kOrder})
+                           kLineDelay, kLineIndex, kMonitors, kOrder, kDrift})
     EXPECT_EQ(TypeOf(name), static_cast<DWORD>(REG_DWORD)) << name;
   EXPECT_EQ(TypeOf(kFilename), static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(TypeOf(kFontName), static_cast<DWORD>(REG_SZ));
@@ -80,6 +81,7 @@ TEST_F(SettingsStoreTest, SaveAllRewritesTheWholeKey) {
   EXPECT_EQ(r.number["LineIndex"], -1);
   EXPECT_EQ(r.number["Monitors"], 1);
   EXPECT_EQ(r.number["Order"], 1);
+  EXPECT_EQ(r.number["Drift"], 1);
 }
 
 // Monitors reads as the primary alone, Order as the file's order.
@@ -94,7 +96,7 @@ TEST_F(SettingsStoreTest, MonitorsAndOrderOfAnotherTypeOrOutOfRangeReadAsTheFirs
   const DWORD three = 3;
   const unsigned long long wide = 2;
   const char text[] = "2";
-  for (const char* name : {kMonitors, kOrder}) {
+  for (const char* name : {kMonitors, kOrder, kDrift}) {
     for (auto [type, data, size] : {std::tuple<DWORD, const void*, DWORD>{REG_DWORD, &three, sizeof three},
                                     {REG_QWORD, &wide, sizeof wide},
                                     {REG_SZ, text, sizeof text}}) {
@@ -129,7 +131,7 @@ TEST_F(SettingsStoreTest, NoKeyReadsOnlyTheFileNameAndLeavesAnEmptyKey) {
   Recorder r;
   EXPECT_EQ(LoadAll(kKey, r), ReadResult::Stopped);
   EXPECT_EQ(r.text, (std::map<std::string, std::string>{{"Filename", ""}}));
-  EXPECT_EQ(r.number, (std::map<std::string, std::int32_t>{{"Monitors", 0}, {"Order", 0}}));
+  EXPECT_EQ(r.number, (std::map<std::string, std::int32_t>{{"Drift", 0}, {"Monitors", 0}, {"Order", 0}}));
   HKEY key = nullptr;
   ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
   RegKey owned(key);

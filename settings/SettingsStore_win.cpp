@@ -69,6 +69,12 @@ ReadResult LoadForSaver(const std::string& keyPath, SaverSettingsReceiver& to, c
   return ReadValues(reg, to, policies) ? ReadResult::Complete : ReadResult::Stopped;
 }
 
+bool LoadDrift(const std::string& keyPath, const Policies& policies) {
+  TRegistry reg;
+  reg.OpenKey(keyPath, false);  // not opened: every read fails, and the policies alone count
+  return ReadDrift(PolicyLayered<TRegistry>(reg, policies));
+}
+
 void StoreLineIndex(const std::string& keyPath, std::int32_t index, const std::string& fileName,
                     std::optional<std::uint32_t> shufflePass) {
   TRegistry reg;

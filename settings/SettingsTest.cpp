@@ -63,6 +63,7 @@ public:
   void LineDelay(std::int32_t v) override { Add("LineDelay=" + std::to_string(v)); }
   void Monitors(MonitorMode v) override { Add("Monitors=" + std::to_string(static_cast<int>(v))); }
   void Order(LineOrder v) override { Add("Order=" + std::to_string(static_cast<int>(v))); }
+  void Drift(bool v) override { Add("Drift=" + std::to_string(v)); }
   void LineIndex(std::int32_t v) override { Add("LineIndex=" + std::to_string(v)); }
   void ShufflePass(std::uint32_t v) override { Add("ShufflePass=" + std::to_string(v)); }
   std::vector<std::string> got;
@@ -77,7 +78,7 @@ FakeRegistry CompleteKey() {
                 {kFontBold, 0},                         {kFontColor, 65280}, {kFontItalic, 1},
                 {kFontSize, 30},                        {kFadeDelay, 20},    {kFadeStep, 5},
                 {kLineDelay, 4},                        {kLineIndex, 3},     {kMonitors, 2},
-                {kOrder, 1}};
+                {kOrder, 1},                            {kDrift, 1}};
   return reg;
 }
 
@@ -95,18 +96,18 @@ TEST(ReadValuesTest, ReadsEveryValueInOrder) {
   FakeRegistry reg = CompleteKey();
   Recorder saver;
   EXPECT_TRUE(ReadValues(reg, saver));
-  EXPECT_EQ(saver.got, Then(kChain, {"Monitors=2", "Order=1", "LineIndex=3"}));
+  EXPECT_EQ(saver.got, Then(kChain, {"Monitors=2", "Order=1", "Drift=1", "LineIndex=3"}));
 
   Recorder dialog;
   EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
-  EXPECT_EQ(dialog.got, Then(kChain, {"Monitors=2", "Order=1"})) << "the dialog never reads LineIndex";
+  EXPECT_EQ(dialog.got, Then(kChain, {"Monitors=2", "Order=1", "Drift=1"})) << "the dialog never reads LineIndex";
 
   // The pass of a shuffled order comes with the line index; one of another
   // type is as good as none.
   reg.values[kShufflePass] = static_cast<std::int32_t>(0x80000001u);
   Recorder withPass;
   EXPECT_TRUE(ReadValues(reg, withPass));
-  EXPECT_EQ(withPass.got, Then(kChain, {"Monitors=2", "Order=1", "LineIndex=3", "ShufflePass=2147483649"}));
+  EXPECT_EQ(withPass.got, Then(kChain, {"Monitors=2", "Order=1", "Drift=1", "LineIndex=3", "ShufflePass=2147483649"}));
   reg.values[kShufflePass] = std::string("7");
   Recorder wrongType;
   EXPECT_TRUE(ReadValues(reg, wrongType));
@@ -132,6 +133,7 @@ TEST_P(StopAtValueTest, AWrongTypeStopsTheReadAtThatValue) {
     std::vector<std::string> expected(kChain.begin(), kChain.begin() + std::min(at, static_cast<int>(kChain.size())));
     expected.push_back("Monitors=2");
     expected.push_back("Order=1");
+    expected.push_back("Drift=1");
     EXPECT_EQ(r.got, expected) << name;
   }
 }
@@ -148,7 +150,7 @@ TEST(ReadValuesTest, MissingOrEmptyTextIsNoFailure) {
       reg.values.erase(kFontName);
     Recorder r;
     EXPECT_TRUE(ReadValues(reg, r));
-    std::vector<std::string> expected = Then(kChain, {"Monitors=2", "Order=1", "LineIndex=3"});
+    std::vector<std::string> expected = Then(kChain, {"Monitors=2", "Order=1", "Drift=1", "LineIndex=3"});
     expected[0] = "Filename=";
     expected.erase(expected.begin() + 2);  // an empty face leaves the font as it was
     EXPECT_EQ(r.got, expected);
@@ -159,7 +161,7 @@ TEST(ReadValuesTest, AnEmptyKeyGivesOnlyTheEmptyFileName) {
   FakeRegistry reg;
   Recorder r;
   EXPECT_FALSE(ReadValues(reg, r));
-  EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=", "Monitors=0", "Order=0"}));
+  EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=", "Monitors=0", "Order=0", "Drift=0"}));
 }
 
 // Monitors reads as the primary alone unless it names a mode, Order as the
@@ -196,23 +198,47 @@ TEST(ReadValuesTest, TheValuesReadApartReadAsTheFirstChoiceUnlessTheyNameAnother
     const std::string order = "Order=" + std::to_string(static_cast<int>(c.lineOrder));
     Recorder saver;
     EXPECT_TRUE(ReadValues(reg, saver)) << "never a failure, so Apply's state does not depend on them";
-    EXPECT_EQ(saver.got, Then(kChain, {monitors, order, "LineIndex=3"}));
+    EXPECT_EQ(saver.got, Then(kChain, {monitors, order, "Drift=1", "LineIndex=3"}));
     Recorder dialog;
     EXPECT_TRUE(ReadValues(reg, static_cast<SettingsReceiver&>(dialog)));
-    EXPECT_EQ(dialog.got, Then(kChain, {monitors, order}));
+    EXPECT_EQ(dialog.got, Then(kChain, {monitors, order, "Drift=1"}));
+  }
+}
+
+// Drift is on for a stored 1 alone; a key without it (every key before it
+// was a choice) keeps the text still.
+TEST(ReadValuesTest, DriftIsOnForAStoredOneAlone) {
+  const struct {
+    std::optional<FakeRegistry::Value> stored;
+    bool on;
+  } cases[] = {
+      {std::nullopt, false}, {0, false}, {1, true}, {2, false}, {-1, false}, {std::string("1"), false},
+      {FakeRegistry::Value{FakeRegistry::Other{}}, false},
+  };
+  for (const auto& c : cases) {
+    FakeRegistry reg = CompleteKey();
+    if (c.stored)
+      reg.values[kDrift] = *c.stored;
+    else
+      reg.values.erase(kDrift);
+    EXPECT_EQ(ReadDrift(reg), c.on);
+    Recorder saver;
+    EXPECT_TRUE(ReadValues(reg, saver)) << "never a failure";
+    EXPECT_EQ(saver.got, Then(kChain, {"Monitors=2", "Order=1", c.on ? "Drift=1" : "Drift=0", "LineIndex=3"}));
   }
 }
 
 TEST(WriteValuesTest, WritesTheChainInOrderThenLineIndexMinusOneThenMonitorsThenOrder) {
   FakeRegistry reg;
-  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine, LineOrder::Shuffled};
+  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine, LineOrder::Shuffled, true};
   WriteValues(reg, s);
   EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kColor, kFontBold, kFontColor, kFontItalic,
                                                   kFontName, kFontSize, kFadeDelay, kFadeStep, kLineDelay,
-                                                  kLineIndex, kMonitors, kOrder}));
+                                                  kLineIndex, kMonitors, kOrder, kDrift}));
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kLineIndex]), -1);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kMonitors]), 2);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kOrder]), 1);
+  EXPECT_EQ(std::get<std::int32_t>(reg.values[kDrift]), 1);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kFontBold]), 1);
   EXPECT_EQ(std::get<std::int32_t>(reg.values[kFadeDelay]), -5) << "stored as entered";
 }
@@ -245,7 +271,7 @@ TEST(PolicyReadTest, MandatoryOverTheUsersOwnRecommendedWhereTheUserHasNone) {
   EXPECT_TRUE(ReadValues(reg, r, p));
   EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=\\\\srv\\ann.txt", "Color=255", "FontName=Arial", "FontBold=0",
                                              "FontColor=65280", "FontItalic=1", "FontSize=30", "FadeDelay=20",
-                                             "FadeStep=60", "LineDelay=9", "Monitors=1", "Order=0", "LineIndex=3"}));
+                                             "FadeStep=60", "LineDelay=9", "Monitors=1", "Order=0", "Drift=1", "LineIndex=3"}));
 
   // An empty face of the user's own is none: the recommended one stands.
   reg.values[kFontName] = std::string();
@@ -262,7 +288,7 @@ TEST(PolicyReadTest, AStoppedChainStillHandsOverEveryManagedValue) {
   Recorder r;
   EXPECT_FALSE(ReadValues(reg, r, p)) << "the user's own key is still incomplete";
   EXPECT_EQ(r.got, (std::vector<std::string>{"Filename=C:\\t.txt", "Color=255", "FontName=Arial", "FontSize=40",
-                                             "LineDelay=5", "Monitors=2", "Order=1"}))
+                                             "LineDelay=5", "Monitors=2", "Order=1", "Drift=1"}))
       << "recommended values stop with the user's own";
 
   // A value of the wrong type in the user's key, mandated, stops nothing.
@@ -293,7 +319,7 @@ TEST(PolicyReadTest, APlaceStoredForAnotherFileStartsBeforeTheFirstLine) {
     if (c.policyFile) p.Take(PolicySource::Machine, kFilename, {PolicyData::Kind::Text, c.policyFile, 0});
     Recorder r;
     EXPECT_TRUE(ReadValues(reg, r, p));
-    EXPECT_EQ(std::vector<std::string>(r.got.begin() + 12, r.got.end()), c.place)
+    EXPECT_EQ(std::vector<std::string>(r.got.begin() + 13, r.got.end()), c.place)
         << c.placeFile.value_or("(none)") << " / " << (c.policyFile ? c.policyFile : "(own)");
   }
 }
@@ -301,8 +327,8 @@ TEST(PolicyReadTest, APlaceStoredForAnotherFileStartsBeforeTheFirstLine) {
 TEST(PolicyWriteTest, ManagedValuesAreNeverWritten) {
   FakeRegistry reg;
   const Policies p = PoliciesOf({{PolicySource::Machine, {kColor, 5}}, {PolicySource::User, {kOrder, 1}},
-                                 {PolicySource::MachineRecommended, {kFadeStep, 70}}});
-  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine, LineOrder::Shuffled};
+                                 {PolicySource::MachineRecommended, {kFadeStep, 70}}, {PolicySource::User, {kDrift, 0}}});
+  SettingsToSave s{"f.txt", 1, true, 2, false, "Arial", 24, -5, 0, 3, MonitorMode::OwnLine, LineOrder::Shuffled, true};
   WriteValues(reg, s, p);
   EXPECT_EQ(reg.writes, (std::vector<std::string>{kFilename, kFontBold, kFontColor, kFontItalic, kFontName, kFontSize,
                                                   kFadeDelay, kFadeStep, kLineDelay, kLineIndex, kMonitors}));

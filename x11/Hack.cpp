@@ -159,7 +159,7 @@ SequenceSettings SequenceOf(const Options& o) {
   // Through the conversions every stored value takes on its way into the
   // sequencer (settings/Settings.h).
   return {settings::FadeDelayForControl(o.fadeDelay), settings::FadeStepForControl(o.fadeStep),
-          settings::LineDelayForControl(o.lineDelay), o.monitors};
+          settings::LineDelayForControl(o.lineDelay), o.monitors, o.drift ? fader::kDriftEvery : 0u};
 }
 
 std::function<Loaded()> LoadingOf(LoadRequest request) {

@@ -177,9 +177,11 @@ CommandLine ParseOptions(std::span<const std::string_view> arguments) {
     }
     const bool withoutEffect = std::find(std::begin(kSwitchesWithoutEffect), std::end(kSwitchesWithoutEffect),
                                          name) != std::end(kSwitchesWithoutEffect);
-    if (name == "root" || name == "window" || name == "help" || withoutEffect) {
+    if (name == "root" || name == "window" || name == "drift" || name == "no-drift" || name == "help" ||
+        withoutEffect) {
       if (inlineValue) throw BadOption("--" + std::string(name) + " takes no value");
       if (name == "root" || name == "window") options.root = name == "root";
+      if (name == "drift" || name == "no-drift") options.drift = name == "drift";
       if (name == "help") options.help = true;
       continue;
     }
@@ -226,6 +228,7 @@ std::string Usage() {
          " (default " + std::to_string(d.lineDelay) + ")\n"
          "  --monitors WHICH        primary, same-line or own-line (default primary)\n"
          "  --order ORDER           file or shuffled (default file)\n"
+         "  --drift, --no-drift     move the text slowly against burn-in, or not (default not)\n"
          "  --background PICTURE    a picture (PNG, JPEG, ...) under the text on every monitor\n"
          "  --background-mode MODE  tiled, stretched or centred (default tiled)\n"
          "  --root                  draw in the window $XSCREENSAVER_WINDOW names, or the root window\n"

@@ -30,6 +30,7 @@ struct Options {
   int lineDelay = settings::kDefaultLineDelay;  // seconds a line rests, 0..65
   settings::MonitorMode monitors = settings::kDefaultMonitors;
   settings::LineOrder order = settings::kDefaultOrder;
+  bool drift = settings::kDefaultDrift;  // move the text against burn-in; --no-drift clears it
   std::string background;            // a picture file (PNG, JPEG, ...) as given; empty: none
   TBackgroundMode backgroundMode = TBackgroundMode::bmTiled;
   bool root = false;                 // draw in $XSCREENSAVER_WINDOW, or the root window; --window clears it

@@ -190,6 +190,10 @@ TEST(Options, TheOptionsEveryHackTakes) {
       {{"-root"}, [](Options& o) { o.root = true; }},
       {{"--root"}, [](Options& o) { o.root = true; }},
       {{"-window"}, [](Options&) {}},
+      {{"--drift"}, [](Options& o) { o.drift = true; }},
+      {{"-drift"}, [](Options& o) { o.drift = true; }},
+      {{"--drift", "--no-drift"}, [](Options&) {}},  // the later one wins
+      {{"--no-drift", "-drift"}, [](Options& o) { o.drift = true; }},
       {{"-root", "--window"}, [](Options&) {}},  // the later one wins, as for any hack
       {{"--window", "-root"}, [](Options& o) { o.root = true; }},
       {{"-window-id", "0x2a00007"}, [](Options& o) { o.windowId = 0x2a00007; }},
@@ -254,7 +258,7 @@ constexpr const char* kEveryOption[] = {
     "--file",      "--program",    "--font",       "--color",      "--font-color", "--fade-delay", "--fade-step",
     "--line-delay", "--monitors",  "--order",      "--background", "--background-mode", "--root",
     "--window",    "--window-id",  "--display",    "--fps",        "--no-fps",     "--install",
-    "--noinstall", "--visual",     "--mono",       "--help"};
+    "--noinstall", "--visual",     "--mono",       "--help",       "--drift",      "--no-drift"};
 
 // Whether `text` holds `name` whole: not as the start of a longer name
 // (--window of --window-id). `dash` is how the text writes a dash.
@@ -376,6 +380,17 @@ TEST_F(SettingsDescription, EveryChoiceIsTakenAndTheFirstIsTheDefault) {
     const std::size_t first = xml_.find("<option", at);
     EXPECT_EQ(xml_.substr(first, xml_.find("/>", first) - first).find("arg-set"), std::string::npos) << list;
   }
+}
+
+TEST_F(SettingsDescription, EveryBooleanSetsWhatTheProgramDoesNotByDefault) {
+  std::set<std::string> switches;
+  for (const auto& b : Elements("boolean")) {
+    ASSERT_TRUE(b.contains("arg-set")) << "a box ticked adds its switch; unticked, the default";
+    const std::vector<std::string_view> arguments = {b.at("arg-set")};
+    EXPECT_NE(ParseOptions(arguments).options, Options{}) << b.at("arg-set");
+    switches.insert(b.at("arg-set"));
+  }
+  EXPECT_EQ(switches, (std::set<std::string>{"--drift"}));
 }
 
 TEST_F(SettingsDescription, TextsFilesAndTheCommandAreTaken) {

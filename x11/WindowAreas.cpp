@@ -59,6 +59,7 @@ std::vector<fader::Answer> WindowAreas::Start(std::unique_ptr<text::LineList> li
   answers.push_back(sequencer_->SetActive(true, false));
   answers.push_back(sequencer_->SetFadeDelay(settings_.fadeDelay));
   answers.push_back(sequencer_->SetLineDelay(settings_.lineDelay));
+  answers.push_back(sequencer_->SetDriftEvery(settings_.driftEvery));
   answers.push_back(sequencer_->SetAreas(areasInAll_, settings_.monitors == settings::MonitorMode::OwnLine));
   answers.push_back(saver::Resume(*sequencer_, lines_->Count(), beginning.storedIndex, beginning.shufflePass));
   wholeDue_ = true;

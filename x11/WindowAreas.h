@@ -28,6 +28,7 @@ struct SequenceSettings {
   TProgressStep fadeStep;
   std::uint16_t lineDelay;
   settings::MonitorMode monitors;
+  unsigned driftEvery = 0;  // ms between steps of drift at rest; 0: the text stays still
 };
 
 class WindowAreas {

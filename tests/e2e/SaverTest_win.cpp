@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -103,6 +104,45 @@ TEST_F(SaverTest, CoversTheScreenInItsColourThenFadesTheFirstLineIn) {
   EXPECT_LE(ink->Bottom, 41 + 686);
   EXPECT_LT(ink->Top, 41 + 40);
   EXPECT_GT(ink->Bottom, 41 + 686 - 40);
+}
+
+// A file of one line, changing into itself every second: with Drift each
+// change brings it to a place of its own, whole inside the text area; with
+// Drift off (and without the value, as every earlier key) it never moves.
+// A line at rest steps at the sequencer's wait, which the Linux program's
+// test watches at its real length.
+TEST_F(SaverTest, WithDriftAOneLineFileMovesAndWithoutItNeverDoes) {
+  const std::string file = WriteTempFile("one.txt", "Stay here\r\n");
+  const TRect area = Bounds(41, 41, 1024 - 82, 768 - 82);
+  for (const std::optional<std::int32_t> drift : {std::optional<std::int32_t>(), std::optional<std::int32_t>(0),
+                                                   std::optional<std::int32_t>(1)}) {
+    SCOPED_TRACE(drift ? std::to_string(*drift) : "no value");
+    auto settings = Settings(file, 100, 1, -1);
+    if (drift) settings.push_back({"Drift", *drift});
+    StoreSettings(settings);
+    ModuleProcess saver("/s");
+    Start(saver);
+    ASSERT_TRUE(WaitUntil([] { return ScreenShot().Count(kScreen, kInk) > 0; }, 10s));
+    std::set<std::pair<int, int>> places;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 6s && places.size() < 3) {
+      ScreenShot shot;
+      if (const auto ink = shot.InkBounds(kScreen, kBackground)) {
+        EXPECT_TRUE(ink->Left >= area.Left && ink->Right <= area.Right && ink->Top >= area.Top &&
+                    ink->Bottom <= area.Bottom)
+            << ink->Left << ", " << ink->Top;
+        places.insert({ink->Left, ink->Top});
+      }
+      std::this_thread::sleep_for(250ms);
+    }
+    if (drift == 1) {
+      EXPECT_GE(places.size(), 3u) << "the line took no new places";
+    } else {
+      EXPECT_EQ(places.size(), 1u) << "the line moved";
+    }
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(saver.WaitForExit(10s));
+  }
 }
 
 TEST_F(SaverTest, ResumesAfterTheStoredLineAndStoresTheLineOnScreen) {

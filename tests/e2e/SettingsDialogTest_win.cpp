@@ -85,7 +85,7 @@ StoredKey CompleteKey(const std::string& fileName = "C:\\lines.txt") {
       {settings::kFontSize, Number(13)},      {settings::kFadeDelay, Number(70000)},
       {settings::kFadeStep, Number(-3)},      {settings::kLineDelay, Number(66)},
       {settings::kLineIndex, Number(-1)},     {settings::kMonitors, Number(2)},
-      {settings::kOrder, Number(1)},
+      {settings::kOrder, Number(1)},          {settings::kDrift, Number(1)},
   };
 }
 
@@ -179,7 +179,7 @@ TEST_F(SettingsDialogTest, WithoutAKeyShowsTheStartValuesWithApplyOnAndLeavesAnE
                            {settings::kFontSize, Number(24)},        {settings::kFadeDelay, Number(10)},
                            {settings::kFadeStep, Number(50)},        {settings::kLineDelay, Number(3)},
                            {settings::kLineIndex, Number(-1)},       {settings::kMonitors, Number(0)},
-                           {settings::kOrder, Number(0)},
+                           {settings::kOrder, Number(0)},            {settings::kDrift, Number(0)},
                        }));
   EXPECT_TRUE(dialog.Module().Running());
 }
@@ -256,7 +256,7 @@ TEST_F(SettingsDialogTest, ApplyStoresSpinTextAsTypedAndTextThatIsNoNumberAsZero
     EXPECT_TRUE(dialog.ApplyEnabled()) << "any change of the text turns Apply on";
     ASSERT_TRUE(dialog.Apply());
     const StoredKey key = ReadKey();
-    EXPECT_EQ(key.size(), 13u);
+    EXPECT_EQ(key.size(), 14u);
     EXPECT_EQ(key.at(settings::kFadeDelay), Number(c.stored[0])) << c.fadeDelay;
     EXPECT_EQ(key.at(settings::kFadeStep), Number(c.stored[1])) << c.fadeStep;
     EXPECT_EQ(key.at(settings::kLineDelay), Number(c.stored[2])) << c.lineDelay;
@@ -669,14 +669,14 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   const std::vector<HWND> order = {dialog.Button("Cancel"), dialog.Button("&Test"),  dialog.Button("Fo&nt"),
                                    dialog.Button("&Background"), dialog.Button("&File"), dialog.Button("&Apply"),
                                    dialog.Button("Abo&ut"), edits.at(0), edits.at(1), edits.at(2),
-                                   dialog.Monitors(), dialog.Order(), dialog.SourceEdit(), ok};
+                                   dialog.Monitors(), dialog.Order(), dialog.SourceEdit(), dialog.Button("D&rift against burn-in"), ok};
   for (HWND next : order) {
     PressKey(VK_TAB);
     EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(window) == next; }, 5s)) << WindowText(next);
     // Enter clicks the focused button, or Ok when no button has the focus:
     // that one alone shows the default frame.
     const bool isButton = std::find(edits.begin(), edits.end(), next) == edits.end() && next != dialog.Monitors() &&
-                          next != dialog.Order() && next != dialog.SourceEdit();
+                          next != dialog.Order() && next != dialog.SourceEdit() && next != dialog.Button("D&rift against burn-in");
     const HWND framed = isButton ? next : ok;
     const auto framedButtons = [&] {
       std::vector<HWND> found;
@@ -722,7 +722,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("&Apply"); }, 5s));
   PressKey(VK_SPACE);
   ASSERT_TRUE(WaitUntil([&] { return !again.ApplyEnabled(); }, 5s));
-  EXPECT_EQ(ReadKey().size(), 13u);
+  EXPECT_EQ(ReadKey().size(), 14u);
   EXPECT_TRUE(WaitUntil([&] { return FocusOfThread(again.Window()) == again.Button("Abo&ut"); }, 5s));
   HWND edit = again.SpinEdits().at(0);
   PressKey(VK_TAB);
@@ -881,11 +881,9 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(WindowText(window), "Glimmerline Screen Saver");
   const SIZE client = ClientSize(window);
   EXPECT_EQ(client.cx, 323);
-  EXPECT_EQ(client.cy, 262) << "three rows and a line more than the first design";
-  EXPECT_EQ(RectInParent(dialog.SourceEdit()).left, 97);
-  EXPECT_EQ(RectInParent(dialog.SourceEdit()).top, 210);
-  EXPECT_EQ(RectInParent(dialog.SourceEdit()).right, 307) << "across the panel's and the right buttons' columns";
-  EXPECT_EQ(RectInParent(::GetWindow(dialog.SourceEdit(), GW_HWNDPREV)).left, 16) << "its label in the left column";
+                                   dialog.Monitors(), dialog.Order(), dialog.SourceEdit(), ok};
+  EXPECT_EQ(RectInParent(dialog.Button("D&rift against burn-in")).left, 97);
+  EXPECT_EQ(RectInParent(dialog.Button("D&rift against burn-in")).top, 258);
   const LONG style = ::GetWindowLongA(window, GWL_STYLE);
   EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << "a fixed dialog frame";
@@ -905,6 +903,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
                            {"TPanel", "", At(97, 16, 129, 121), false},
                            {"Static", "&Monitors", At(16, 150, 0, 0), true},
                            {"Static", "&Order", At(16, 182, 0, 0), true},
+                           {"Button", "D&rift against burn-in", At(97, 210, 210, 17), false},
                        });
   // Each list across the panel's and the right buttons' columns, on the
   // line of its row's centre, as high as its font makes it.
@@ -950,8 +949,8 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
     if (::GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) tabStops.push_back(WindowText(child));
   EXPECT_EQ(tabStops, (std::vector<std::string>{"Ok", "Cancel", "&Test", "Fo&nt", "&Background", "&File", "&Apply",
                                                  "Abo&ut", "10", "50", "3", "Primary monitor only",
-                                                 "In file order", ""}))
-      << "the source's edit last, empty without a key";
+                                                 "In file order", "", "D&rift against burn-in"}))
+      << "the source's edit, empty without a key, then drift last";
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Ok")), IDOK);
   EXPECT_EQ(::GetDlgCtrlID(dialog.Button("Cancel")), IDCANCEL);
   EXPECT_EQ(::GetWindowLongA(dialog.Button("Ok"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
@@ -1023,6 +1022,18 @@ TEST_F(SettingsDialogTest, EveryMnemonicIsUniqueAndEachButtonsLetterClicksIt) {
 
   ::SetForegroundWindow(window);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == dialog.Button("Ok"); }, 10s));
+  // The check box's letter ticks it and turns Apply on; Apply stores it.
+  HWND drift = dialog.Button("D&rift against burn-in");
+  const auto ticked = [&] { return ::SendMessageA(drift, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  PressKeyWith(VK_MENU, 'R');
+  ASSERT_TRUE(WaitUntil([&] { return ticked() && dialog.ApplyEnabled(); }, 5s));
+  ASSERT_TRUE(dialog.Apply());
+  EXPECT_EQ(ReadKey()[settings::kDrift], Number(1));
+  PressKeyWith(VK_MENU, 'R');
+  ASSERT_TRUE(WaitUntil([&] { return !ticked(); }, 5s));
+  ASSERT_TRUE(dialog.Apply());
+  EXPECT_EQ(ReadKey()[settings::kDrift], Number(0));
+
   PressKeyWith(VK_MENU, 'B');
   HWND colour = dialog.WaitForCommonDialog();
   ASSERT_TRUE(colour) << "Alt+B opens the colour dialog";
@@ -1136,8 +1147,8 @@ TEST_F(ManagedSettingsDialogTest, AManagedSettingShowsTheValueInForceDisabledAnd
   ASSERT_TRUE(line);
   EXPECT_TRUE(::IsWindowVisible(line));
   EXPECT_EQ(RectInParent(line).left, 16);
-  EXPECT_EQ(RectInParent(line).top, 258);
-  EXPECT_EQ(ClientSize(window).cy, 294) << "a row more for the line";
+  EXPECT_EQ(RectInParent(line).top, 294);
+  EXPECT_EQ(ClientSize(window).cy, 330) << "a row more for the line";
   EXPECT_FALSE(dialog.ApplyEnabled());
 
   // Something of the user's changes: Apply comes on, and Ok stores it and

@@ -72,6 +72,7 @@ public:
   void LineDelay(std::int32_t v) override { values["LineDelay"] = std::to_string(v); }
   void Monitors(MonitorMode v) override { values["Monitors"] = std::to_string(static_cast<int>(v)); }
   void Order(LineOrder v) override { values["Order"] = std::to_string(static_cast<int>(v)); }
+  void Drift(bool v) override { values["Drift"] = std::to_string(v); }
   void LineIndex(std::int32_t v) override { values["LineIndex"] = std::to_string(v); }
   void ShufflePass(std::uint32_t) override {}
   std::map<std::string, std::string> values;
@@ -181,6 +182,7 @@ std::pair<std::string, bool> DialogShows(TFormCfg& form, const std::string& name
   if (name == "LineDelay") return {std::to_string(form.SpinEditLineDelay->Value()), form.SpinEditLineDelay->Enabled()};
   if (name == "Monitors") return {std::to_string(form.ComboBoxMonitors->ItemIndex()), form.ComboBoxMonitors->Enabled()};
   if (name == "Order") return {std::to_string(form.ComboBoxOrder->ItemIndex()), form.ComboBoxOrder->Enabled()};
+  if (name == "Drift") return {std::to_string(form.CheckBoxDrift->Checked()), form.CheckBoxDrift->Enabled()};
   ADD_FAILURE() << "no control for " << name;
   return {};
 }

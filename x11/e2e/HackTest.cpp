@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <utility>
 #include <thread>
 
 #include "fader/LinePermutation.h"
@@ -286,6 +288,89 @@ TEST_F(Hack, DrawsInTheWindowItIsGivenAndFollowsItsSize) {
   EXPECT_TRUE(screen_->Exists(window)) << "the window was not its to destroy";
   XDestroyWindow(screen_->Get(), window);
   XSync(screen_->Get(), False);
+}
+
+// A file of one line: with --drift each change of the line (every second
+// here) brings it to a place of its own, and a line that stays longer than
+// the drift's wait steps by a pixel after it (20 s, the real one), well
+// within a minute; inside the area, never cut. Without it the same line
+// never moves, change after change.
+TEST_F(Hack, AOneLineFileDriftsWithDriftOnAndNeverMovesWithout) {
+  WriteFile(lines_, "Stay here\n");
+  const auto run = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> options = Look();
+    options.insert(options.end(), {"--fade-step", "100", "--file", lines_});
+    options.insert(options.end(), more.begin(), more.end());
+    return Start(options);
+  };
+  const auto inside = [](const fader::Box& ink) {
+    return ink.columns.first >= 41 - 8 && ink.columns.end <= 800 - 41 + 8 && ink.rows.first >= 41 - 8 &&
+           ink.rows.end <= 600 - 41 + 8;
+  };
+
+  // Off: changes every second, the same pixels all along.
+  {
+    auto hack = run({"--line-delay", "1"});
+    WaitForOwnWindow();
+    ASSERT_TRUE(WaitUntil([] { return screen_->Grab(kOwnWindow).Count(kGold) > 100; }, 5s));
+    std::this_thread::sleep_for(500ms);
+    const Shot first = screen_->Grab(kOwnWindow);
+    const std::vector<Seen> seen = Watch(*screen_, kOwnWindow, [](const std::vector<Seen>&) { return false; }, 6s);
+    for (const Seen& s : seen) EXPECT_TRUE(s.shot == first) << "the text moved without --drift";
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
+  }
+  // On, a change every second: new places, each whole inside the area.
+  {
+    auto hack = run({"--line-delay", "1", "--drift"});
+    WaitForOwnWindow();
+    std::set<std::pair<int, int>> places;
+    const auto start = std::chrono::steady_clock::now();
+    while (places.size() < 3 && std::chrono::steady_clock::now() - start < 15s) {
+      const Shot shot = screen_->Grab(kOwnWindow);
+      if (shot.Count(kGold) > 100) {
+        const fader::Box ink = shot.Inked(kNavy);
+        EXPECT_TRUE(inside(ink)) << ink.columns.first << ", " << ink.rows.first;
+        places.insert({ink.columns.first, ink.rows.first});
+      }
+      std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_GE(places.size(), 3u) << "the line took no new places";
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
+  }
+  // On, a line that stays 25 s (the first comes a line delay after the
+  // start): it steps by a pixel at the real wait of 20 s, before its next
+  // change would bring it to a new place.
+  {
+    auto hack = run({"--line-delay", "25", "--drift"});
+    WaitForOwnWindow();
+    fader::Box before;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const Shot shot = screen_->Grab(kOwnWindow);
+          before = shot.Inked(kNavy);
+          return shot.Count(kGold) > 100;
+        },
+        35s))
+        << "no line came";
+    const auto shown = std::chrono::steady_clock::now();
+    fader::Box after = before;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const Shot shot = screen_->Grab(kOwnWindow);
+          after = shot.Inked(kNavy);
+          return shot.Count(kGold) > 100 && after != before;
+        },
+        30s))
+        << "the line never moved";
+    const auto took = std::chrono::steady_clock::now() - shown;
+    EXPECT_GT(took, 15s) << "a line at rest steps only after its wait";
+    EXPECT_LT(took, 24s) << "the step came after the wait";
+    EXPECT_LE(std::abs(after.columns.first - before.columns.first), 2);
+    EXPECT_LE(std::abs(after.rows.first - before.rows.first), 2);
+    EXPECT_EQ(after.columns.Length(), before.columns.Length()) << "never cut";
+    EXPECT_TRUE(inside(after));
+    EXPECT_EQ(hack->End(SIGTERM, 5s), 128 + SIGTERM);
+  }
 }
 
 TEST_F(Hack, AFileThatCannotBeReadIsAnsweredOnTheScreen) {
