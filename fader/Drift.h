@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "fader/Box.h"
-#include "platform/Types.h"
+#include "values/Types.h"
 
 namespace fader {
 

@@ -881,7 +881,11 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(WindowText(window), "Glimmerline Screen Saver");
   const SIZE client = ClientSize(window);
   EXPECT_EQ(client.cx, 323);
-                                   dialog.Monitors(), dialog.Order(), dialog.SourceEdit(), ok};
+  EXPECT_EQ(client.cy, 298) << "four rows and a line more than the first design";
+  EXPECT_EQ(RectInParent(dialog.SourceEdit()).left, 97);
+  EXPECT_EQ(RectInParent(dialog.SourceEdit()).top, 210);
+  EXPECT_EQ(RectInParent(dialog.SourceEdit()).right, 307) << "across the panel's and the right buttons' columns";
+  EXPECT_EQ(RectInParent(::GetWindow(dialog.SourceEdit(), GW_HWNDPREV)).left, 16) << "its label in the left column";
   EXPECT_EQ(RectInParent(dialog.Button("D&rift against burn-in")).left, 97);
   EXPECT_EQ(RectInParent(dialog.Button("D&rift against burn-in")).top, 258);
   const LONG style = ::GetWindowLongA(window, GWL_STYLE);
