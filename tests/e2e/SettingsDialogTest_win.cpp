@@ -689,7 +689,7 @@ TEST_F(SettingsDialogTest, TheKeyboardMovesInTabOrderAndEnterAndEscapeWork) {
   }
 
   // In a spin edit: the Up and Down keys step; a label's accelerator leads nowhere.
-  for (int i = 0; i < 4; ++i) PressKeyWith(VK_SHIFT, VK_TAB);
+  for (int i = 0; i < 5; ++i) PressKeyWith(VK_SHIFT, VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(window) == edits.at(2); }, 5s));
   PressKey(VK_UP);
   PressKey(VK_UP);
@@ -886,8 +886,6 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(RectInParent(dialog.SourceEdit()).top, 210);
   EXPECT_EQ(RectInParent(dialog.SourceEdit()).right, 307) << "across the panel's and the right buttons' columns";
   EXPECT_EQ(RectInParent(::GetWindow(dialog.SourceEdit(), GW_HWNDPREV)).left, 16) << "its label in the left column";
-  EXPECT_EQ(RectInParent(dialog.Button("D&rift against burn-in")).left, 97);
-  EXPECT_EQ(RectInParent(dialog.Button("D&rift against burn-in")).top, 258);
   const LONG style = ::GetWindowLongA(window, GWL_STYLE);
   EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << "a fixed dialog frame";
@@ -907,7 +905,7 @@ TEST_F(SettingsDialogTest, TheDialogIsLaidOutAsDesigned) {
                            {"TPanel", "", At(97, 16, 129, 121), false},
                            {"Static", "&Monitors", At(16, 150, 0, 0), true},
                            {"Static", "&Order", At(16, 182, 0, 0), true},
-                           {"Button", "D&rift against burn-in", At(97, 210, 210, 17), false},
+                           {"Button", "D&rift against burn-in", At(97, 258, 210, 17), false},
                        });
   // Each list across the panel's and the right buttons' columns, on the
   // line of its row's centre, as high as its font makes it.
