@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/LineListTesting.h"
 #include "text/WideText.h"
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
-
-Lines Entries(const text::LineList& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-  return lines;
-}
 
 std::string TempPath(const std::string& name) {
   wchar_t folder[MAX_PATH];
@@ -85,7 +80,7 @@ TEST_F(LinesReaderTest, PostsTheLinesOfAFileAndKeepsThemToTakeOnce) {
   const auto result = NextResult(reader);
   ASSERT_TRUE(result);
   EXPECT_TRUE(result->read);
-  EXPECT_EQ(Entries(result->lines), (Lines{"one", "\u03b4\u03cd\u03bf"})) << "decoded as a text file is";
+  EXPECT_EQ(text::Entries(result->lines), (Lines{"one", "\u03b4\u03cd\u03bf"})) << "decoded as a text file is";
   EXPECT_FALSE(reader.Take()) << "taken once";
   EXPECT_EQ(PostsWithin(300ms), 0);
 }
@@ -117,7 +112,7 @@ TEST_F(LinesReaderTest, ReadsTheFileAgainWhenItsSizeOrWriteTimeChanges) {
   Write(file, "first\r\nsecond\r\n");
   auto result = NextResult(reader);
   ASSERT_TRUE(result);
-  EXPECT_EQ(Entries(result->lines), (Lines{"first", "second"}));
+  EXPECT_EQ(text::Entries(result->lines), (Lines{"first", "second"}));
 
   // As long as before, written a minute later.
   Write(file, "FIRST\r\nSECOND\r\n");
@@ -133,14 +128,14 @@ TEST_F(LinesReaderTest, ReadsTheFileAgainWhenItsSizeOrWriteTimeChanges) {
   }
   result = NextResult(reader);
   ASSERT_TRUE(result);
-  EXPECT_EQ(Entries(result->lines), (Lines{"FIRST", "SECOND"}));
+  EXPECT_EQ(text::Entries(result->lines), (Lines{"FIRST", "SECOND"}));
 
   ::DeleteFileW(WideFromUtf8(file).c_str());
   EXPECT_EQ(PostsWithin(200ms), 0) << "a file gone changes nothing";
   Write(file, "back\r\n");
   result = NextResult(reader);
   ASSERT_TRUE(result);
-  EXPECT_EQ(Entries(result->lines), Lines{"back"});
+  EXPECT_EQ(text::Entries(result->lines), Lines{"back"});
 
   {
     // Written by a program that lets no one read it meanwhile.
@@ -152,7 +147,7 @@ TEST_F(LinesReaderTest, ReadsTheFileAgainWhenItsSizeOrWriteTimeChanges) {
   }
   result = NextResult(reader);
   ASSERT_TRUE(result) << "read at the next check once it can be";
-  EXPECT_EQ(Entries(result->lines), Lines{"locked"});
+  EXPECT_EQ(text::Entries(result->lines), Lines{"locked"});
   ::DeleteFileW(WideFromUtf8(file).c_str());
 }
 
@@ -187,7 +182,7 @@ TEST_F(LinesReaderTest, ReadsAFileReplacedByRenameWithItsSizeAndTimeKept) {
   LinesReader reader(Window(), file, 20ms);
   auto result = NextResult(reader);
   ASSERT_TRUE(result);
-  EXPECT_EQ(Entries(result->lines), Lines{"old one"});
+  EXPECT_EQ(text::Entries(result->lines), Lines{"old one"});
 
   // The reader's check opens the file for a moment, which a rename over it
   // finds in its way as one over any file in use: it tries again, as a
@@ -204,7 +199,7 @@ TEST_F(LinesReaderTest, ReadsAFileReplacedByRenameWithItsSizeAndTimeKept) {
   ASSERT_TRUE(renamed) << "error " << error;
   result = NextResult(reader);
   ASSERT_TRUE(result) << "read again";
-  EXPECT_EQ(Entries(result->lines), Lines{"new one"});
+  EXPECT_EQ(text::Entries(result->lines), Lines{"new one"});
   EXPECT_EQ(PostsWithin(200ms), 0) << "and then left alone";
   ::DeleteFileW(WideFromUtf8(file).c_str());
 }
@@ -291,7 +286,7 @@ TEST_F(LinesReaderTest, ItsEndNeverWaitsForAReadTheSystemCannotCancel) {
   LinesReader reader(Window(), folder->mount + "reader.txt", 1h);
   const auto result = NextResult(reader);
   ASSERT_TRUE(result);
-  EXPECT_EQ(Entries(result->lines), Lines{"late"});
+  EXPECT_EQ(text::Entries(result->lines), Lines{"late"});
   EXPECT_GE(Clock::now() - start, 1s);
 }
 

@@ -1,4 +1,5 @@
 #include "text/LineList.h"
+#include "text/LineListTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines Entries(const text::LineList& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-  return lines;
-}
 
 struct SplitCase {
   std::string text;
@@ -23,9 +18,9 @@ class LineListSplitTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(LineListSplitTest, SplitsAtEveryKindOfLineEnd) {
   const text::LineList list(GetParam().text);
-  EXPECT_EQ(Entries(list), GetParam().lines);
+  EXPECT_EQ(text::Entries(list), GetParam().lines);
   // The text form splits back into the same lines.
-  EXPECT_EQ(Entries(text::LineList(list.Text())), GetParam().lines);
+  EXPECT_EQ(text::Entries(text::LineList(list.Text())), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,16 +46,16 @@ TEST(LineListTest, AddedLinesKeepWhatTheyHold) {
   for (const std::string& line : added) list.Add(line);
   Lines all{"read", "last"};
   all.insert(all.end(), added.begin(), added.end());
-  EXPECT_EQ(Entries(list), all);
+  EXPECT_EQ(text::Entries(list), all);
   list.Delete(3);  // "\r"
   list.Delete(0);
   all.erase(all.begin() + 3);
   all.erase(all.begin());
-  EXPECT_EQ(Entries(list), all);
+  EXPECT_EQ(text::Entries(list), all);
   list.Delete(list.Count() - 1);
   list.Add("again");
   all.back() = "again";
-  EXPECT_EQ(Entries(list), all);
+  EXPECT_EQ(text::Entries(list), all);
 }
 
 TEST(LineListTest, LinesAreViewsIntoOneText) {

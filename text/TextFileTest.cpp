@@ -4,16 +4,11 @@
 
 #include "text/LineList.h"
 #include "text/Unicode.h"
+#include "text/LineListTesting.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines Entries(const text::LineList& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-  return lines;
-}
 
 // Stands in for the system's code page: Latin-1, where every byte is the
 // code point of the same number. Counts its calls.
@@ -44,7 +39,7 @@ TEST_P(TextFileTest, DecodesByMarkThenByUtf8ThenByCodePage) {
   int calls = 0;
   const std::string text = DecodeTextFile(c.bytes, Latin1CodePage{&calls});
   EXPECT_TRUE(unicode::IsUtf8(text));
-  EXPECT_EQ(Entries(text::LineList(text)), c.lines);
+  EXPECT_EQ(text::Entries(text::LineList(text)), c.lines);
   EXPECT_EQ(calls, c.encoding == TextFileEncoding::CodePage ? 1 : 0) << "only code-page text is converted";
 }
 

@@ -1,4 +1,5 @@
 #include "text/WebAsking.h"
+#include "text/LineListTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +7,6 @@ namespace text {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The lines of a list, to compare with a table's.
-Lines Entries(const LineList& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-  return lines;
-}
 
 constexpr std::int64_t kNow = 1'800'000'000;
 const std::string kAddress = "http://127.0.0.1/feed.xml";

@@ -353,11 +353,11 @@ int Hack::Run() {
     if (watched[2].revents & POLLIN)
       if (std::optional<Loaded> loaded = loading_.Take()) TakeLoaded(std::move(*loaded));
     if (watched[3].revents & POLLIN) {
-      WebSource::News news = web_->Take();
+      SourceNews news = web_->Take();
       TakeNews(std::move(news.lines), std::move(news.problem));
     }
     if (watched[4].revents & POLLIN) {
-      ProgramSource::News news = program_->Take();
+      SourceNews news = program_->Take();
       TakeNews(std::move(news.lines), std::move(news.problem));
     }
     if (const std::optional<Instant> tick = timer_.Due(); tick && *tick <= Clock::now()) {

@@ -11,18 +11,13 @@
 #include <iterator>
 #include <thread>
 
+#include "text/LineListTesting.h"
 #include "x11/FileReading.h"
 
 namespace x11 {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Entries(const text::LineList& lines) {
-  std::vector<std::string> entries;
-  for (int i = 0; i < lines.Count(); ++i) entries.emplace_back(lines[i]);
-  return entries;
-}
 
 TEST(Loading, ReadsEveryEncodingTheWindowsSaverReads) {
   struct Case {
@@ -38,7 +33,7 @@ TEST(Loading, ReadsEveryEncodingTheWindowsSaverReads) {
       {"Windows \x93quoted\x94 \x80", {"Windows “quoted” €"}},
       {std::string("before\0after", 12), {"before"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Entries(*LinesOf(c.bytes)), c.lines);
+  for (const Case& c : cases) EXPECT_EQ(text::Entries(*LinesOf(c.bytes)), c.lines);
 }
 
 TEST(Loading, AFileThatCannotBeReadIsAMessageForTheScreen) {
@@ -65,7 +60,7 @@ TEST_F(LoadingFolder, LoadsTheLinesTheStateAndSaysWhatFailed) {
   Loaded loaded = Load({(path_ / "lines.txt").string(), "/key", (path_ / "no-picture.png").string(), state,
                         RunStart{1234, 5, std::nullopt}});
   ASSERT_TRUE(loaded.lines);
-  EXPECT_EQ(Entries(*loaded.lines), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(text::Entries(*loaded.lines), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(loaded.fileProblem, "");
   EXPECT_EQ(loaded.beginning.storedIndex, 1);
   EXPECT_EQ(loaded.beginning.startNanoseconds, 1234);
@@ -106,7 +101,7 @@ TEST_F(LoadingFolder, APathIsTriedAsGivenThenUnwrappedAndAPreviewReadsNoState) {
   for (const Case& c : cases) {
     const Loaded loaded = Load({c.file, "/key", "", state, RunStart{1234, 5, std::nullopt}, true});
     ASSERT_TRUE(loaded.lines) << loaded.fileProblem;
-    EXPECT_EQ(Entries(*loaded.lines), std::vector<std::string>{c.line});
+    EXPECT_EQ(text::Entries(*loaded.lines), std::vector<std::string>{c.line});
     EXPECT_EQ(loaded.beginning.storedIndex, -1);
     EXPECT_EQ(loaded.stateProblem, "");
   }
@@ -131,7 +126,7 @@ TEST_F(LoadingFolder, AStateFolderThatDoesNotAnswerLeavesTheLinesToShow) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, kStateWait);
   std::optional<Loaded> loaded = loading.Take();
   ASSERT_TRUE(loaded && loaded->lines);
-  EXPECT_EQ(Entries(*loaded->lines), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(text::Entries(*loaded->lines), (std::vector<std::string>{"first", "second"}));
   // A run of its own, from the top, in a pass of its own.
   EXPECT_EQ(loaded->beginning.storedIndex, -1);
   EXPECT_EQ(loaded->beginning.startNanoseconds, 1234);

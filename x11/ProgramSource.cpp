@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -89,12 +88,15 @@ ProgramRun RunProgram(const std::string& command, std::chrono::milliseconds limi
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
     ::setpgid(0, 0);
-    // What the program blocked or ignored for itself does not hold for
-    // the command: it ends on SIGTERM, and on SIGPIPE as a pipeline does.
+    // What the program blocked or ignored, for itself or as it was
+    // started, does not hold for the command: it ends on SIGTERM, and on
+    // SIGPIPE as a pipeline does. (Handlers go with exec on their own;
+    // the C library keeps the two signals of its own out of reach.)
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
+    for (int number = 1; number < NSIG; ++number)
+      if (number != SIGKILL && number != SIGSTOP) ::signal(number, SIG_DFL);
     // Standard error stays the program's own.
     if (::dup2(nothing.Get(), 0) < 0 || ::dup2(out.Get(), 1) < 0) ::_exit(127);
     // Nothing else of the program's, the X connection above all.
@@ -200,19 +202,7 @@ struct ProgramSource::Shared {
   RunningGroup group;
   std::mutex mutex;
   std::condition_variable wake;
-  ProgramSource::News news;
-  UniqueFd ready;
-
-  void Post(std::optional<std::string> entry, std::string problem) {
-    const std::lock_guard hold(mutex);
-    if (entry) {
-      news.lines.emplace();
-      news.lines->Add(*entry);
-    }
-    else news.problem = std::move(problem);
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(ready.Get(), &one, sizeof one);
-  }
+  NewsBox news;
 
   // Sleeps until `when` or the stop; true when stopped.
   bool SleepUntil(std::chrono::system_clock::time_point when) {
@@ -236,10 +226,12 @@ void ProgramSource::Shared::Run() {
       if (!entry) run.problem = "printed nothing";
     }
     if (!entry) {
-      Post(std::nullopt, ProgramProblem(command, run.problem));
+      news.Post(std::nullopt, ProgramProblem(command, run.problem));
     } else if (entry != shown) {  // the same output again shows nothing new
       shown = entry;
-      Post(std::move(entry), {});
+      text::LineList lines;
+      lines.Add(*entry);
+      news.Post(std::move(lines), {});
     }
     failures = run.problem.empty() ? 0 : failures + 1;
     std::chrono::system_clock::time_point next;
@@ -259,8 +251,6 @@ ProgramSource::ProgramSource(std::string command, double phase, std::optional<st
   shared_->command = std::move(command);
   shared_->phase = phase;
   shared_->period = period;
-  shared_->ready.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!shared_->ready) throw std::system_error(errno, std::generic_category(), "eventfd");
   std::thread([shared = shared_] { shared->Run(); }).detach();
 }
 
@@ -271,13 +261,8 @@ ProgramSource::~ProgramSource() {
   shared_->wake.notify_all();
 }
 
-int ProgramSource::ReadyFd() const { return shared_->ready.Get(); }
+int ProgramSource::ReadyFd() const { return shared_->news.ReadyFd(); }
 
-ProgramSource::News ProgramSource::Take() {
-  const std::lock_guard hold(shared_->mutex);
-  std::uint64_t count = 0;
-  [[maybe_unused]] const ssize_t got = ::read(shared_->ready.Get(), &count, sizeof count);
-  return std::exchange(shared_->news, {});
-}
+SourceNews ProgramSource::Take() { return shared_->news.Take(); }
 
 }  // namespace x11

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "text/LineList.h"
+#include "x11/NewsBox.h"
 
 namespace x11 {
 
@@ -89,15 +90,9 @@ public:
   ProgramSource(const ProgramSource&) = delete;
   ProgramSource& operator=(const ProgramSource&) = delete;
 
-  // What came since the last Take: the newest lines, if any, and the
-  // latest failure, for the user (a failure never takes lines away).
-  struct News {
-    std::optional<text::LineList> lines;
-    std::string problem;
-  };
-
+  // Readable while news waits; Take takes it.
   int ReadyFd() const;
-  News Take();
+  SourceNews Take();
 
 private:
   struct Shared;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,9 +84,9 @@ TEST_F(Program, ARunGivesItsStandardOutputOrSaysWhyNot) {
       {"echo partial; exit 3", "", "ended with status 3"},
       {"no-such-command-of-glimmerline", "", "ended with status 127"},
       {"kill -KILL $$", "", "was ended by signal 9"},
-      // What the program blocks and ignores (as the hack does SIGTERM and
-      // SIGPIPE) is not the command's: a pipeline ends as it should.
-      {"grep -E '^Sig(Blk|Ign)' /proc/self/status", "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", ""},
+      // What the program blocks (as the hack does SIGTERM) is not the
+      // command's; for what it ignores, see below.
+      {"grep -E '^SigBlk' /proc/self/status", "SigBlk:\t0000000000000000\n", ""},
       {"yes", "", "printed more than 16 MB"},
   };
   sigset_t term;
@@ -101,6 +102,14 @@ TEST_F(Program, ARunGivesItsStandardOutputOrSaysWhyNot) {
     EXPECT_EQ(run.problem.substr(0, c.problem.size()), c.problem) << run.problem;
     EXPECT_TRUE(NoChildrenLeft());
   }
+  // Nor what it ignores (as the hack does SIGPIPE): a pipeline ends as it
+  // should. The C library's own two signals (32 and 33), which it lets no
+  // program set, may come ignored from whoever started the tests.
+  RunningGroup group;
+  const ProgramRun ignored = RunProgram("grep '^SigIgn' /proc/self/status", 10s, group);
+  ASSERT_EQ(ignored.output.substr(0, 8), "SigIgn:\t");
+  const std::uint64_t mask = std::stoull(ignored.output.substr(8), nullptr, 16);
+  EXPECT_EQ(mask & ~std::uint64_t{0x180000000}, 0u) << ignored.output;
   ::signal(SIGPIPE, pipe);
   pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
 }
@@ -196,7 +205,7 @@ TEST_F(Program, TheSourceHandsOverNewOutputAndFailuresAndEndsItsRun) {
           "'",
       0.5, 100ms);
   ASSERT_TRUE(ReadableWithin(source->ReadyFd(), 10s));
-  ProgramSource::News news = source->Take();
+  SourceNews news = source->Take();
   ASSERT_TRUE(news.lines);
   EXPECT_EQ(news.lines->Text(), "First\r\n");
   EXPECT_EQ(news.problem, "");

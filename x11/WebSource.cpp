@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -250,16 +249,7 @@ struct WebSource::Shared {
   std::atomic<bool> stop{false};
   std::mutex mutex;
   std::condition_variable wake;
-  WebSource::News news;
-  UniqueFd ready;
-
-  void Post(std::optional<text::LineList> lines, std::string problem) {
-    const std::lock_guard hold(mutex);
-    if (lines) news.lines = std::move(lines);
-    if (!problem.empty()) news.problem = std::move(problem);
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(ready.Get(), &one, sizeof one);
-  }
+  NewsBox news;
 
   // Sleeps until `when` (seconds since 1970) or the stop; true when stopped.
   bool SleepUntil(std::int64_t when) {
@@ -275,7 +265,7 @@ void WebSource::Shared::Run() {
   const std::string& address = asking.Address();
   if (std::optional<text::LineList> kept =
           asking.Kept(cacheDirectory.empty() ? std::nullopt : ReadKeptCopy(cacheDirectory, address)))
-    Post(std::move(kept), {});
+    news.Post(std::move(kept), {});
   while (!stop.load()) {
     text::WebAnswer answer = Fetch(address, asking.ToAsk(), stop);
     text::WebAsking::Step step = asking.Answered(std::move(answer), UnixSecondsNow());
@@ -287,15 +277,13 @@ void WebSource::Shared::Run() {
       }
     }
     if (stop.load()) return;
-    if (step.lines || !step.problem.empty()) Post(std::move(step.lines), std::move(step.problem));
+    if (step.lines || !step.problem.empty()) news.Post(std::move(step.lines), std::move(step.problem));
     if (SleepUntil(step.nextAsk)) return;
   }
 }
 
 WebSource::WebSource(std::string address, std::string cacheDirectory, double phase)
     : shared_(std::make_shared<Shared>(std::move(address), std::move(cacheDirectory), phase)) {
-  shared_->ready.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!shared_->ready) throw std::system_error(errno, std::generic_category(), "eventfd");
   // On the main thread, before any request: neither library's global
   // set-up may run on two threads at once.
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -311,13 +299,8 @@ WebSource::~WebSource() {
   shared_->wake.notify_all();
 }
 
-int WebSource::ReadyFd() const { return shared_->ready.Get(); }
+int WebSource::ReadyFd() const { return shared_->news.ReadyFd(); }
 
-WebSource::News WebSource::Take() {
-  const std::lock_guard hold(shared_->mutex);
-  std::uint64_t count = 0;
-  [[maybe_unused]] const ssize_t got = ::read(shared_->ready.Get(), &count, sizeof count);
-  return std::exchange(shared_->news, {});
-}
+SourceNews WebSource::Take() { return shared_->news.Take(); }
 
 }  // namespace x11

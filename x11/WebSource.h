@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "text/WebAsking.h"
+#include "x11/NewsBox.h"
 
 namespace x11 {
 
@@ -48,15 +49,9 @@ public:
   WebSource(const WebSource&) = delete;
   WebSource& operator=(const WebSource&) = delete;
 
-  // What came since the last Take: the newest lines, if any, and the
-  // latest failure, for the user (a failure never takes lines away).
-  struct News {
-    std::optional<text::LineList> lines;
-    std::string problem;
-  };
-
+  // Readable while news waits; Take takes it.
   int ReadyFd() const;
-  News Take();
+  SourceNews Take();
 
 private:
   struct Shared;

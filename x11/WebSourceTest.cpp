@@ -1,4 +1,5 @@
 #include "x11/WebSource.h"
+#include "text/LineListTesting.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,13 +11,6 @@ namespace x11 {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The lines of a list, to compare with a table's.
-Lines Entries(const text::LineList& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-  return lines;
-}
 
 TEST(WebSourceTest, TheCacheFolderFollowsXdg) {
   EXPECT_EQ(CacheDirectory("/c", "/home/me"), "/c/glimmerline");
@@ -47,7 +41,7 @@ TEST(WebSourceTest, WhatAnAnswerShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const text::WebLines lines = text::LinesOfAnswer(address, c.type, c.body, DecodingHere());
-    EXPECT_EQ(Entries(lines.lines), c.lines);
+    EXPECT_EQ(text::Entries(lines.lines), c.lines);
     EXPECT_EQ(lines.problem, c.problem);
   }
 }

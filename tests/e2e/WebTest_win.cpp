@@ -26,6 +26,7 @@
 #include "tests/e2e/ModuleProcess.h"
 #include "tests/e2e/SaverSetup.h"
 #include "tests/e2e/ScreenShot.h"
+#include "text/LineListTesting.h"
 
 namespace e2e {
 namespace {
@@ -116,13 +117,6 @@ std::string MessageOfARun() {
   }
   EXPECT_TRUE(saver.WaitForExit(10s));
   return text;
-}
-
-// The lines of a list, to compare with a table's.
-std::vector<std::string> Entries(const text::LineList& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-  return lines;
 }
 
 void CloseStore(HCERTSTORE store) { ::CertCloseStore(store, 0); }
@@ -222,12 +216,12 @@ TEST_F(WebTest, AnAskKeepsItsBoundsAndTheAnswerDecides) {
       EXPECT_EQ(answer.status, c.status);
     }
     if (c.problem == kPackedOrShown && lines.problem.empty()) {
-      EXPECT_EQ(Entries(lines.lines), std::vector<std::string>{"Packed anyway"});
+      EXPECT_EQ(text::Entries(lines.lines), std::vector<std::string>{"Packed anyway"});
     } else if (*c.problem) {
-      EXPECT_EQ(Entries(lines.lines), c.lines);
+      EXPECT_EQ(text::Entries(lines.lines), c.lines);
       EXPECT_NE(lines.problem.find(c.problem), std::string::npos) << lines.problem;
     } else {
-      EXPECT_EQ(Entries(lines.lines), c.lines);
+      EXPECT_EQ(text::Entries(lines.lines), c.lines);
       EXPECT_EQ(lines.problem, "");
     }
     std::printf("%s: status %ld, %d lines, \"%s\", %lld ms\n", c.path, answer.status, lines.lines.Count(),
