@@ -7,42 +7,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "text/FeedSamples.h"
 #include "text/Unicode.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string Rss(const std::string& items) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Channel</title>" + items +
-         "</channel></rss>";
-}
-
 TEST(FeedReadingTest, EachFormatsTitlesInOrder) {
-  struct Case {
-    const char* name;
-    std::string xml;
-    Lines titles;
-  };
-  const Case cases[] = {
-      {"RSS 2.0, entities, CDATA and markup",
-       Rss("<item><title>Fish &amp; chips &#x263A;</title></item>"
-           "<item><title><![CDATA[<b>Bold</b> & brave]]></title><description>no</description></item>"
-           "<item><title>   </title></item><item><title>&lt;i&gt;Last&lt;/i&gt;</title></item>"),
-       {"Fish & chips \xE2\x98\xBA", "Bold & brave", "Last"}},
-      {"RSS 1.0",
-       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns=\"http://purl.org/rss/1.0/\">"
-       "<channel rdf:about=\"x\"><title>Channel</title></channel>"
-       "<item rdf:about=\"a\"><title>One</title></item><item rdf:about=\"b\"><title>Two</title></item></rdf:RDF>",
-       {"One", "Two"}},
-      {"Atom 1.0",
-       "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Feed</title>"
-       "<entry><title type=\"html\">&lt;em&gt;A&lt;/em&gt; &amp;amp; B</title></entry>"
-       "<entry><title type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">C <b>D</b></div></title></entry>"
-       "<entry><title/></entry><entry><title>E &lt;F&gt;</title></entry></feed>",
-       {"A & B", "C D", "E <F>"}},
-  };
-  for (const Case& c : cases) {
+  for (const text::samples::FeedSample& c : text::samples::EachFormat()) {
     SCOPED_TRACE(c.name);
     const text::FeedRead read = ReadFeed(c.xml);
     EXPECT_EQ(read.problem, "");
@@ -60,15 +31,6 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
   std::string secretUrl = "file:///";
   for (const wchar_t c : secret) secretUrl += c == L'\\' ? '/' : static_cast<char>(c);
 
-  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [\n<!ENTITY lol0 \"lol\">\n";
-  for (int i = 1; i <= 9; ++i) {
-    laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
-    for (int j = 0; j < 10; ++j) laughs += "&lol" + std::to_string(i - 1) + ";";
-    laughs += "\">\n";
-  }
-  laughs += "]>\n<rss><channel><item><title>&lol9;</title></item></channel></rss>";
-  std::string items;
-  for (int i = 0; i < 100000; ++i) items += "<item><title>T" + std::to_string(i) + "</title></item>";
   // In UTF-16 the prolog check cannot read it: the DOCTYPE is XmlLite's to
   // refuse.
   std::string utf16 = "\xFF\xFE";
@@ -77,10 +39,6 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
     utf16 += c;
     utf16 += '\0';
   }
-  std::string deep = "<rss><channel>";
-  for (int i = 0; i < 10000; ++i) deep += "<x>";
-  for (int i = 0; i < 10000; ++i) deep += "</x>";
-  deep += "</channel></rss>";
 
   struct Case {
     const char* name;
@@ -95,7 +53,7 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
   // Refused, as not well-formed or for its DTD.
   const char* const kRefused = "refused";
   const Case cases[] = {
-      {"billion laughs", laughs, "the feed declares a DTD, which is not read", 0},
+      {"billion laughs", text::samples::BillionLaughs(), "the feed declares a DTD, which is not read", 0},
       {"external entity naming a local file",
        "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"" + secretUrl +
            "\">]><rss><channel><item><title>&x;</title></item></channel></rss>",
@@ -103,11 +61,11 @@ TEST(FeedReadingTest, HostileFeedsAreRefusedOrReadSafely) {
       {"external DTD", "<!DOCTYPE rss SYSTEM \"" + secretUrl + "\"><rss><channel/></rss>",
        "the feed declares a DTD, which is not read", 0},
       {"a DOCTYPE in UTF-16", utf16, kRefused, 0},
-      {"an undeclared entity", Rss("<item><title>&x;</title></item>"), kEither, 1},
-      {"100,000 items", Rss(items), "", 10000},
-      {"nesting 10,000 deep", deep, "it nests deeper than a feed", 0},
-      {"invalid UTF-8", Rss("<item><title>bad \xC3\x28 byte</title></item>"), kEither, 1},
-      {"cut short", Rss("<item><title>One</title></item>").substr(0, 120), kEither, 1},
+      {"an undeclared entity", text::samples::Rss("<item><title>&x;</title></item>"), kEither, 1},
+      {"100,000 items", text::samples::ManyItems(100000), "", 10000},
+      {"nesting 10,000 deep", text::samples::NestedDeep(10000), "it nests deeper than a feed", 0},
+      {"invalid UTF-8", text::samples::Rss("<item><title>bad \xC3\x28 byte</title></item>"), kEither, 1},
+      {"cut short", text::samples::Rss("<item><title>One</title></item>").substr(0, 120), kEither, 1},
       {"an HTML page", "<html><body><p>Hello</p></body></html>", "it is neither text nor a feed", 0},
   };
   for (const Case& c : cases) {

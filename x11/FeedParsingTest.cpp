@@ -5,44 +5,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "text/FeedSamples.h"
+
 namespace x11 {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string Rss(const std::string& items) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Channel</title>" + items +
-         "</channel></rss>";
-}
-
 TEST(FeedParsingTest, EachFormatsTitlesInOrder) {
-  struct Case {
-    const char* name;
-    std::string xml;
-    Lines titles;
-  };
-  const Case cases[] = {
-      {"RSS 2.0, entities, CDATA and markup",
-       Rss("<item><title>Fish &amp; chips &#x263A;</title></item>"
-           "<item><title><![CDATA[<b>Bold</b> & brave]]></title><description>no</description></item>"
-           "<item><title>   </title></item><item><title>&lt;i&gt;Last&lt;/i&gt;</title></item>"),
-       {"Fish & chips \xE2\x98\xBA", "Bold & brave", "Last"}},
-      {"RSS 1.0",
-       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns=\"http://purl.org/rss/1.0/\">"
-       "<channel rdf:about=\"x\"><title>Channel</title></channel>"
-       "<item rdf:about=\"a\"><title>One</title></item><item rdf:about=\"b\"><title>Two</title></item></rdf:RDF>",
-       {"One", "Two"}},
-      {"Atom 1.0",
-       "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Feed</title>"
-       "<entry><title type=\"html\">&lt;em&gt;A&lt;/em&gt; &amp;amp; B</title></entry>"
-       "<entry><title type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">C <b>D</b></div></title></entry>"
-       "<entry><title/></entry><entry><title>E &lt;F&gt;</title></entry></feed>",
-       {"A & B", "C D", "E <F>"}},
-      {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel><item><title>caf\xE9</title>"
-                           "</item></channel></rss>",
-       {"caf\xC3\xA9"}},
-  };
-  for (const Case& c : cases) {
+  std::vector<text::samples::FeedSample> cases = text::samples::EachFormat();
+  cases.push_back({"Latin-1 declared",
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel><item><title>caf\xE9</title>"
+                   "</item></channel></rss>",
+                   {"caf\xC3\xA9"}});
+  for (const text::samples::FeedSample& c : cases) {
     SCOPED_TRACE(c.name);
     const FeedRead read = ReadFeed(c.xml);
     EXPECT_EQ(read.problem, "");
@@ -55,19 +29,6 @@ TEST(FeedParsingTest, EachFormatsTitlesInOrder) {
 TEST(FeedParsingTest, HostileFeedsAreRefusedOrReadSafely) {
   const std::filesystem::path secret = std::filesystem::temp_directory_path() / "glimmerline-feed-secret.txt";
   std::ofstream(secret) << "SECRET-CONTENT";
-  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [\n<!ENTITY lol0 \"lol\">\n";
-  for (int i = 1; i <= 9; ++i) {
-    laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
-    for (int j = 0; j < 10; ++j) laughs += "&lol" + std::to_string(i - 1) + ";";
-    laughs += "\">\n";
-  }
-  laughs += "]>\n<rss><channel><item><title>&lol9;</title></item></channel></rss>";
-  std::string items;
-  for (int i = 0; i < 100000; ++i) items += "<item><title>T" + std::to_string(i) + "</title></item>";
-  std::string deep = "<rss><channel>";
-  for (int i = 0; i < 10000; ++i) deep += "<x>";
-  for (int i = 0; i < 10000; ++i) deep += "</x>";
-  deep += "</channel></rss>";
 
   // In UTF-16 the DOCTYPE is the parser's to see.
   std::string utf16 = "\xFF\xFE";
@@ -83,7 +44,7 @@ TEST(FeedParsingTest, HostileFeedsAreRefusedOrReadSafely) {
     std::size_t titles;
   };
   const Case cases[] = {
-      {"billion laughs", laughs, "the feed declares a DTD, which is not read", 0},
+      {"billion laughs", text::samples::BillionLaughs(), "the feed declares a DTD, which is not read", 0},
       {"external entity naming a local file",
        "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"file://" + secret.string() +
            "\">]><rss><channel><item><title>&x;</title></item></channel></rss>",
@@ -91,11 +52,14 @@ TEST(FeedParsingTest, HostileFeedsAreRefusedOrReadSafely) {
       {"external DTD", "<!DOCTYPE rss SYSTEM \"file://" + secret.string() + "\"><rss><channel/></rss>",
        "the feed declares a DTD, which is not read", 0},
       {"a DOCTYPE in UTF-16", utf16, "the feed declares a DTD, which is not read", 0},
-      {"an undeclared entity", Rss("<item><title>&x;</title></item>"), "the feed is not well-formed XML", 0},
-      {"100,000 items", Rss(items), "", 10000},
-      {"nesting 10,000 deep", deep, "it nests deeper than a feed", 0},
-      {"invalid UTF-8", Rss("<item><title>bad \xC3\x28 byte</title></item>"), "the feed is not well-formed XML", 0},
-      {"cut short", Rss("<item><title>One</title></item>").substr(0, 120), "the feed is not well-formed XML", 0},
+      {"an undeclared entity", text::samples::Rss("<item><title>&x;</title></item>"),
+       "the feed is not well-formed XML", 0},
+      {"100,000 items", text::samples::ManyItems(100000), "", 10000},
+      {"nesting 10,000 deep", text::samples::NestedDeep(10000), "it nests deeper than a feed", 0},
+      {"invalid UTF-8", text::samples::Rss("<item><title>bad \xC3\x28 byte</title></item>"),
+       "the feed is not well-formed XML", 0},
+      {"cut short", text::samples::Rss("<item><title>One</title></item>").substr(0, 120),
+       "the feed is not well-formed XML", 0},
       {"an HTML page", "<html><body><p>Hello</p></body></html>", "it is neither text nor a feed", 0},
       {"XInclude is not followed",
        "<rss xmlns:xi=\"http://www.w3.org/2001/XInclude\"><channel><item><title><xi:include href=\"file://" +
