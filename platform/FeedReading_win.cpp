@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kDtdRefused = "the feed declares a DTD, which is not read";
 
 // A COM interface pointer, released on every path.
 template <class I>
@@ -75,7 +74,7 @@ text::FeedRead ReadFeed(std::string_view xml) {
     return read;
   }
   if (text::DeclaresDocumentType(xml)) {
-    read.problem = kDtdRefused;
+    read.problem = text::kDocumentTypeRefused;
     return read;
   }
   // Before the reader, so that it goes after it.
@@ -108,7 +107,7 @@ text::FeedRead ReadFeed(std::string_view xml) {
   while (next == text::FeedTitles::Next::GoOn && (result = reader->Read(&type)) == S_OK) {
     switch (type) {
       case XmlNodeType_DocumentType:
-        read.problem = kDtdRefused;
+        read.problem = text::kDocumentTypeRefused;
         return read;
       case XmlNodeType_Element: {
         const WCHAR* uri = nullptr;

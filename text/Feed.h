@@ -104,6 +104,8 @@ private:
 // sees any of it (in an encoding that keeps ASCII as ASCII; the parser's
 // own refusal of a DTD catches the rest): such a feed is refused whole.
 bool DeclaresDocumentType(std::string_view xml);
+// Why such a feed, or one whose parser meets a DTD, shows nothing.
+inline constexpr std::string_view kDocumentTypeRefused = "the feed declares a DTD, which is not read";
 
 // What a platform's parser made of a feed: its titles, or why it was
 // refused.

@@ -31,7 +31,6 @@ std::string_view View(const xmlChar* text) {
 // XInclude; the parser's own bounds (XML_PARSE_HUGE not given) hold too.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
 
-constexpr std::string_view kDtdRefused = "the feed declares a DTD, which is not read";
 
 }  // namespace
 
@@ -44,7 +43,7 @@ FeedRead ReadFeed(std::string_view xml) {
     return read;
   }
   if (text::DeclaresDocumentType(xml)) {
-    read.problem = kDtdRefused;
+    read.problem = text::kDocumentTypeRefused;
     return read;
   }
   const ReaderOwner reader(
@@ -60,7 +59,7 @@ FeedRead ReadFeed(std::string_view xml) {
     switch (xmlTextReaderNodeType(reader.get())) {
       case XML_READER_TYPE_DOCUMENT_TYPE:
       case XML_READER_TYPE_ENTITY_REFERENCE:
-        read.problem = kDtdRefused;
+        read.problem = text::kDocumentTypeRefused;
         return read;
       case XML_READER_TYPE_ELEMENT: {
         const XmlStringOwner type(xmlTextReaderGetAttribute(reader.get(), BAD_CAST "type"));
