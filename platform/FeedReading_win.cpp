@@ -4,6 +4,7 @@
 #include <objidl.h>
 #include <shlwapi.h>
 #include <xmllite.h>
+#include <wrl/client.h>
 
 #include <climits>
 #include <string>
@@ -13,24 +14,6 @@
 
 namespace {
 
-
-// A COM interface pointer, released on every path.
-template <class I>
-class ComOwner {
-public:
-  ComOwner() = default;
-  ComOwner(const ComOwner&) = delete;
-  ComOwner& operator=(const ComOwner&) = delete;
-  ~ComOwner() {
-    if (p_) p_->Release();
-  }
-  I* operator->() const { return p_; }
-  I* get() const { return p_; }
-  I** put() { return &p_; }
-
-private:
-  I* p_ = nullptr;
-};
 
 using CreateXmlReaderFn = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
@@ -80,10 +63,11 @@ text::FeedRead ReadFeed(std::string_view xml) {
   // Before the reader, so that it goes after it.
   const Library library(LoadSystemLibrary(L"xmllite.dll"));
   const CreateXmlReaderFn make = XmlReaderMaker(library);
-  ComOwner<IXmlReader> reader;
-  ComOwner<IStream> stream;
-  stream.put()[0] = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
-  if (!make || !stream.get() || FAILED(make(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.put()), nullptr))) {
+  Microsoft::WRL::ComPtr<IXmlReader> reader;
+  Microsoft::WRL::ComPtr<IStream> stream;
+  stream.Attach(::SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size())));
+  if (!make || !stream ||
+      FAILED(make(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.GetAddressOf()), nullptr))) {
     read.problem = "the feed cannot be read here (no XmlLite)";
     return read;
   }
@@ -93,7 +77,7 @@ text::FeedRead ReadFeed(std::string_view xml) {
   reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
   reader->SetProperty(XmlReaderProperty_MaxElementDepth, text::FeedTitles::kDeepest + 1);
   reader->SetProperty(XmlReaderProperty_MaxEntityExpansion, 0);
-  if (FAILED(reader->SetInput(stream.get()))) {
+  if (FAILED(reader->SetInput(stream.Get()))) {
     read.problem = "the feed cannot be read";
     return read;
   }
@@ -122,7 +106,7 @@ text::FeedRead ReadFeed(std::string_view xml) {
         const bool empty = reader->IsEmptyElement() != FALSE;
         std::string typeText;
         if (reader->MoveToAttributeByName(L"type", nullptr) == S_OK) {
-          typeText = ValueOf(*reader.get());
+          typeText = ValueOf(*reader.Get());
           reader->MoveToElement();
         }
         next = titles.Start(uriText, nameText, typeText);
@@ -137,7 +121,7 @@ text::FeedRead ReadFeed(std::string_view xml) {
       case XmlNodeType_Text:
       case XmlNodeType_CDATA:
       case XmlNodeType_Whitespace:
-        next = titles.Characters(ValueOf(*reader.get()));
+        next = titles.Characters(ValueOf(*reader.Get()));
         break;
       default:
         break;
